@@ -1,0 +1,26 @@
+#pragma once
+// Text conversions of the program's own: page texts are UTF-16 (as the widgets
+// hold them); the module's single-byte texts and the side files are
+// Windows-1251.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// UTF-16 to Windows-1251. A character the code page lacks becomes '?'.
+std::string toCp1251(std::u16string_view text);
+// Windows-1251 to UTF-16. The one undefined byte (0x98) becomes U+FFFD.
+std::u16string fromCp1251(std::string_view bytes);
+
+// ASCII/Latin helpers for building texts from numbers in core code.
+std::u16string u16(std::string_view ascii);
+std::string toAscii(std::u16string_view text);  // non-ASCII characters become '?'
+
+// Leading and trailing blanks (spaces, tabs, control characters) removed.
+std::u16string trimmed(std::u16string_view text);
+
+// Decimal number of a text, as the original's string-to-integer conversion
+// reads it: optional sign, digits only, no blanks. Empty optional when the
+// text is not a number or does not fit in 64 bits.
+std::optional<std::int64_t> parseDecimal(std::u16string_view text);
