@@ -50,8 +50,7 @@ struct GsmPageValues {
 
 // Tab "Коды и Разделы" (ValueListEditor9, ValueListEditor6) and its hidden parts.
 struct CodesPageValues {
-    int codeLength = 0;                          // ComboBox9 item: 0 = 4 digits, 1 = 6 digits
-    int codeLengthRadio = 0;                     // RadioGroup1 item (mirrors ComboBox9)
+    int codeLength = 0;                          // ComboBox9 item and RadioGroup1 item: 0 = 4 digits, 1 = 6
     std::array<std::u16string, 24> userCodes;    // ValueListEditor9 rows 1..24
     std::array<std::u16string, 16> partitionObjects;  // ValueListEditor6 rows 1..16
     std::array<std::u16string, 8> rearmCodes;    // hidden ValueListEditor4 rows 1..8
