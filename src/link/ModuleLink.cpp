@@ -137,6 +137,10 @@ void ModuleLink::Timer1Timer() {
     log_.append(Memo::Memo1, passText);
 }
 
+void ModuleLink::startWrite() {
+    if (!headSent_ || jobs_.empty()) state_.writeStep = WriteStep::Send;
+}
+
 void ModuleLink::acknowledgeWrite() {
     if (state_.writeStep == WriteStep::Send) return;
     state_.writeStep = WriteStep::Acknowledged;
@@ -161,6 +165,7 @@ bool ModuleLink::writeStep() {
     host_.setStatusText(1, u" Запись данных " + std::u16string(std::size_t(2 * (jobs_.count() + blink)), u'-'));
     if (state_.writeStep == WriteStep::Send) {
         state_.writeStep = WriteStep::Await;
+        headSent_ = true;
         SendWriteJob(jobs_.head().address, jobs_.head().length);
     }
     if (state_.writeStep == WriteStep::Acknowledged) {
@@ -173,6 +178,7 @@ bool ModuleLink::writeStep() {
 
 void ModuleLink::CompleteWriteJob() {
     state_.writeRetries = 0;
+    headSent_ = false;
     if (jobs_.count() <= 1) {
         host_.setStatusText(1, u" Запись данных завершена");
         jobs_.clear();
@@ -184,6 +190,7 @@ void ModuleLink::CompleteWriteJob() {
 
 void ModuleLink::HandleWriteTimeout() {
     const int limit = host_.serverActive() ? kRemoteWriteAttempts : kSerialWriteAttempts;
+    headSent_ = false;
     if (++state_.writeRetries < limit) {
         state_.writeStep = WriteStep::Send;
         return;

@@ -96,8 +96,10 @@ public:
     // state().ReadPassword must be set before.
     bool SpeedButton2Click();
 
-    // After a command has queued its jobs: the engine sends the head job next tick.
-    void startWrite() { state_.writeStep = WriteStep::Send; }
+    // After a command has queued its jobs: the engine sends the head job next
+    // tick. A job already on its way is left to its answer: sending it again
+    // would bring a second "~W=" that the job after it would take for its own.
+    void startWrite();
     // "Сброс / Состояние разделов": partition states to 0 in ConfigImage, one
     // one-byte job queued, startWrite(). Opens no port, asks nothing.
     void queuePartitionStateReset();
@@ -144,4 +146,5 @@ private:
     LinkState state_;
     int portNumber_ = 1;
     std::u16string remoteObjectNumber_;
+    bool headSent_ = false;  // the head job has gone out and waits for its answer
 };
