@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimeZone>
@@ -25,7 +27,9 @@
 #include "app/TraceMemo.h"
 #include "image/DeviceTime.h"
 #include "image/Encoder.h"
+#include "image/ProjectFile.h"
 #include "image/Text.h"
+#include "link/ModuleLink.h"
 #include "link/SerialTransport.h"
 #include "pages/CodesPage.h"
 #include "pages/GsmPage.h"
@@ -66,6 +70,21 @@ void separator(QMenu* m, const char* name) {
     m->addSeparator()->setObjectName(QString::fromLatin1(name));
 }
 
+// Stands in until the computer's serial ports have their adapter: every open
+// fails with the port box, so nothing is sent anywhere.
+class NoSerialPort : public SerialTransport {
+public:
+    PortOpenResult open(int) override { return PortOpenResult::InvalidHandle; }
+    std::string deviceName(int portNumber) const override { return "COM" + std::to_string(portNumber); }
+    long long bytesAvailable() override { return -1; }
+    std::vector<std::uint8_t> read(std::size_t) override { return {}; }
+    void write(const std::vector<std::uint8_t>&) override {}
+};
+
+std::filesystem::path pathOf(const QString& fileName) {
+    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+}
+
 QWidget* tabSheet(const char* name) {
     auto* w = new QWidget;
     w->setObjectName(QString::fromLatin1(name));
@@ -82,13 +101,19 @@ TForm1::TForm1(const Options& options) : QMainWindow(nullptr), options_(options)
                                                           : options.programDirectory;
     if (!ProgramDirectory.endsWith(QLatin1Char('/'))) ProgramDirectory += QLatin1Char('/');
 
-    // 2. The side lists; the zone types have their defaults until "paramp" replaces them.
-    ZoneTypeList = {u"Вход/Выход", u"Объём", u"Периметр", u"24х часовая", u"Пожарная"};
+    // 2. The side lists start empty but for the five default zone types
+    // (SideLists' own defaults), which "paramp" replaces.
 
     // The frame: fixed client area, minimise but no maximise.
     setWindowTitle(QStringLiteral("Programmer_Korvan"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    // The design's 8-point window font: the pages' fixed 750 x 433 area was
+    // laid out for it, and larger text would clip the tabs and grids.
+    QFont windowFont = font();
+    windowFont.setPointSize(8);
+    setFont(windowFont);
 
     Memo1 = new TraceMemo(QStringLiteral("Memo1"), true, this);
     Memo2 = new TraceMemo(QStringLiteral("Memo2"), true, this);
@@ -127,6 +152,7 @@ TForm1::TForm1(const Options& options) : QMainWindow(nullptr), options_(options)
         bias = -zone.standardTimeOffset(QDateTime::currentDateTimeUtc()) / 60;
     }
     startZoneIndex_ = ZoneIndexFromBias(bias);
+    Pages.dateTime.timeZoneIndex = startZoneIndex_;
     if (auto* combo = findChild<QComboBox*>(QStringLiteral("ComboBox18")))
         combo->setCurrentIndex(startZoneIndex_);
 
@@ -135,9 +161,12 @@ TForm1::TForm1(const Options& options) : QMainWindow(nullptr), options_(options)
 
     // The serial line and the link over it.
     serial_ = options.serial;
-    // TODO(link): when src/link/SerialPort.h lands:
-    //   if (!serial_) { ownSerial_ = std::make_unique<SerialPort>(ProgramDirectory...); serial_ = ownSerial_.get(); }
-    //   link_ = std::make_unique<ModuleLink>(ReceivedImage, ConfigImage, WriteJobList, *serial_, *this, *this);
+    if (!serial_) {
+        // TODO(link): the QSerialPort adapter (src/link/SerialPort.h) replaces this.
+        ownSerial_ = std::make_unique<NoSerialPort>();
+        serial_ = ownSerial_.get();
+    }
+    link_ = std::make_unique<ModuleLink>(ReceivedImage, ConfigImage, WriteJobList, *serial_, *this, *this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -422,29 +451,26 @@ void TForm1::showPages() {
 int TForm1::zoneOffsetHours() const {
     if (auto* combo = findChild<QComboBox*>(QStringLiteral("ComboBox18")))
         return ZoneOffsetFromIndex(combo->currentIndex());
-    return ZoneOffsetFromIndex(startZoneIndex_);
+    return ZoneOffsetFromIndex(Pages.dateTime.timeZoneIndex);
 }
 
 void TForm1::decodeReceived(DecodeVariant variant) {
     collectPages();
     DecodeContext context;
-    context.zoneTypeList = &ZoneTypeList;
-    context.eventTextList = &EventTextList;
+    context.zoneTypeList = &Lists.ZoneTypeList;
+    context.eventTextList = &Lists.EventTextList;
     context.zoneOffsetHours = zoneOffsetHours();
-    (void)variant;
-    // TODO(codec): DecodeImage(variant, ReceivedImage, ConfigImage, Pages, context);
+    DecodeImage(variant, ReceivedImage, ConfigImage, Pages, context);
     showPages();
 }
 
 WriteTarget TForm1::writeTarget() { return WriteTarget{ConfigImage, WriteJobList, this}; }
 
-void TForm1::startWrite() {
-    // TODO(link): link_->startWrite();
-}
+void TForm1::startWrite() { link_->startWrite(); }
 
 bool TForm1::OpenModulePort() {
-    // TODO(link): link_->setPortNumber(Form4->UpDown1->position()); return link_->OpenModulePort();
-    return true;
+    link_->setPortNumber(Form4->UpDown1->position());
+    return link_->OpenModulePort();
 }
 
 bool TForm1::confirmPageWrite() {
@@ -454,16 +480,14 @@ bool TForm1::confirmPageWrite() {
 
 // --- ticks ---
 
-void TForm1::Timer1Timer() {
-    // TODO(link): link_->Timer1Timer();
-}
+void TForm1::Timer1Timer() { link_->Timer1Timer(); }
 
 void TForm1::Timer2Timer() {
     if (sideFilesPending_) {
         loadSideFiles();
         sideFilesPending_ = false;
     }
-    // TODO(link): link_->engineTick();
+    link_->engineTick();
 }
 
 void TForm1::Timer3Timer() {}
@@ -472,15 +496,43 @@ void TForm1::Timer4Timer() {
     // TODO(remote): the remote access tick.
 }
 
+std::filesystem::path TForm1::programPath() const { return pathOf(ProgramDirectory); }
+
 void TForm1::loadSideFiles() {
-    // TODO(sidefiles): load param2, parame, paramp and paramd with the side-file
-    // loader and fill the port dialog, TForm5's zone types and ComboBox7.
-    reloadPortFile();
+    const SideFilesLoad load = LoadSideFiles(programPath(), Lists, this);
+    if (load.portNumber) Form4->UpDown1->setPosition(*load.portNumber);
+    if (load.zoneTypesLoaded) {
+        // The zone type editor: names in ComboBox10, their Contact ID codes in
+        // its hidden Memo1 on the same line, the first one selected.
+        const SideList names = ZoneTypeNames(Lists);
+        const SideList codes = ZoneTypeCidCodes(Lists);
+        if (auto* combo = Form5->findChild<QComboBox*>(QStringLiteral("ComboBox10"))) {
+            combo->clear();
+            for (const auto& name : names) combo->addItem(toQt(name));
+            combo->setCurrentIndex(0);
+        }
+        QStringList codeLines;
+        for (const auto& code : codes) codeLines << toQt(code);
+        if (auto* memo = Form5->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")))
+            memo->setPlainText(codeLines.join(QLatin1Char('\n')));
+        const QString first = codeLines.isEmpty() ? QString() : codeLines.first();
+        if (auto* edit = Form5->findChild<QLineEdit*>(QStringLiteral("Edit3"))) edit->setText(first);
+        if (auto* label = Form5->findChild<QLabel*>(QStringLiteral("StaticText1")))
+            label->setText(QStringLiteral("Код CID: ") + first);
+    }
+    if (load.deviceTypesLoaded) {
+        if (auto* combo = findChild<QComboBox*>(QStringLiteral("ComboBox7"))) {
+            combo->clear();
+            for (const auto& item : DeviceTypeItems(Lists)) combo->addItem(toQt(item));
+            combo->setCurrentIndex(0);
+        }
+    }
+    emit sideFilesLoaded();
 }
 
 void TForm1::reloadPortFile() {
-    // TODO(sidefiles): when "param2" exists: PortNumberList <- its lines; Memo2 <- line 0;
-    // Form4->UpDown1 <- line 0 as a decimal number; failures ignored.
+    if (const std::optional<int> port = LoadPortFile(programPath(), Lists, this))
+        Form4->UpDown1->setPosition(*port);
 }
 
 // --- menu commands ---
@@ -491,14 +543,21 @@ void TForm1::N5Click() {
     const QString fileName = Prompts::saveFileName(this);
     if (fileName.isEmpty()) return;
     collectPages();
-    // TODO(codec): EncodeAllForFile(Pages, ReceivedImage, ConfigImage);
-    // TODO(projectfile): SaveProjectFile(path, ConfigImage); an error shown as an exclamation box.
+    EncodeAllForFile(Pages, ReceivedImage, ConfigImage);
+    const ProjectFileResult result = SaveProjectFile(pathOf(fileName), ConfigImage);
+    if (!result.ok)
+        Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Сохранить в файл"));
 }
 
 void TForm1::N7Click() {
     const QString fileName = Prompts::openFileName(this);
     if (fileName.isEmpty()) return;
-    // TODO(projectfile): LoadProjectFile(path, ReceivedImage); on failure an exclamation box and stop.
+    const ProjectFileResult result = LoadProjectFile(pathOf(fileName), ReceivedImage);
+    if (!result.ok) {
+        // Nothing was read: decoding the old image again would look like a load.
+        Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Загрузить из файла"));
+        return;
+    }
     SpeedButton5Click();
     decodeReceived(DecodeVariant::FileLoad);
 }
@@ -506,13 +565,14 @@ void TForm1::N7Click() {
 void TForm1::N8Click() {
     PasswordDlg->setNewPasswordVisible(false);
     if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
-    // TODO(link): link_->state().ReadPassword = ReadPasswordFromText(Password text);
+    link_->state().ReadPassword = ReadPasswordFromText(toU16(PasswordDlg->Password->text()));
     if (serverActive()) {
         // TODO(remote): start the remote read from address 0.
         return;
     }
     reloadPortFile();
-    // TODO(link): link_->setPortNumber(...); link_->SpeedButton2Click();
+    link_->setPortNumber(Form4->UpDown1->position());
+    link_->SpeedButton2Click();
 }
 
 void TForm1::N11Click() { objectPage->setAdvancedVisible(N11->isChecked()); }
@@ -524,8 +584,8 @@ void TForm1::N15Click() {
     if (!Prompts::confirm(this, QStringLiteral("Записать настройки модуля ?"), QStringLiteral(" Запись")))
         return;
     collectPages();
-    // TODO(codec): EncodeAllForModule(Pages, ReceivedImage, ConfigImage);
-    // TODO(pagewrites): QueueWriteEverything(writeTarget());
+    EncodeAllForModule(Pages, ReceivedImage, ConfigImage);
+    QueueWriteEverything(writeTarget());
     startWrite();
 }
 
@@ -533,7 +593,8 @@ void TForm1::N16Click() {
     if (!serverActive() && !OpenModulePort()) return;
     PasswordDlg->setNewPasswordVisible(true);
     if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
-    // TODO(link): link_->sendPasswordChange(Password, Edit1, Edit2);
+    link_->sendPasswordChange(toU16(PasswordDlg->Password->text()), toU16(PasswordDlg->Edit1->text()),
+                              toU16(PasswordDlg->Edit2->text()));
 }
 
 void TForm1::N18Click() {
@@ -549,20 +610,19 @@ void TForm1::N22Click() {
     if (Prompts::message(this, QStringLiteral("Сброс настроек модуля"), QStringLiteral(" Настройки"),
                          Prompts::Icon::Exclamation, Prompts::Buttons::OkCancel) != Prompts::Answer::Ok)
         return;
-    // TODO(link): link_->sendFactoryReset();
+    link_->sendFactoryReset();
 }
 
-void TForm1::N25Click() {
-    // TODO(link): link_->queuePartitionStateReset();
-}
+void TForm1::N25Click() { link_->queuePartitionStateReset(); }
 
 void TForm1::COM1Click() {
     reloadPortFile();
     Prompts::execDialog(Form4);
     setStatus(0, QStringLiteral("COM%1").arg(Form4->UpDown1->position()));
-    if (PortNumberList.empty()) PortNumberList.emplace_back();
-    PortNumberList[0] = toU16(Form4->Edit1->text());
-    // TODO(sidefiles): save PortNumberList to "param2" in Windows-1251.
+    // The text as typed is saved, not the up-down's position.
+    if (!SavePortFile(programPath(), Lists, toU16(Form4->Edit1->text())))
+        Prompts::exclamation(this, QStringLiteral("Не удалось сохранить номер порта в файл param2"),
+                             QStringLiteral(" COM порт"));
 }
 
 void TForm1::dad1Click() {
@@ -586,20 +646,20 @@ void TForm1::SpeedButton5Click() {
 void TForm1::SpeedButton9Click() {
     if (!confirmPageWrite()) return;
     collectPages();
-    // TODO(pagewrites): StoreObjectPage(Pages.object, Pages.codes.codeDigitCount, writeTarget());
+    StoreObjectPage(Pages.object, Pages.codes.codeDigitCount, writeTarget());
     startWrite();
 }
 
 void TForm1::SpeedButton12Click() {
     if (!confirmPageWrite()) return;
     collectPages();
-    // TODO(pagewrites): StoreGsmPage(Pages.gsm, writeTarget());
+    StoreGsmPage(Pages.gsm, writeTarget());
     startWrite();
 }
 
 void TForm1::SpeedButton14Click() {
     if (!confirmPageWrite()) return;
     collectPages();
-    // TODO(pagewrites): StoreCodesPage(Pages.codes, ReceivedImage, writeTarget());
+    StoreCodesPage(Pages.codes, ReceivedImage, writeTarget());
     startWrite();
 }

@@ -23,6 +23,7 @@
 #include "image/Image.h"
 #include "image/PageValues.h"
 #include "image/PageWrites.h"
+#include "image/SideFiles.h"
 #include "image/WriteJobs.h"
 #include "link/LinkHost.h"
 
@@ -34,6 +35,7 @@ class QTimer;
 class PanelStatusBar;
 class TraceMemo;
 class SerialTransport;
+class ModuleLink;
 class SettingsPage;
 class ObjectPage;
 class GsmPage;
@@ -72,10 +74,8 @@ public:
     ::WriteJobList WriteJobList;
     PageValues Pages;
     QString ProgramDirectory;
-    std::vector<std::u16string> PortNumberList;
-    std::vector<std::u16string> ZoneTypeList;
-    std::vector<std::u16string> DeviceTypeList;
-    std::vector<std::u16string> EventTextList;
+    // The port-number list, ZoneTypeList, DeviceTypeList and EventTextList.
+    SideLists Lists;
 
     // --- ticks: QTimers call these in the program, tests call them directly ---
     void Timer1Timer();
@@ -150,7 +150,9 @@ public:
 
     // --- DiagnosticLog ---
     void append(Memo memo, std::string_view line) override;
-    void clear(Memo memo);
+    void clear(Memo memo) override;
+
+    ModuleLink& link() { return *link_; }
 
     // --- widgets, by their design names ---
     QTabWidget* PageControl1 = nullptr;
@@ -212,6 +214,10 @@ public:
     QDialog* Form9 = nullptr;   // the SMS text editor
     QDialog* Form10 = nullptr;  // the GSM number selection
 
+signals:
+    // The first engine tick has loaded the side files into Lists.
+    void sideFilesLoaded();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -220,10 +226,12 @@ private:
     void buildPages();
     void buildDialogs();
     void loadSideFiles();
+    std::filesystem::path programPath() const;
 
     Options options_;
     std::unique_ptr<SerialTransport> ownSerial_;
     SerialTransport* serial_ = nullptr;
+    std::unique_ptr<ModuleLink> link_;
     std::vector<SettingsPage*> settingsPages_;
     std::array<QWidget*, 24> systemEventControls_{};
     int startZoneIndex_ = -1;
