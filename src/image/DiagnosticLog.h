@@ -12,4 +12,7 @@ public:
     virtual ~DiagnosticLog() = default;
     // `line` is raw bytes: trace lines may carry message bytes from the module.
     virtual void append(Memo memo, std::string_view line) = 0;
+    // Empties one memo (the serial read's dump starts on an empty Memo2). A log
+    // that keeps no lines has nothing to empty.
+    virtual void clear(Memo memo) { (void)memo; }
 };

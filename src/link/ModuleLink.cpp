@@ -1,0 +1,354 @@
+#include "link/ModuleLink.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <span>
+
+#include "image/DiagnosticLog.h"
+#include "image/MemoryMap.h"
+#include "image/Text.h"
+#include "image/WriteJobs.h"
+#include "link/LinkHost.h"
+#include "link/SerialTransport.h"
+
+namespace {
+
+const std::u16string kNoAnswer =
+    u" Модуль не отвечает.\n Проверьте соединение и настройки порта.\n Перегрузите модуль.";
+
+std::string hex2(unsigned value) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02X", value & 0xFFu);
+    return buf;
+}
+
+std::string hex4(unsigned value) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", value & 0xFFFFu);
+    return buf;
+}
+
+bool contains(std::string_view text, std::string_view marker) {
+    return text.find(marker) != std::string_view::npos;
+}
+
+std::uint16_t modulo65536(std::int64_t value) {
+    // Two's complement keeps the low 16 bits: -1 gives 65535, 65536 gives 0.
+    return std::uint16_t(std::uint64_t(value) & 0xFFFFu);
+}
+
+}  // namespace
+
+PasswordChange ParsePasswordChange(std::u16string_view current, std::u16string_view new1,
+                                   std::u16string_view new2) {
+    PasswordChange result;
+    // The module's password field is entered as five digits; anything else ends
+    // the command without a word, as installers know it.
+    if (current.size() != 5) return result;
+    bool wrong = false;
+    const auto cur = parseDecimal(current);
+    if (!cur) wrong = true;
+    result.current = modulo65536(cur.value_or(0));
+    const auto next = parseDecimal(new1);
+    if (!next) wrong = true;
+    if (new1 != new2) wrong = true;
+    if (wrong) {
+        result.input = PasswordInput::InputError;
+        return result;
+    }
+    result.next = modulo65536(*next);
+    result.input = PasswordInput::Send;
+    return result;
+}
+
+std::uint16_t ReadPasswordFromText(std::u16string_view text) {
+    if (text.empty()) return 0xFFFF;
+    return modulo65536(parseDecimal(text).value_or(0));
+}
+
+ModuleLink::ModuleLink(Image& received, Image& config, WriteJobList& jobs, SerialTransport& serial,
+                       LinkHost& host, DiagnosticLog& log)
+    : received_(received), config_(config), jobs_(jobs), serial_(serial), host_(host), log_(log) {}
+
+void ModuleLink::setPortNumber(int number) {
+    portNumber_ = std::clamp(number, 1, 99);
+}
+
+bool ModuleLink::OpenModulePort() {
+    const PortOpenResult result = serial_.open(portNumber_);
+    log_.append(Memo::Memo1, serial_.deviceName(portNumber_) + " for Vevudor1 ");
+    switch (result) {
+    case PortOpenResult::InvalidHandle:
+        host_.showPortError(u"Invalid Handle Value");
+        return false;
+    case PortOpenResult::DcbGetError:
+        host_.showPortError(u"DCB GET ERROR");
+        return false;
+    case PortOpenResult::DcbSetError:
+        host_.showPortError(u"DCB SET ERROR");
+        return false;
+    case PortOpenResult::Ok:
+        break;
+    }
+    host_.setStatusText(0, u"COM" + u16(std::to_string(portNumber_)));
+    return true;
+}
+
+void ModuleLink::Timer1Timer() {
+    const long long waiting = serial_.bytesAvailable();
+    if (waiting <= 0) return;
+    const std::vector<std::uint8_t> bytes =
+        serial_.read(std::min<std::size_t>(std::size_t(waiting), kReceiveBufferSize));
+    if (bytes.empty()) return;
+    const std::size_t count = std::min(bytes.size(), kReceiveBufferSize);
+
+    std::string passText;
+    passText.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t b = bytes[i];
+        if (state_.awaitingBlock) {
+            // Only a ";" CR inside one pass ends a block: a ";" at the end of one
+            // pass and a CR at the start of the next are data, and the read step's
+            // time-out repeats the block.
+            if (b == 13 && i != 0 && bytes[i - 1] == ';') {
+                if (state_.blockIndex < kBlockCount) ++state_.blockIndex;
+                state_.capturing = false;
+                state_.awaitingBlock = false;
+                state_.blockPos = 0;
+                return;  // the rest of this pass (a line feed, noise) is dropped unlogged
+            }
+            if (state_.capturing) {
+                const std::size_t pos = std::size_t(state_.blockIndex) * kBlockSize + std::size_t(state_.blockPos);
+                if (pos < kImageSize) received_[pos] = b;
+                log_.append(Memo::Memo2, hex2(b));
+                // An endless answer cannot run the counter past the image.
+                if (pos < kImageSize) ++state_.blockPos;
+            }
+            if (b == ',') state_.capturing = true;
+        }
+        passText.push_back(char(b));
+    }
+
+    if (contains(passText, "PSSW")) host_.setStatusText(1, u" Пароль на чтение изменён");
+    if (contains(passText, "KILL")) host_.setStatusText(1, u" Настройки модуля приведены к заводским");
+    if (contains(passText, "~W=")) acknowledgeWrite();
+    log_.append(Memo::Memo1, "--read--");
+    log_.append(Memo::Memo1, std::to_string(count));
+    log_.append(Memo::Memo1, passText);
+}
+
+void ModuleLink::startWrite() {
+    if (!headSent_ || jobs_.empty()) state_.writeStep = WriteStep::Send;
+}
+
+void ModuleLink::acknowledgeWrite() {
+    if (state_.writeStep == WriteStep::Send) return;
+    state_.writeStep = WriteStep::Acknowledged;
+}
+
+void ModuleLink::engineTick() {
+    if (!jobs_.empty() && writeStep()) return;
+    if (state_.readActive) readStep();
+}
+
+bool ModuleLink::writeStep() {
+    const int m = host_.serverActive() ? 2 : 1;
+    if (--state_.writeCountdown < 1) {
+        state_.writeCountdown = m * kWriteCountdown;
+        HandleWriteTimeout();
+        return true;
+    }
+    log_.append(Memo::Memo3, "Wr_counter " + std::to_string(jobs_.count()));
+    log_.append(Memo::Memo3, "Wr_step " + std::to_string(int(state_.writeStep)));
+    // The last two hyphens blink with the countdown's parity.
+    const int blink = state_.writeCountdown % 2 != 0 ? 1 : 0;
+    host_.setStatusText(1, u" Запись данных " + std::u16string(std::size_t(2 * (jobs_.count() + blink)), u'-'));
+    if (state_.writeStep == WriteStep::Send) {
+        state_.writeStep = WriteStep::Await;
+        headSent_ = true;
+        SendWriteJob(jobs_.head().address, jobs_.head().length);
+    }
+    if (state_.writeStep == WriteStep::Acknowledged) {
+        CompleteWriteJob();
+        state_.writeCountdown = kWriteCountdown;
+        return true;
+    }
+    return false;
+}
+
+void ModuleLink::CompleteWriteJob() {
+    state_.writeRetries = 0;
+    headSent_ = false;
+    if (jobs_.count() <= 1) {
+        host_.setStatusText(1, u" Запись данных завершена");
+        jobs_.clear();
+        return;
+    }
+    jobs_.removeHead();
+    state_.writeStep = WriteStep::Send;
+}
+
+void ModuleLink::HandleWriteTimeout() {
+    const int limit = host_.serverActive() ? kRemoteWriteAttempts : kSerialWriteAttempts;
+    headSent_ = false;
+    if (++state_.writeRetries < limit) {
+        state_.writeStep = WriteStep::Send;
+        return;
+    }
+    state_.writeRetries = 0;
+    jobs_.clear();
+    host_.setStatusText(1, u" Ошибка записи данных");
+    host_.showWarning(kNoAnswer, u" Ошибка записи данных");
+}
+
+void ModuleLink::SendWriteJob(std::uint16_t address, std::uint8_t length) {
+    // A job never reaches past the image (the job list refuses such jobs); the
+    // clamp keeps this public entry point as safe.
+    const std::size_t n = std::min<std::size_t>(length, kImageSize - std::min<std::size_t>(address, kImageSize));
+    const std::span<const std::uint8_t> data(config_.data() + std::min<std::size_t>(address, kImageSize), n);
+    const std::uint8_t high = std::uint8_t(address >> 8);
+    const std::uint8_t low = std::uint8_t(address & 0xFF);
+
+    if (host_.serverActive()) {
+        if (n > kRemotePayloadMax) {
+            // One remote frame carries 120 bytes; cutting the job would report
+            // bytes written that never left. The time-outs report the failure.
+            log_.append(Memo::Memo1, "SendWr " + std::to_string(address) + " too long: " +
+                                         std::to_string(n) + " bytes not sent");
+        } else {
+            const Frame frame = RemoteFrame(remoteObjectNumber_, 'W', address, std::uint8_t(n), data);
+            const bool sent = sendRemote(frame);
+            log_.append(Memo::Memo1, "SendWr " + std::to_string(address));
+            log_.append(Memo::Memo1, "SendCrc " + hex2(frame[7]));
+            if (!sent) log_.append(Memo::Memo1, "NoConnect^ frame not sent");
+        }
+    } else {
+        serial_.write(WriteFrame(address, data));
+    }
+    log_.append(Memo::Memo3, "Wr_JOB_adress " + std::to_string(high) + " " + std::to_string(low));
+    log_.append(Memo::Memo3, "Wr_JOB_adress_ " + std::to_string(address));
+}
+
+bool ModuleLink::sendRemote(const Frame& frame) {
+    return host_.sendRemoteFrame(frame);
+}
+
+void ModuleLink::SendReadRequest(std::uint16_t address, std::uint8_t count) {
+    serial_.write(ReadRequestFrame(address, count));
+}
+
+bool ModuleLink::SpeedButton2Click() {
+    if (!OpenModulePort()) return false;
+    state_.readTicks = 0;
+    state_.readActive = true;
+    state_.blockIndex = 0;
+    state_.awaitingBlock = false;
+    state_.blockPos = 0;
+    state_.readRetries = 0;
+    state_.capturing = false;
+    host_.serialReadStarted();
+    received_.fill(0xFF);
+    return true;
+}
+
+void ModuleLink::readStep() {
+    if (++state_.readTicks > kReadTimeoutTicks) {
+        if (++state_.readRetries >= kReadAttempts) {
+            state_.readTicks = 0;
+            state_.readRetries = 0;
+            FailRead();
+            return;
+        }
+        // The whole read shares one 20-tick budget; on its expiry the current
+        // block is asked again and refilled from its first byte.
+        state_.readTicks = 0;
+        state_.awaitingBlock = false;
+        state_.capturing = false;
+        state_.blockPos = 0;
+        return;
+    }
+    if (state_.awaitingBlock) return;
+
+    state_.awaitingBlock = true;
+    const std::string mark = "----------" + std::to_string(state_.blockIndex);
+    log_.append(Memo::Memo1, mark);
+    log_.append(Memo::Memo2, mark);
+    host_.setStatusText(1, u" Чтение данных " + std::u16string(std::size_t(2 * state_.blockIndex), u'*'));
+
+    if (state_.blockIndex == 1) {
+        const auto& pw = mem::ReadPassword;
+        const unsigned modulePassword = received_[pw.address] * 256u + received_[pw.address + 1];
+        if (modulePassword != state_.ReadPassword) {
+            // The block that holds the password and the codes is not kept for a
+            // reader who does not know the password.
+            std::fill_n(received_.begin(), kBlockSize, std::uint8_t(0xFF));
+            host_.setStatusText(1, u"!!! ОШИБКА чтение данных - Пароль не совпал!");
+            state_.readActive = state_.awaitingBlock = state_.capturing = false;
+            return;
+        }
+        if ((received_[mem::ModuleVersion.address] & mem::kModuleFamilyMask) != mem::kModuleFamily) {
+            host_.setStatusText(1, u"!!! ОШИБКА Программер не совместим с данным модулем!");
+            state_.readActive = state_.awaitingBlock = state_.capturing = false;
+            return;
+        }
+    }
+    if (state_.blockIndex < kBlockCount) {
+        SendReadRequest(std::uint16_t(state_.blockIndex * kBlockSize), kBlockSize);
+        return;
+    }
+    completeRead();
+}
+
+void ModuleLink::completeRead() {
+    host_.setStatusText(1, u" Чтение данных завершено");
+    state_.readActive = false;
+    state_.awaitingBlock = false;
+    state_.readTicks = 0;
+    log_.clear(Memo::Memo2);
+    for (unsigned a = 0; a < 1000; ++a) log_.append(Memo::Memo2, hex4(a) + " : " + hex2(received_[a]));
+    host_.serialReadCompleted();
+}
+
+void ModuleLink::FailRead() {
+    state_.readActive = false;
+    state_.awaitingBlock = false;
+    state_.capturing = false;
+    host_.showWarning(kNoAnswer, u" Ошибка чтения данных");
+}
+
+PasswordInput ModuleLink::sendPasswordChange(std::u16string_view current, std::u16string_view new1,
+                                             std::u16string_view new2) {
+    host_.setStatusText(1, u"");
+    const PasswordChange change = ParsePasswordChange(current, new1, new2);
+    if (change.input == PasswordInput::Silent) return change.input;
+    state_.ReadPassword = change.current;
+    if (change.input == PasswordInput::InputError) {
+        host_.setStatusText(1, u"!!! Ошибка ввода данных");
+        return change.input;
+    }
+    if (host_.serverActive()) {
+        const std::uint8_t payload[] = {std::uint8_t(change.current >> 8), std::uint8_t(change.current & 0xFF),
+                                        std::uint8_t(change.next >> 8), std::uint8_t(change.next & 0xFF)};
+        const Frame frame = RemoteFrame(remoteObjectNumber_, 'P', 0, 0, payload);
+        const bool sent = sendRemote(frame);
+        log_.append(Memo::Memo1, "SendPSW ");
+        log_.append(Memo::Memo1, "SendCrc " + hex2(frame[7]));
+        if (!sent) log_.append(Memo::Memo1, "NoConnect^ frame not sent");
+    } else {
+        serial_.write(PasswordFrame(change.current, change.next));
+    }
+    return change.input;
+}
+
+void ModuleLink::sendFactoryReset() {
+    if (host_.serverActive()) {
+        const Frame frame = RemoteFrame(remoteObjectNumber_, 'K', 0, 0, {});
+        const bool sent = sendRemote(frame);
+        log_.append(Memo::Memo1, "SendPSW ");
+        log_.append(Memo::Memo1, "SendCrc " + hex2(frame[7]));
+        if (!sent) log_.append(Memo::Memo1, "NoConnect^ frame not sent");
+    } else {
+        serial_.write(ResetFrame());
+    }
+    host_.setStatusText(1, u" Сброс настроек ожидание ");
+}

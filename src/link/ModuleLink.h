@@ -1,0 +1,150 @@
+#pragma once
+// The module link: the serial receive pass, the engine tick (write step, then
+// read step), the sends of both transports and the two maintenance commands.
+//
+// The window owns one ModuleLink over its images, its job list, its serial port
+// adapter, itself as LinkHost and its trace memos, and calls:
+//   Timer1 (250 ms)  -> Timer1Timer()
+//   Timer2 (300 ms)  -> side files on the first tick (the window's), then engineTick()
+//   "Считать"        -> ReadPasswordFromText + state().ReadPassword, then SpeedButton2Click()
+//                       (or the remote read while the server is active)
+//   a page write     -> OpenModulePort() unless the server is active, the store and
+//                       queue functions of PageWrites, then startWrite()
+//   "Сменить пароль" -> OpenModulePort() unless the server is active, the dialog,
+//                       then sendPasswordChange()
+//   "Сброс настроек" -> OpenModulePort() unless the server is active, the question,
+//                       then sendFactoryReset()
+//   "Состояние разделов" -> queuePartitionStateReset()
+// The remote side calls acknowledgeWrite() on a "W" reply, sets
+// setRemoteObjectNumber() from the module's reports and reads and writes the
+// read fields of state() for the remote read.
+//
+// Nothing here waits: every time-out is counted in calls of engineTick().
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "image/Image.h"
+#include "link/Frames.h"
+#include "link/LinkState.h"
+
+class DiagnosticLog;
+class LinkHost;
+class SerialTransport;
+class WriteJobList;
+
+// The outcome of the password dialog's three texts.
+enum class PasswordInput {
+    Silent,      // the current password is not exactly five characters: nothing happens
+    InputError,  // a password is not a number, or the two new ones differ
+    Send,        // send `current` and `next`
+};
+
+struct PasswordChange {
+    PasswordInput input = PasswordInput::Silent;
+    std::uint16_t current = 0;  // set for InputError and Send (0 when not a number)
+    std::uint16_t next = 0;     // set for Send
+};
+
+// current: the "Пароль на чтение" field; new1, new2: the two new-password fields.
+// Numbers are taken modulo 65536, negative ones too (-1 gives 65535).
+PasswordChange ParsePasswordChange(std::u16string_view current, std::u16string_view new1,
+                                   std::u16string_view new2);
+// The read password of a read: empty gives 65535 (matches a module whose bytes
+// are still 0xFF), not a number gives 0, otherwise the value modulo 65536.
+std::uint16_t ReadPasswordFromText(std::u16string_view text);
+
+class ModuleLink {
+public:
+    static constexpr int kBlockSize = 250;
+    static constexpr int kBlockCount = 8;
+    static constexpr int kReadTimeoutTicks = 20;
+    static constexpr int kReadAttempts = 5;
+    static constexpr int kWriteCountdown = 30;
+    static constexpr int kSerialWriteAttempts = 4;
+    static constexpr int kRemoteWriteAttempts = 5;
+    static constexpr std::size_t kReceiveBufferSize = 1050;
+
+    ModuleLink(Image& received, Image& config, WriteJobList& jobs, SerialTransport& serial,
+               LinkHost& host, DiagnosticLog& log);
+
+    LinkState& state() { return state_; }
+    const LinkState& state() const { return state_; }
+
+    // The serial port number, 1..99 (values outside are clamped); 1 at start.
+    int portNumber() const { return portNumber_; }
+    void setPortNumber(int number);
+
+    // The connected module's object number, as its reports give it.
+    const std::u16string& remoteObjectNumber() const { return remoteObjectNumber_; }
+    void setRemoteObjectNumber(std::u16string number) { remoteObjectNumber_ = std::move(number); }
+
+    // Reopens the serial port with the line settings. Shows the port's box and
+    // returns false when it cannot be opened or set up.
+    bool OpenModulePort();
+
+    // The receive pass (Timer1, 250 ms).
+    void Timer1Timer();
+
+    // One engine tick (Timer2, 300 ms) after the window's first-tick side files:
+    // the write step, then - unless the write step ended the tick - the read step.
+    void engineTick();
+
+    // Starts a serial read; false (nothing started) when the port cannot be opened.
+    // state().ReadPassword must be set before.
+    bool SpeedButton2Click();
+
+    // After a command has queued its jobs: the engine sends the head job next
+    // tick. A job already on its way is left to its answer: sending it again
+    // would bring a second "~W=" that the job after it would take for its own.
+    void startWrite();
+    // "Сброс / Состояние разделов": partition states to 0 in ConfigImage, one
+    // one-byte job queued, startWrite(). Opens no port, asks nothing.
+    void queuePartitionStateReset();
+
+    // An acknowledgement of the job in flight ("~W=" on the serial line, a "W"
+    // reply on the remote connection). Ignored while the head job has not been
+    // sent (writeStep Send): it cannot be for that job, and taking it would
+    // drop the job unsent while reporting it written.
+    void acknowledgeWrite();
+
+    // Frames of the engines.
+    void SendReadRequest(std::uint16_t address, std::uint8_t count);
+    // Sends `length` bytes of ConfigImage at `address`: a "W" remote frame while
+    // the server is active, otherwise a write frame on the serial line. A remote
+    // frame that cannot go out (no connection, or a job over 120 bytes) is not
+    // sent and traced; the engine's time-outs then end the write.
+    void SendWriteJob(std::uint16_t address, std::uint8_t length);
+    void CompleteWriteJob();
+    void HandleWriteTimeout();
+    void FailRead();
+
+    // Steps 3 to 9 of the password change, after the port and the dialog's OK:
+    // clears status panel 1, sets ReadPassword, shows the input error or sends
+    // the "P" frame / password frame. Returns what the input gave.
+    PasswordInput sendPasswordChange(std::u16string_view current, std::u16string_view new1,
+                                     std::u16string_view new2);
+    // After the port and the question: sends the "K" frame / reset frame and
+    // shows the waiting text.
+    void sendFactoryReset();
+
+private:
+    // True when the tick ends after the write step.
+    bool writeStep();
+    void readStep();
+    void completeRead();
+    bool sendRemote(const Frame& frame);
+
+    Image& received_;
+    Image& config_;
+    WriteJobList& jobs_;
+    SerialTransport& serial_;
+    LinkHost& host_;
+    DiagnosticLog& log_;
+    LinkState state_;
+    int portNumber_ = 1;
+    std::u16string remoteObjectNumber_;
+    bool headSent_ = false;  // the head job has gone out and waits for its answer
+};

@@ -1,0 +1,174 @@
+#include <QtTest>
+
+#include "support/LinkFixture.h"
+
+class TestReceivePass : public QObject {
+    Q_OBJECT
+
+    // Block `block` requested: the state the read step leaves behind.
+    static void awaiting(LinkFixture& f, int block = 0) {
+        f.link.state().readActive = true;
+        f.link.state().awaitingBlock = true;
+        f.link.state().blockIndex = block;
+    }
+    static std::string imageText(const LinkFixture& f, std::size_t from, std::size_t n) {
+        return std::string(f.received.begin() + long(from), f.received.begin() + long(from + n));
+    }
+
+private slots:
+    void captureStartsAfterTheFirstCommaAndEndsAtSemicolonCr() {
+        LinkFixture f;
+        awaiting(f, 2);
+        f.serial.feed("IP~BLRD=\x01\xF4,a,b;\r\nnoise");
+        f.link.Timer1Timer();
+        // The first "," is not stored, later ones are; the ";" is the last byte.
+        QCOMPARE(imageText(f, 500, 5), std::string("a,b;\0", 5));
+        QCOMPARE(f.link.state().blockIndex, 3);
+        QVERIFY(!f.link.state().awaitingBlock);
+        QVERIFY(!f.link.state().capturing);
+        QCOMPARE(f.link.state().blockPos, 0);
+        // Everything after the CR is dropped with the pass, unlogged.
+        QVERIFY(f.serial.incoming.empty());
+        QVERIFY(f.log.of(Memo::Memo1).empty());
+        QCOMPARE(f.log.of(Memo::Memo2), (std::vector<std::string>{"61", "2C", "62", "3B"}));
+    }
+
+    // Cases where a CR does not end the block: the block goes on collecting.
+    void blockEndNeedsSemicolonCrInOnePass_data() {
+        QTest::addColumn<QByteArray>("pass1");
+        QTest::addColumn<QByteArray>("pass2");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addRow("';' ends one pass, CR starts the next")
+            << QByteArray(",12;") << QByteArray("\r34") << QByteArray("12;\r34");
+        QTest::addRow("CR without ';'") << QByteArray(",12\r34") << QByteArray() << QByteArray("12\r34");
+        QTest::addRow("';' CR before the ',' still ends it")
+            << QByteArray("x") << QByteArray(";\r,12") << QByteArray();
+        QTest::addRow("CR first in a pass after ';' of a header")
+            << QByteArray(",1;") << QByteArray("\r;") << QByteArray("1;\r;");
+    }
+    void blockEndNeedsSemicolonCrInOnePass() {
+        QFETCH(QByteArray, pass1);
+        QFETCH(QByteArray, pass2);
+        QFETCH(QByteArray, stored);
+        LinkFixture f;
+        awaiting(f);
+        f.serial.feed(pass1.toStdString());
+        f.link.Timer1Timer();
+        f.serial.feed(pass2.toStdString());
+        f.link.Timer1Timer();
+        if (stored.isEmpty()) {
+            // The row whose ";" CR falls in one pass: the block ends there.
+            QCOMPARE(f.link.state().blockIndex, 1);
+            return;
+        }
+        QCOMPARE(f.link.state().blockIndex, 0);
+        QVERIFY(f.link.state().awaitingBlock);
+        QCOMPARE(f.link.state().blockPos, int(stored.size()));
+        QCOMPARE(imageText(f, 0, std::size_t(stored.size())), stored.toStdString());
+    }
+
+    void bytesWhileNothingIsAwaitedAreOnlyLogged() {
+        LinkFixture f;
+        f.serial.feed(",garbage;\r,more");
+        f.link.Timer1Timer();
+        QVERIFY(std::all_of(f.received.begin(), f.received.end(), [](std::uint8_t b) { return b == 0; }));
+        QCOMPARE(f.log.of(Memo::Memo1),
+                 (std::vector<std::string>{"--read--", "15", ",garbage;\r,more"}));
+        QVERIFY(f.log.of(Memo::Memo2).empty());
+        QCOMPARE(f.link.state().blockIndex, 0);
+    }
+
+    void markers_data() {
+        QTest::addColumn<QByteArrayList>("passes");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("acknowledged");
+        QTest::addRow("PSSW amid other text") << QByteArrayList{"OK PSSW=1\r\n"} << " Пароль на чтение изменён" << false;
+        QTest::addRow("KILL") << QByteArrayList{"IP~KILL=OK\r\n"} << " Настройки модуля приведены к заводским" << false;
+        QTest::addRow("PSSW and KILL: the reset text stays")
+            << QByteArrayList{"KILL PSSW"} << " Настройки модуля приведены к заводским" << false;
+        QTest::addRow("~W=") << QByteArrayList{"IP~W=OK\r\n"} << "" << true;
+        QTest::addRow("~W= twice") << QByteArrayList{"~W=~W="} << "" << true;
+        QTest::addRow("~W split over two passes") << QByteArrayList{"~W", "="} << "" << false;
+        QTest::addRow("PSS|W split") << QByteArrayList{"PSS", "W"} << "" << false;
+    }
+    void markers() {
+        QFETCH(QByteArrayList, passes);
+        QFETCH(QString, status);
+        QFETCH(bool, acknowledged);
+        LinkFixture f;
+        f.link.state().writeStep = WriteStep::Await;
+        for (const QByteArray& p : passes) {
+            f.serial.feed(p.toStdString());
+            f.link.Timer1Timer();
+        }
+        QCOMPARE(QString::fromStdU16String(f.host.progress()), status);
+        QCOMPARE(f.link.state().writeStep == WriteStep::Acknowledged, acknowledged);
+    }
+
+    // An acknowledgement needs a job that has been sent: with no job in flight
+    // but the last one sent, it is taken; while the head job waits to be sent it
+    // cannot be meant for it.
+    void acknowledgementWithoutAJobSent() {
+        LinkFixture f;
+        f.link.state().writeStep = WriteStep::Await;
+        f.serial.feed("~W=");
+        f.link.Timer1Timer();
+        QCOMPARE(f.link.state().writeStep, WriteStep::Acknowledged);
+
+        f.link.state().writeStep = WriteStep::Send;
+        f.serial.feed("~W=");
+        f.link.Timer1Timer();
+        QCOMPARE(f.link.state().writeStep, WriteStep::Send);
+    }
+
+    void atMost1050BytesAPass() {
+        LinkFixture f;
+        f.serial.feed(std::string(2000, 'x'));
+        f.link.Timer1Timer();
+        QCOMPARE(f.serial.incoming.size(), std::size_t(950));
+        f.link.Timer1Timer();
+        QVERIFY(f.serial.incoming.empty());
+        const auto memo1 = f.log.of(Memo::Memo1);
+        QCOMPARE(memo1.size(), std::size_t(6));
+        QCOMPARE(memo1[1], std::string("1050"));
+        QCOMPARE(memo1[4], std::string("950"));
+    }
+
+    void failingQueryReadsNothing() {
+        LinkFixture f;
+        awaiting(f);
+        f.serial.failQuery = true;
+        f.serial.feed(",abc;\r");
+        f.link.Timer1Timer();
+        QCOMPARE(f.serial.incoming.size(), std::size_t(6));
+        QVERIFY(f.log.lines.empty());
+        QCOMPARE(f.link.state().blockPos, 0);
+        QVERIFY(f.link.state().awaitingBlock);
+    }
+
+    // A module that never stops talking fills the image up to its end and no
+    // further; the last block's end cannot push the block count past eight.
+    void endlessAnswerStaysInsideTheImage() {
+        LinkFixture f;
+        awaiting(f, 7);
+        f.serial.feed(",");
+        for (int pass = 0; pass < 4; ++pass) {
+            f.serial.feed(std::string(1050, char(0xAB)));
+            f.link.Timer1Timer();
+        }
+        QCOMPARE(f.received[4095], std::uint8_t(0xAB));
+        QCOMPARE(f.received[1749], std::uint8_t(0));
+        QVERIFY(f.link.state().blockPos <= int(kImageSize));
+        f.serial.feed(";\r");
+        f.link.Timer1Timer();
+        QCOMPARE(f.link.state().blockIndex, 8);
+
+        awaiting(f, 8);
+        f.serial.feed(",xyz;\r");
+        f.link.Timer1Timer();
+        QCOMPARE(f.link.state().blockIndex, 8);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReceivePass)
+#include "tst_receivepass.moc"
