@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image/Image.h"
+#include "image/MemoryMap.h"
 #include "image/PageValues.h"
 
 enum class DecodeVariant { SerialRead, FileLoad, RemoteRead };
@@ -20,3 +21,22 @@ struct DecodeContext {
 // widgets of the original keep their text.
 void DecodeImage(DecodeVariant variant, const Image& received, Image& config, PageValues& pages,
                  const DecodeContext& context);
+
+// The conversions the decoder uses, for the pages that show image bytes too.
+
+// The field's bytes 0x01..0x7F as characters; zero bytes and bytes 0x80..0xFF
+// are skipped wherever they stand, so a zero byte does not end the text.
+std::u16string ReadTextField(const Image& image, mem::Field field);
+// ReadTextField up to the first ";".
+std::u16string ReadTerminatedText(const Image& image, mem::Field field);
+// Three packed bytes as six characters, low nibble first, '0' + nibble each
+// (nibbles 10..15 show as ':' to '?').
+std::u16string UnpackCodeDigits(const std::uint8_t* threeBytes);
+// A partition's object number: empty when the first byte is 0xFF, else four
+// characters '0' + nibble, high nibble first.
+std::u16string PartitionObjectText(const std::uint8_t* twoBytes);
+// An SMS text: the ten UTF-16LE units, padding included. A unit that is no
+// character (the 0xFFFF padding, 0xFFFE, a lone surrogate) shows as '?', and
+// every '?' then becomes a blank or, with `removeQuestionMarks`, disappears.
+// A zero unit ends the text, as the text cell shows it.
+std::u16string DecodeSmsText(const std::uint8_t* twentyBytes, bool removeQuestionMarks);

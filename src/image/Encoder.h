@@ -21,7 +21,7 @@ void StoreFieldFilled(Image& config, std::uint16_t address, const std::uint8_t* 
 std::array<std::uint8_t, 3> PackCodeDigits(std::u16string_view code);
 
 // The full encoders (which one writes which field is their own affair; see
-// Encoder.cpp). Both read `received` for the fields that editors change in
+// FullEncoders.cpp). Both read `received` for the fields that editors change in
 // place, and write `config` only.
 void EncodeAllForFile(const PageValues& pages, const Image& received, Image& config);
 void EncodeAllForModule(const PageValues& pages, const Image& received, Image& config);

@@ -136,6 +136,7 @@ inline constexpr Field PollTime{1579, 2};         // minutes, little-endian
 inline constexpr Field DeviceOnBusMask{1581, 2};  // status, little-endian
 inline constexpr Field SystemSmsHigh{1583, 4};    // bits 8..9 of event k: nibble of 1583 + k/2 (low for even k)
 inline constexpr int kSystemEventCount = 8;
+inline constexpr Field systemSmsHigh(int k) { return {std::uint16_t(1583 + k / 2), 1}; }  // k = 0..7
 inline constexpr Field ProgServer{1588, 15};
 inline constexpr Field SmsBackupNumber{1603, 1};
 inline constexpr Field ReserveFlags{1604, 1};
@@ -145,6 +146,7 @@ inline constexpr Field ZoneDebounce{1641, 1};
 inline constexpr Field ZoneSmsMask{1667, 32};
 inline constexpr Field zoneSmsMask(int z) { return {std::uint16_t(1666 + z), 1}; }
 inline constexpr Field SystemSmsMask{1699, 8};    // bits 0..7 of event k at 1699 + k
+inline constexpr Field systemSmsMask(int k) { return {std::uint16_t(1699 + k), 1}; }  // k = 0..7
 
 // The part of the memory a serial read brings in (eight blocks of 250 bytes)
 // and the part a remote read brings in (fifteen blocks of 128 bytes).
@@ -180,6 +182,7 @@ static_assert(SystemSmsMask.end() == 1707, "the last used byte is 1706");
 static_assert(userCode(16).end() == UserCodesLow.end() && userCode(24).end() == UserCodesHigh.end());
 static_assert(smsText(10).end() == SmsTexts1.end() && smsText(20).end() == SmsTexts2.end());
 static_assert(zoneType(32).end() == ZoneTypes.end() && zoneEventCode(32).end() == ZoneEventCodes.end());
+static_assert(systemSmsHigh(7).end() == SystemSmsHigh.end() && systemSmsMask(7).end() == SystemSmsMask.end());
 static_assert(eventRouteEntry(29).end() == EventRouteTable.end() && eventLogRecord(49).end() == EventLog.end());
 
 }  // namespace mem

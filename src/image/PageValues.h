@@ -125,6 +125,7 @@ struct DateTimePageValues {
     std::u16string progServer;   // MaskEdit2
     bool ntpOn = false;          // CheckBox3
     int ntpInterval = 5;         // UpDown10, 1..255
+    int timeZoneIndex = -1;      // ComboBox18 item ("GMT+01:00" is 0); -1 = none
 };
 
 // One row of ListView3 (the event log).

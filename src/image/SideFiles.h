@@ -3,9 +3,65 @@
 // types), paramd (bus devices), parame (event descriptions). Windows-1251 text,
 // one entry a line, fields separated by TAB.
 
+#include <cstddef>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class DiagnosticLog;
 
 // Field n (from 1) of a line: append one TAB, take the text between the
 // (n-1)-th TAB and the n-th. A missing or empty field reads "FALSE".
 std::u16string SideField(std::u16string_view line, int n);
+
+using SideList = std::vector<std::u16string>;
+
+// The lists the main window keeps for the program's lifetime.
+struct SideLists {
+    SideList portNumberList;  // param2: line 0 is the serial port number
+    // Until paramp is loaded: names only, so their codes read "FALSE".
+    SideList ZoneTypeList{u"Вход/Выход", u"Объём", u"Периметр", u"24х часовая", u"Пожарная"};
+    SideList DeviceTypeList;
+    SideList EventTextList;
+};
+
+// More than this is no side file; such a file is refused whole.
+inline constexpr std::size_t kMaxSideFileBytes = 1024 * 1024;
+
+enum class SideFileRead { Loaded, Missing, Failed };
+
+// The lines of a side file. Windows-1251 unless the file starts with a UTF-8
+// byte-order mark (read as UTF-8) or a UTF-16 one (read as UTF-16); lines end
+// with CR LF, LF or CR. `lines` is replaced only when the result is Loaded: a
+// missing file, one that is not a regular file, cannot be read, is larger than
+// kMaxSideFileBytes or holds a NUL character (binary) leaves it as it was.
+SideFileRead ReadSideFile(const std::filesystem::path& path, SideList& lines);
+
+// What the window must refresh after the first engine tick.
+struct SideFilesLoad {
+    std::optional<int> portNumber;   // UpDown1 of TForm4, when param2's line 0 is a number
+    bool zoneTypesLoaded = false;    // refill ComboBox10 and Memo1 of TForm5
+    bool deviceTypesLoaded = false;  // refill ComboBox7
+};
+
+// The first engine tick: param2, parame, paramp, paramd in that order. Each
+// file's trouble ends only that file's handling.
+SideFilesLoad LoadSideFiles(const std::filesystem::path& programDirectory, SideLists& lists, DiagnosticLog* log);
+
+// param2 alone (first tick, port dialog, before every read): the list is
+// replaced, line 0 goes to Memo2, and its number is returned. Empty when the
+// file is missing or unreadable, empty, or line 0 is not a number.
+std::optional<int> LoadPortFile(const std::filesystem::path& programDirectory, SideLists& lists,
+                                DiagnosticLog* log);
+
+// The port dialog's save: line 0 becomes `typedText` (an empty list first
+// gets one empty line) and the list is written back in Windows-1251, through a
+// temporary file so a failed save leaves the old file. False when it failed.
+bool SavePortFile(const std::filesystem::path& programDirectory, SideLists& lists, std::u16string_view typedText);
+
+// Items for the widgets.
+SideList ZoneTypeNames(const SideLists& lists);     // ComboBox10 of TForm5: field 1 of each zone type
+SideList ZoneTypeCidCodes(const SideLists& lists);  // Memo1 of TForm5: field 2, on the same line index
+SideList DeviceTypeItems(const SideLists& lists);   // ComboBox7: field 1 + " . Адрес " + field 2

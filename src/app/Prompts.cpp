@@ -1,0 +1,159 @@
+#include "app/Prompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QQueue>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace Prompts {
+namespace {
+
+struct FileAnswer {
+    bool cancel = false;
+    QString fileName;
+};
+
+struct Script {
+    bool active = false;
+    QQueue<Answer> answers;
+    QQueue<FileAnswer> files;
+    QList<Record> records;
+    int unexpected = 0;
+};
+
+Script& script() {
+    static Script s;
+    return s;
+}
+
+QString describe(const Record& r) {
+    switch (r.kind) {
+    case Kind::Message: return QStringLiteral("box \"%1\": %2").arg(r.caption, r.text);
+    case Kind::OpenFile: return QStringLiteral("open-file dialog");
+    case Kind::SaveFile: return QStringLiteral("save-file dialog");
+    }
+    return QString();
+}
+
+void recordUnexpected(Record& r) {
+    r.expected = false;
+    ++script().unexpected;
+    qWarning("Unexpected prompt: %s", qPrintable(describe(r)));
+}
+
+QString fileDialog(QWidget* owner, Kind kind) {
+    Record r;
+    r.kind = kind;
+    r.owned = owner != nullptr;
+    r.filter = qtFilter(QString::fromLatin1(ProjectFileFilter));
+    r.defaultSuffix = QStringLiteral("prg");
+    if (script().active) {
+        QString result;
+        if (script().files.isEmpty()) {
+            recordUnexpected(r);
+        } else {
+            const FileAnswer a = script().files.dequeue();
+            if (!a.cancel) result = a.fileName;
+        }
+        script().records.append(r);
+        return result;
+    }
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(kind == Kind::SaveFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(kind == Kind::SaveFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(r.filter.split(QStringLiteral(";;")));
+    dialog.setDefaultSuffix(r.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+} // namespace
+
+QString qtFilter(const QString& pipeFilter) {
+    const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+        // Qt reads the patterns from the last parentheses of the text, so the
+        // text's own "(*.prg)" is replaced by the real patterns.
+        const int open = description.lastIndexOf(QLatin1Char('('));
+        if (open >= 0 && description.endsWith(QLatin1Char(')')))
+            description = description.left(open).trimmed();
+        filters << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+Answer message(QWidget* owner, const QString& text, const QString& caption, Icon icon,
+               Buttons buttons) {
+    Record r;
+    r.kind = Kind::Message;
+    r.text = text;
+    r.caption = caption;
+    r.icon = icon;
+    r.buttons = buttons;
+    r.owned = owner != nullptr;
+    if (script().active) {
+        Answer a = Answer::Cancel;
+        if (script().answers.isEmpty())
+            recordUnexpected(r);
+        else
+            a = script().answers.dequeue();
+        // An OK-only box can only be closed with OK, whatever was queued.
+        if (buttons == Buttons::Ok) a = Answer::Ok;
+        script().records.append(r);
+        return a;
+    }
+    QMessageBox box(owner);
+    box.setText(text);
+    box.setWindowTitle(caption);
+    box.setIcon(icon == Icon::Information   ? QMessageBox::Information
+                : icon == Icon::Exclamation ? QMessageBox::Warning
+                                            : QMessageBox::NoIcon);
+    box.setStandardButtons(buttons == Buttons::Ok ? QMessageBox::Ok
+                                                  : QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+void exclamation(QWidget* owner, const QString& text, const QString& caption) {
+    message(owner, text, caption, Icon::Exclamation, Buttons::Ok);
+}
+
+void information(QWidget* owner, const QString& text, const QString& caption) {
+    message(owner, text, caption, Icon::Information, Buttons::Ok);
+}
+
+void plain(QWidget* owner, const QString& text, const QString& caption) {
+    message(owner, text, caption, Icon::None, Buttons::Ok);
+}
+
+bool confirm(QWidget* owner, const QString& text, const QString& caption) {
+    return message(owner, text, caption, Icon::Information, Buttons::OkCancel) == Answer::Ok;
+}
+
+QString openFileName(QWidget* owner) { return fileDialog(owner, Kind::OpenFile); }
+QString saveFileName(QWidget* owner) { return fileDialog(owner, Kind::SaveFile); }
+
+void beginScript() {
+    script() = Script();
+    script().active = true;
+}
+
+void endScript() { script() = Script(); }
+bool scripted() { return script().active; }
+void setNextAnswer(Answer answer) { script().answers.enqueue(answer); }
+void setNextFileName(const QString& fileName) { script().files.enqueue({false, fileName}); }
+void setNextFileCancel() { script().files.enqueue({true, QString()}); }
+int pendingAnswers() { return int(script().answers.size() + script().files.size()); }
+QList<Record> records() { return script().records; }
+Record lastRecord() { return script().records.isEmpty() ? Record() : script().records.last(); }
+void clearRecords() { script().records.clear(); }
+int unexpectedCount() { return script().unexpected; }
+
+} // namespace Prompts

@@ -1,0 +1,76 @@
+#pragma once
+// Every message box and file dialog of the program goes through these
+// functions, so that tests can answer them without a person.
+//
+// How tests drive it: call Prompts::beginScript() in init() (and
+// QTest::failOnWarning(QRegularExpression("^Unexpected prompt")) so a stray box
+// fails the test). While scripted, nothing is shown: each prompt takes the next
+// queued answer (setNextAnswer for boxes, setNextFileName / setNextFileCancel
+// for file dialogs) and is recorded (records(), lastRecord()) with its text,
+// caption, icon, buttons and owner for assertions. A prompt with no queued
+// answer is recorded as unexpected, answers Cancel (or no file) and issues the
+// warning "Unexpected prompt: ...". pendingAnswers() tells whether a test left
+// answers unused; endScript() returns to real dialogs.
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace Prompts {
+
+enum class Icon { None, Information, Exclamation };
+enum class Buttons { Ok, OkCancel };
+enum class Answer { Ok, Cancel };
+enum class Kind { Message, OpenFile, SaveFile };
+
+struct Record {
+    Kind kind = Kind::Message;
+    QString text;      // message text; empty for file dialogs
+    QString caption;   // window caption
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+    bool owned = false;   // shown over a window rather than on its own
+    QString filter;       // file dialogs: the Qt name filters
+    QString defaultSuffix;
+    bool expected = true; // false when no scripted answer was queued
+};
+
+// The project-file filter as the program states it, in the "text|pattern" form.
+inline constexpr const char* ProjectFileFilter =
+    "Programmer Files (*.prg)|*.prg|All Files (*.*)|*.*";
+
+// "Text (pat)|pat|..." into Qt's "Text (pat);;..." form. "*.*" means every
+// file, which on Linux must be "*" or files without a dot would be hidden.
+QString qtFilter(const QString& pipeFilter);
+
+// A message box; `owner` may be null for a box that belongs to no window.
+Answer message(QWidget* owner, const QString& text, const QString& caption,
+               Icon icon, Buttons buttons);
+
+// Shortcuts for the boxes the program uses.
+void exclamation(QWidget* owner, const QString& text, const QString& caption = QString());
+void information(QWidget* owner, const QString& text, const QString& caption = QString());
+void plain(QWidget* owner, const QString& text, const QString& caption);
+// OK and Cancel with the information icon; true for OK.
+bool confirm(QWidget* owner, const QString& text, const QString& caption);
+
+// The project-file dialogs: the filter above, default suffix "prg"; saving
+// keeps Qt's own question before overwriting a file. Empty when cancelled.
+QString openFileName(QWidget* owner);
+QString saveFileName(QWidget* owner);
+
+// --- scripting, for tests ---
+void beginScript();
+void endScript();
+bool scripted();
+void setNextAnswer(Answer answer);
+void setNextFileName(const QString& fileName);
+void setNextFileCancel();
+int pendingAnswers();
+QList<Record> records();
+Record lastRecord();
+void clearRecords();
+int unexpectedCount();
+
+} // namespace Prompts

@@ -1,0 +1,282 @@
+#include "image/Decoder.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "eventlog/EventLog.h"
+#include "image/DeviceStatus.h"
+#include "image/DeviceTime.h"
+#include "image/EventRoutes.h"
+#include "image/SideFiles.h"
+#include "image/SystemEvents.h"
+#include "image/Text.h"
+#include "image/ZoneTypes.h"
+
+namespace {
+
+std::uint8_t byteAt(const Image& image, mem::Field field) { return image[field.address]; }
+
+std::u16string decimal(unsigned value) { return u16(std::to_string(value)); }
+
+// A combo box or radio group shows no item for an index beyond its list.
+int itemOrNone(unsigned value, int itemCount) { return value < unsigned(itemCount) ? int(value) : -1; }
+
+// An up-down shows a value outside its range at the nearest end.
+int clamped(int value, int low, int high) { return std::clamp(value, low, high); }
+
+bool isCharacterUnit(const std::u16string& units, std::size_t i) {
+    const char16_t u = units[i];
+    if (u == 0xFFFF || u == 0xFFFE) return false;
+    if (u >= 0xD800 && u <= 0xDBFF) return i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
+    if (u >= 0xDC00 && u <= 0xDFFF) return i > 0 && units[i - 1] >= 0xD800 && units[i - 1] <= 0xDBFF;
+    return true;
+}
+
+// ComboBox6Change / ComboBox8Change as a rule on the values: the siren modes
+// (3, 4) uncheck and disable the output's partitions and show the siren pattern.
+void applyOutputModeHandler(OutputValues& output) {
+    const bool siren = output.mode == 3 || output.mode == 4;
+    output.sirenPatternVisible = siren;
+    output.partitionsEnabled = !siren;
+    if (siren) output.partitions = 0;
+}
+
+void decodeOutputModes(const Image& received, ZonesPageValues& zones) {
+    for (int o = 1; o <= 2; ++o) {
+        const std::uint8_t mode = byteAt(received, mem::outputMode(o));
+        OutputValues& out = zones.outputs[std::size_t(o - 1)];
+        out.mode = itemOrNone(mode & ~mem::kOutputSirenIntermittent, 5);
+        out.sirenPattern = mode & mem::kOutputSirenIntermittent ? 1 : 0;
+    }
+}
+
+void decodeOutputPartitions(const Image& received, ZonesPageValues& zones) {
+    zones.outputs[0].partitions = byteAt(received, mem::outputPartitions(1));
+    zones.outputs[1].partitions = byteAt(received, mem::outputPartitions(2));
+}
+
+void runOutputModeHandlers(ZonesPageValues& zones) {
+    applyOutputModeHandler(zones.outputs[0]);
+    applyOutputModeHandler(zones.outputs[1]);
+}
+
+void decodeCodes(const Image& received, CodesPageValues& codes) {
+    for (int k = 1; k <= 8; ++k)
+        codes.rearmCodes[std::size_t(k - 1)] = UnpackCodeDigits(received.data() + mem::rearmCode(k).address);
+    const std::size_t shown = codes.codeLength == 1 ? 6 : 4;
+    for (int n = 1; n <= mem::kUserCodeCount; ++n)
+        codes.userCodes[std::size_t(n - 1)] =
+            UnpackCodeDigits(received.data() + mem::userCode(n).address).substr(0, shown);
+}
+
+}  // namespace
+
+std::u16string ReadTextField(const Image& image, mem::Field field) {
+    std::u16string text;
+    for (std::size_t i = field.address; i < field.end() && i < kImageSize; ++i)
+        if (image[i] >= 0x01 && image[i] <= 0x7F) text.push_back(char16_t(image[i]));
+    return text;
+}
+
+std::u16string ReadTerminatedText(const Image& image, mem::Field field) {
+    std::u16string text = ReadTextField(image, field);
+    return text.substr(0, text.find(u';'));
+}
+
+std::u16string UnpackCodeDigits(const std::uint8_t* b) {
+    std::u16string digits;
+    for (int i = 0; i < 3; ++i) {
+        digits.push_back(char16_t(u'0' + (b[i] & 0x0F)));
+        digits.push_back(char16_t(u'0' + (b[i] >> 4)));
+    }
+    return digits;
+}
+
+std::u16string PartitionObjectText(const std::uint8_t* b) {
+    if (b[0] == 0xFF) return {};
+    return {char16_t(u'0' + (b[0] >> 4)), char16_t(u'0' + (b[0] & 0x0F)), char16_t(u'0' + (b[1] >> 4)),
+            char16_t(u'0' + (b[1] & 0x0F))};
+}
+
+std::u16string DecodeSmsText(const std::uint8_t* b, bool removeQuestionMarks) {
+    std::u16string units;
+    for (int i = 0; i < mem::kSmsTextUnits; ++i) {
+        const char16_t u = char16_t(b[2 * i] | b[2 * i + 1] << 8);
+        if (u == 0) break;
+        units.push_back(u);
+    }
+    std::u16string text;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t c = isCharacterUnit(units, i) ? units[i] : u'?';
+        if (c != u'?')
+            text.push_back(c);
+        else if (!removeQuestionMarks)
+            text.push_back(u' ');
+    }
+    return text;
+}
+
+void DecodeImage(DecodeVariant variant, const Image& received, Image& config, PageValues& pages,
+                 const DecodeContext& context) {
+    const bool fileLoad = variant == DecodeVariant::FileLoad;
+    const Image& r = received;
+    const std::uint8_t options = byteAt(r, mem::OptionFlags);
+
+    // Step 1, enabling the write controls, belongs to the window.
+
+    // 2, 3: identity and IP link.
+    ObjectPageValues& object = pages.object;
+    object.objectNumber = ReadTextField(r, mem::ObjectNumber);
+    object.receiverNumber = ReadTextField(r, mem::ReceiverNumber);
+    object.lineNumber = ReadTextField(r, mem::LineNumber);
+    object.ipAddress1 = ReadTextField(r, mem::IpAddress1);
+    object.ipPort1 = ReadTextField(r, mem::IpPort1);
+    object.apn = ReadTerminatedText(r, mem::ApnName);
+    object.gprsUser = ReadTerminatedText(r, mem::GprsUser);
+    object.gprsPassword = ReadTerminatedText(r, mem::GprsPassword);
+    object.ipAddress2 = ReadTextField(r, mem::IpAddress2);
+    object.ipPort2 = ReadTextField(r, mem::IpPort2);
+    // 4
+    object.secondIpMode = itemOrNone(byteAt(r, mem::SecondIpMode), 3);
+
+    // 5, 6: GSM numbers and their working tables.
+    GsmPageValues& gsm = pages.gsm;
+    for (int n = 1; n <= mem::kGsmNumberCount; ++n) gsm.numbers[std::size_t(n - 1)] = ReadTextField(r, mem::gsmNumber(n));
+    gsm.countryCode = ReadTextField(r, mem::CountryCode);
+    std::copy_n(r.begin() + mem::GsmFunctions.address, 10, gsm.functions.begin());
+    std::copy_n(r.begin() + mem::GsmPartitions.address, 10, gsm.partitions.begin());
+    std::copy_n(r.begin() + mem::GsmCodeNumbers.address, 10, gsm.codeNumbers.begin());
+
+    // 7: ComboBox9, and RadioGroup1 with it in every variant: both show the one
+    // code length, so the radio group never shows a length the codes lack. The
+    // file load sets it with step 24 and its codes after step 32; nothing in
+    // between reads it, so the result is the same as here.
+    CodesPageValues& codes = pages.codes;
+    codes.codeLength = options & mem::kOptSixDigitCodes ? 1 : 0;
+    // 8, 9
+    decodeCodes(r, codes);
+
+    // 10
+    codes.rearmCodeIndex = byteAt(r, mem::RearmCodeIndex);
+    codes.code99Partitions = byteAt(r, mem::Code99Partitions);
+    pages.events.ledPartitions = byteAt(r, mem::LedPartitions);
+
+    // 11: hidden input alarm settings, code digit count, poll time.
+    gsm.inputAlarmGsm1 = itemOrNone(byteAt(r, mem::InputAlarmGsm1), 11);
+    gsm.inputAlarmGsm2 = itemOrNone(byteAt(r, mem::InputAlarmGsm2), 11);
+    gsm.inputAlarmKey1 = clamped(byteAt(r, mem::InputAlarmKey1), 1, 2);
+    gsm.inputAlarmKey2 = clamped(byteAt(r, mem::InputAlarmKey2), 1, 2);
+    codes.codeDigitCount = byteAt(r, mem::CodeDigitCount);
+    object.pollTime = clamped(r[mem::PollTime.address] | r[mem::PollTime.address + 1] << 8, 0, 32767);
+
+    // 12: the routing table overlays the event log; ListView1 is rebuilt from it.
+    EventsPageValues& events = pages.events;
+    std::copy_n(r.begin() + mem::EventRouteTable.address, mem::EventRouteTable.size, events.routeTable.begin());
+    for (int n = 0; n < mem::kEventRouteEntries; ++n)
+        events.rows[std::size_t(n)] = EventRouteRowOf(events.routeTable.data() + n * mem::kEventRouteEntrySize);
+    // 13
+    events.ledMode = byteAt(r, mem::LedMode) != 0 ? 1 : 0;
+
+    // 14: the old grid showed the 0xFFFF padding as '?' and then blanked it;
+    // the file and remote variants drop it instead.
+    for (int m = 1; m <= mem::kSmsTextCount; ++m)
+        pages.sms.texts[std::size_t(m - 1)] =
+            DecodeSmsText(r.data() + mem::smsText(m).address, variant != DecodeVariant::SerialRead);
+
+    // 15
+    for (int p = 1; p <= 16; ++p)
+        codes.partitionObjects[std::size_t(p - 1)] = PartitionObjectText(r.data() + mem::partitionObject(p).address);
+
+    // 16: the PIN counts as on only when all four bytes are digit characters.
+    {
+        const std::uint8_t* pin = r.data() + mem::SimPin.address;
+        const bool digits = std::all_of(pin, pin + mem::SimPin.size, [](std::uint8_t b) { return b >= '0' && b <= '9'; });
+        object.pinOn = digits;
+        object.pin = digits ? std::u16string(pin, pin + mem::SimPin.size) : std::u16string();
+    }
+
+    ZonesPageValues& zones = pages.zones;
+    // 17: the expander fault mask is status of a live module, not of a file.
+    if (!fileLoad) zones.expanderFaultMask = byteAt(r, mem::ExpanderFaultMask) & 0x3F;
+    // 18
+    zones.firstZoneNumber = itemOrNone(byteAt(r, mem::FirstZoneNumber), 3);
+    // 19: an unmatched zone keeps its text.
+    if (context.zoneTypeList) {
+        for (int z = 1; z <= mem::kZoneCount; ++z) {
+            const int line = MatchZoneType(*context.zoneTypeList, byteAt(r, mem::zoneType(z)));
+            if (line >= 0)
+                zones.zoneTypeNames[std::size_t(z - 1)] = SideField((*context.zoneTypeList)[std::size_t(line)], 1);
+        }
+    }
+    // 20, 21, 22. After a file load the handlers run before the masks are set,
+    // so a siren mode keeps the loaded partition checks (in a disabled list).
+    decodeOutputModes(r, zones);
+    if (fileLoad) {
+        runOutputModeHandlers(zones);
+        decodeOutputPartitions(r, zones);
+    } else {
+        decodeOutputPartitions(r, zones);
+        runOutputModeHandlers(zones);
+    }
+
+    // 23
+    zones.entryDelay = byteAt(r, mem::EntryDelay);
+    zones.exitDelay = byteAt(r, mem::ExitDelay);
+    object.ipAttemptTime = clamped(byteAt(r, mem::IpAttemptTime), 10, 100);
+    object.ipAttempts1 = clamped((byteAt(r, mem::IpAttempts) & 0x0F) + 1, 1, 15);
+    object.ipAttempts2 = clamped((byteAt(r, mem::IpAttempts) >> 4) + 1, 1, 15);
+    zones.sirenTime = byteAt(r, mem::SirenTime);
+    zones.debounce = clamped(byteAt(r, mem::ZoneDebounce), 0, 100);
+
+    // 24
+    object.gprsOff = options & mem::kOptGprsOff;
+    object.reportProgramming = options & mem::kOptReportProgramming;
+    zones.buzzerOff = options & mem::kOptBuzzerOff;
+
+    // 25: the device list up to the first 0xFF; presence only from a live module.
+    {
+        pages.devices.rows.clear();
+        const unsigned onBus = r[mem::DeviceOnBusMask.address] | r[mem::DeviceOnBusMask.address + 1] << 8;
+        for (int d = 1; d <= mem::kMaxDevices; ++d) {
+            const std::uint8_t address = r[mem::DeviceAddresses.address + d - 1];
+            if (address == 0xFF) break;
+            DeviceRow row;
+            row.address = decimal(address);
+            if (!fileLoad) {
+                row.onBusImage = onBus & (1u << (d - 1));
+                row.onBus = row.onBusImage ? u"Да" : u"Нет";
+            }
+            pages.devices.rows.push_back(std::move(row));
+        }
+    }
+
+    // 26, 27, 28
+    DateTimePageValues& dateTime = pages.dateTime;
+    dateTime.ntpServer = ReadTextField(r, mem::NtpServer);
+    dateTime.progServer = ReadTextField(r, mem::ProgServer);
+    dateTime.clock = LocalFromDeviceTime(ReadDeviceTime(r.data() + mem::DeviceClock.address), context.zoneOffsetHours);
+    if (const std::uint8_t interval = byteAt(r, mem::NtpInterval); interval == 0) {
+        dateTime.ntpOn = false;  // the interval keeps its value
+    } else {
+        dateTime.ntpInterval = interval;
+        dateTime.ntpOn = true;
+    }
+
+    // 29 (entry masks, the code dialog's limit) follows codeLength in the pages.
+    // 30
+    pages.sms.smsBackupNumber = itemOrNone(byteAt(r, mem::SmsBackupNumber), 11);
+    pages.sms.reserveFlags = byteAt(r, mem::ReserveFlags);
+
+    // 31
+    if (!fileLoad) pages.deviceStatus = DeviceStatusLines(r);
+    // 32
+    static const std::vector<std::u16string> kNoEventTexts;
+    pages.eventLog = BuildEventLog(r, context.zoneOffsetHours,
+                                   context.eventTextList ? *context.eventTextList : kNoEventTexts);
+    // 33
+    for (int k = 0; k < mem::kSystemEventCount; ++k)
+        pages.sms.systemEventRecipients[std::size_t(k)] = RecipientsText(SystemEventSelection(r, k));
+
+    // 34
+    config = received;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Project files (.prg): the 4096 bytes of the image, byte i at address i, with
+// no header. Saving goes through a temporary file beside the target, so an
+// existing project is never lost to a failed save.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "image/Image.h"
+
+struct ProjectFileResult {
+    bool ok = false;
+    std::u16string error;        // for the user, in Russian; empty when ok
+    std::size_t bytesRead = 0;   // load only: how many image bytes the file replaced
+};
+
+// Reads at most 4096 bytes from the start of the file into `received`; a
+// shorter file replaces only its own bytes. When the file cannot be opened or
+// read, `received` is left exactly as it was.
+ProjectFileResult LoadProjectFile(const std::filesystem::path& path, Image& received);
+
+// Writes exactly the 4096 bytes of `config`. The old file, if any, stays intact
+// unless the new one has been written completely.
+ProjectFileResult SaveProjectFile(const std::filesystem::path& path, const Image& config);
