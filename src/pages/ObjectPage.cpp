@@ -1,6 +1,7 @@
 #include "pages/ObjectPage.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -150,6 +151,7 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
     Shape1->setStyleSheet(QStringLiteral("#Shape1 { border: 2px solid rgb(255, 0, 0); background: transparent; }"));
     Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
     Shape1->hide();
+    GroupBox5->installEventFilter(this);
 
     RadioGroup2 = new RadioGroup(QStringLiteral("Передача на второй IP адрес"),
                                  {QStringLiteral("Неиспользуется"), QStringLiteral("В случае отказа IP1"),
@@ -203,9 +205,12 @@ void ObjectPage::updatePinFrame() {
     if (Shape1->isVisibleTo(GroupBox1)) Shape1->raise();
 }
 
-void ObjectPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    Shape1->setGeometry(GroupBox5->geometry().adjusted(-3, -3, 3, 3));
+bool ObjectPage::eventFilter(QObject* watched, QEvent* event) {
+    // The frame follows the PIN group wherever the layout moves it (the
+    // advanced rows above it come and go).
+    if (watched == GroupBox5 && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        Shape1->setGeometry(GroupBox5->geometry().adjusted(-3, -3, 3, 3));
+    return QWidget::eventFilter(watched, event);
 }
 
 void ObjectPage::showValues(const PageValues& pages) {

@@ -81,6 +81,7 @@ private slots:
     void objectPageWrite();
     void pinFrame_data();
     void pinFrame();
+    void pinFrameFollowsTheGroup();
     void gsmDialogCodeControls_data();
     void gsmDialogCodeControls();
     void gsmDialogEditsTheRowAndTables();
@@ -204,6 +205,20 @@ void TestFirstPages::pinFrame() {
     page.Edit5->setText(QStringLiteral("x"));
     page.Edit5->setText(pin);
     QCOMPARE(!page.Shape1->isHidden(), frame);
+}
+
+void TestFirstPages::pinFrameFollowsTheGroup() {
+    ObjectPage page;
+    page.resize(740, 380);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    // The advanced rows above the PIN group push it down; the frame goes along.
+    page.setAdvancedVisible(true);
+    QCoreApplication::processEvents();
+    QVERIFY(page.Shape1->geometry().contains(page.GroupBox5->geometry()));
+    page.setAdvancedVisible(false);
+    QCoreApplication::processEvents();
+    QVERIFY(page.Shape1->geometry().contains(page.GroupBox5->geometry()));
 }
 
 void TestFirstPages::gsmDialogCodeControls_data() {
