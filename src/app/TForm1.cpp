@@ -320,6 +320,11 @@ void TForm1::buildPages() {
     connect(objectPage->SpeedButton9, &QAbstractButton::clicked, this, &TForm1::SpeedButton9Click);
     connect(gsmPage->SpeedButton12, &QAbstractButton::clicked, this, &TForm1::SpeedButton12Click);
     connect(codesPage->SpeedButton14, &QAbstractButton::clicked, this, &TForm1::SpeedButton14Click);
+    // The hidden "Считать" button of the design reads without asking the password.
+    connect(objectPage->SpeedButton7, &QAbstractButton::clicked, this, [this] {
+        link_->setPortNumber(Form4->UpDown1->position());
+        link_->SpeedButton2Click();
+    });
 }
 
 void TForm1::buildDialogs() {

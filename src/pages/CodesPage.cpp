@@ -213,6 +213,9 @@ void CodesPage::ValueListEditor9EditButtonClick(int row) {
     const auto mask = std::uint8_t(form7_->CheckListBox1->mask());
     if (code99) {
         received_[mem::Code99Partitions.address] = mask;
+        // The working copy that saving a project file and the write-all
+        // command store must not keep the old partitions.
+        CheckListBox1->setMask(mask);
         std::uint8_t& flags = received_[mem::OptionFlags.address];
         flags = form7_->CheckBox1->isChecked() ? std::uint8_t(flags | mem::kOptCode99Bypass)
                                                : std::uint8_t(flags & ~mem::kOptCode99Bypass);

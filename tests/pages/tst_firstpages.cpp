@@ -388,6 +388,13 @@ void TestFirstPages::codeDialogEditsReceivedImage() {
     });
     page.ValueListEditor9->clickEditButton(CodesPage::kCode99Row);
     QCOMPARE(r[mem::OptionFlags.address] & mem::kOptCode99Bypass, 0);
+    // The change reaches a project file too, not only this page's write.
+    answerDialog([](QDialog* d) { static_cast<TForm7*>(d)->CheckListBox1->toggle(6); });
+    page.ValueListEditor9->clickEditButton(CodesPage::kCode99Row);
+    QCOMPARE(r[mem::Code99Partitions.address], 0x40);
+    Prompts::setNextFileName(w.dir.filePath(QStringLiteral("codes.prg")));
+    f.N5Click();
+    QCOMPARE(f.ConfigImage[mem::Code99Partitions.address], 0x40);
     QCOMPARE(page.ValueListEditor9->value(CodesPage::kCode99Row), QString());
 
     // Cancel leaves masks and flags as they were.
