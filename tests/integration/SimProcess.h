@@ -20,6 +20,9 @@ public:
     // empty (the simulator's default image), starts the simulator on COM
     // `portNumber` with `extraArguments`, and waits until it is ready.
     bool start(int portNumber, const QStringList& extraArguments = {}, const QByteArray& memory = {});
+    // Remote mode: the simulator connects to 127.0.0.1:`tcpPort` on its own; the
+    // caller waits for the connection.
+    bool startTcp(quint16 tcpPort, const QStringList& extraArguments = {}, const QByteArray& memory = {});
     void stop();
 
     QString directory() const { return dir_.path(); }
@@ -35,6 +38,8 @@ public:
     static bool pumpUntil(const std::function<bool()>& done, int timeoutMs);
 
 private:
+    bool writeMemory(const QByteArray& memory);
+
     QTemporaryDir dir_;
     QProcess process_;
     QString output_;
