@@ -131,9 +131,15 @@ void TestSerialPort::aPortHeldElsewhereFailsToOpen() {
 void TestSerialPort::listsLinksAndDevices() {
     SimProcess sim;
     QVERIFY(sim.start(8));
+    QVERIFY(QFile::link(QStringLiteral("/dev/ttyUSB-unplugged"), QDir(sim.directory()).filePath(QStringLiteral("COM10"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), QDir(sim.directory()).filePath(QStringLiteral("COMX"))));
     const QStringList devices = SerialPort::availableDevices(sim.directory());
-    const QString expected = QStringLiteral("COM8 -> %1").arg(QFileInfo(sim.linkPath()).symLinkTarget());
-    QVERIFY2(devices.contains(expected), qPrintable(devices.join(QLatin1String(", "))));
+    const QString simulated = QStringLiteral("COM8 -> %1").arg(QFileInfo(sim.linkPath()).symLinkTarget());
+    // In port order; a dead link is listed, a name that is no port number is not.
+    QVERIFY2(devices.size() >= 2 && devices[0] == simulated &&
+                 devices[1] == QLatin1String("COM10 -> /dev/ttyUSB-unplugged") &&
+                 !devices.join(QLatin1Char(' ')).contains(QLatin1String("COMX")),
+             qPrintable(devices.join(QLatin1String(", "))));
 }
 
 QTEST_GUILESS_MAIN(TestSerialPort)
