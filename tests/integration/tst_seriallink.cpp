@@ -154,8 +154,8 @@ void TestSerialLink::readFailureModes_data() {
     QTest::addRow("answers each request the third time") << QStringList{"--answer-from", "3"} << Outcome::ReadBox << 7 << 105;
     QTest::addRow("garbage between answers") << QStringList{"--garbage"} << Outcome::Completes << 8 << 9;
     // ";" in one pass, CR in the next: the block does not end and is asked again.
-    QTest::addRow("terminator split once") << QStringList{"--split-terminator", "1"} << Outcome::Completes << 9 << 30;
-    QTest::addRow("terminator always split") << QStringList{"--split-terminator", "-1"} << Outcome::ReadBox << 5 << 105;
+    QTest::addRow("terminator split once") << QStringList{"--split-terminator", "--split-count", "1"} << Outcome::Completes << 9 << 30;
+    QTest::addRow("terminator always split") << QStringList{"--split-terminator"} << Outcome::ReadBox << 5 << 105;
     QTest::addRow("three bytes more than asked") << QStringList{"--extra-bytes", "3"} << Outcome::Completes << 8 << 9;
     QTest::addRow("9600 baud") << QStringList{"--pace"} << Outcome::Completes << 8 << 9;
     QTest::addRow("9600 baud with garbage") << QStringList{"--pace", "--garbage"} << Outcome::Completes << 8 << 9;
