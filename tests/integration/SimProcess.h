@@ -25,6 +25,7 @@ public:
     bool startTcp(quint16 tcpPort, const QStringList& extraArguments = {}, const QByteArray& memory = {});
     void stop();
 
+    bool running() const { return process_.state() == QProcess::Running; }
     QString directory() const { return dir_.path(); }
     QString linkPath() const;
     QString memoryPath() const;
