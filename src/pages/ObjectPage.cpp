@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -96,7 +97,9 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
     auto* label4 = new QLabel(QStringLiteral("Время Опроса, мин"), timing);
     label4->setObjectName(QStringLiteral("Label4"));
     Edit4 = numberEdit(timing, "Edit4");
-    Edit4->setMaxLength(3);
+    // Typing stops at three digits, but a longer value from the module (up to
+    // 32767) must still show whole: a length limit would cut it on display.
+    Edit4->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), Edit4));
     UpDown4 = upDown(Edit4, 0, 32767, 0, timing, "UpDown4");
     Label10 = new QLabel(QStringLiteral("Кол-во попыток IP1"), timing);
     Label10->setObjectName(QStringLiteral("Label10"));

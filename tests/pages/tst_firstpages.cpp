@@ -21,6 +21,7 @@
 #include "pages/GsmPage.h"
 #include "pages/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
+#include "pages/PageText.h"
 #include "pages/RadioGroup.h"
 #include "pages/TForm2.h"
 #include "pages/TForm7.h"
@@ -82,6 +83,7 @@ private slots:
     void pinFrame_data();
     void pinFrame();
     void pinFrameFollowsTheGroup();
+    void objectValuesRoundTrip();
     void gsmDialogCodeControls_data();
     void gsmDialogCodeControls();
     void gsmDialogEditsTheRowAndTables();
@@ -205,6 +207,37 @@ void TestFirstPages::pinFrame() {
     page.Edit5->setText(QStringLiteral("x"));
     page.Edit5->setText(pin);
     QCOMPARE(!page.Shape1->isHidden(), frame);
+}
+
+void TestFirstPages::objectValuesRoundTrip() {
+    ObjectPage page;
+    PageValues in;
+    in.object.objectNumber = u"123456";
+    in.object.apn = u"internet.mts.ru";
+    in.object.pollTime = 1000;  // beyond what can be typed, but the module may hold it
+    in.object.ipAttempts1 = 15;
+    in.object.ipAttempts2 = 2;
+    in.object.ipAttemptTime = 100;
+    in.object.gprsOff = true;
+    in.object.pinOn = true;
+    in.object.pin = u"0000";
+    in.object.secondIpMode = 1;
+    page.showValues(in);
+    PageValues out;
+    page.collectValues(out);
+    QCOMPARE(out.object.objectNumber, in.object.objectNumber);
+    QCOMPARE(out.object.apn, in.object.apn);
+    QCOMPARE(out.object.pollTime, 1000);
+    QCOMPARE(out.object.ipAttempts1, 15);
+    QCOMPARE(out.object.ipAttempts2, 2);
+    QCOMPARE(out.object.ipAttemptTime, 100);
+    QVERIFY(out.object.gprsOff && out.object.pinOn);
+    QCOMPARE(out.object.pin, std::u16string(u"0000"));
+    QCOMPARE(out.object.secondIpMode, 1);
+    // Typing stops at three digits.
+    page.Edit4->clear();
+    QTest::keyClicks(page.Edit4, QStringLiteral("12345"));
+    QCOMPARE(page.Edit4->text(), QStringLiteral("123"));
 }
 
 void TestFirstPages::pinFrameFollowsTheGroup() {
@@ -423,7 +456,7 @@ void TestFirstPages::codeLengthSwitch() {
     QCOMPARE(page.ComboBox9->currentIndex(), 1);
     QCOMPARE(page.ValueListEditor9->rowMask(0), QStringLiteral("000000"));
     QCOMPARE(page.ValueListEditor9->rowMask(23), QStringLiteral("000000"));
-    QCOMPARE(w.form->Form7->Edit1->maxLength(), 6);
+    QCOMPARE(typingLimit(w.form->Form7->Edit1), 6);
     QCOMPARE(page.ValueListEditor9->value(0), QStringLiteral("123400"));
     QCOMPARE(page.ValueListEditor9->value(1), QStringLiteral("????00"));
     QCOMPARE(page.ValueListEditor9->value(2), QString());  // an empty code stays empty
@@ -433,8 +466,19 @@ void TestFirstPages::codeLengthSwitch() {
     // Back to four digits cuts nothing.
     page.RadioGroup1->click(0);
     QCOMPARE(page.ValueListEditor9->rowMask(5), QStringLiteral("0000"));
-    QCOMPARE(w.form->Form7->Edit1->maxLength(), 4);
+    QCOMPARE(typingLimit(w.form->Form7->Edit1), 4);
     QCOMPARE(page.ValueListEditor9->value(3), QStringLiteral("567890"));
+    // Opening that code in four-digit mode and pressing OK keeps all six.
+    answerDialog([](QDialog* d) {
+        auto* dlg = static_cast<TForm7*>(d);
+        [&] { QCOMPARE(dlg->Edit1->text(), QStringLiteral("567890")); }();
+    });
+    page.ValueListEditor9->clickEditButton(3);
+    QCOMPARE(page.ValueListEditor9->value(3), QStringLiteral("567890"));
+    // Typing stops at the limit.
+    w.form->Form7->Edit1->clear();
+    QTest::keyClicks(w.form->Form7->Edit1, QStringLiteral("123456"));
+    QCOMPARE(w.form->Form7->Edit1->text(), QStringLiteral("1234"));
 }
 
 void TestFirstPages::codesPageWrite() {
