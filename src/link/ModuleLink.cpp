@@ -6,6 +6,7 @@
 
 #include "image/DiagnosticLog.h"
 #include "image/MemoryMap.h"
+#include "image/PageWrites.h"
 #include "image/Text.h"
 #include "image/WriteJobs.h"
 #include "link/LinkHost.h"
@@ -139,6 +140,11 @@ void ModuleLink::Timer1Timer() {
 
 void ModuleLink::startWrite() {
     if (!headSent_ || jobs_.empty()) state_.writeStep = WriteStep::Send;
+}
+
+void ModuleLink::queuePartitionStateReset() {
+    QueuePartitionStateReset(WriteTarget{config_, jobs_, &log_});
+    startWrite();
 }
 
 void ModuleLink::acknowledgeWrite() {
