@@ -110,8 +110,12 @@ void ModuleLink::Timer1Timer() {
         if (state_.awaitingBlock) {
             // Only a ";" CR inside one pass ends a block: a ";" at the end of one
             // pass and a CR at the start of the next are data, and the read step's
-            // time-out repeats the block.
-            if (b == 13 && i != 0 && bytes[i - 1] == ';') {
+            // time-out repeats the block. And only once the block's 250 data bytes
+            // and the ";" are in: the same two bytes occur inside the data (an
+            // entry delay of 59 s before an exit delay of 13 s), and ending there
+            // would leave the rest of the block 0xFF, to be decoded and written
+            // back to the module as such.
+            if (b == 13 && i != 0 && bytes[i - 1] == ';' && state_.blockPos >= kBlockEndPos) {
                 if (state_.blockIndex < kBlockCount) ++state_.blockIndex;
                 state_.capturing = false;
                 state_.awaitingBlock = false;

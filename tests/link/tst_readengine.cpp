@@ -50,7 +50,10 @@ private slots:
     void wholeReadBlockByBlock() {
         LinkFixture f;
         f.config.fill(0x11);
-        const Image module = LinkFixture::moduleMemory(1234);
+        Image module = LinkFixture::moduleMemory(1234);
+        // An entry delay of 59 s and an exit delay of 13 s: ";" CR inside block 4.
+        module[mem::EntryDelay.address] = ';';
+        module[mem::ExitDelay.address] = '\r';
         start(f, 1234);
         QCOMPARE(f.host.readStarts, 1);
         const Trace t = run(f, 9, [&](int block, int) { return LinkFixture::blockAnswer(module, block); });
