@@ -74,8 +74,9 @@ private slots:
         // Handing the image to the decoder is the host's; the link copies nothing.
         QVERIFY(std::all_of(f.config.begin(), f.config.end(), [](std::uint8_t b) { return b == 0x11; }));
 
+        // Memo2 ends up holding the dump of addresses 0 to 999 alone.
         const auto memo2 = f.log.of(Memo::Memo2);
-        QVERIFY(memo2.size() >= 1000);
+        QCOMPARE(memo2.size(), std::size_t(1000));
         char first[16];
         std::snprintf(first, sizeof first, "0000 : %02X", module[0]);
         QCOMPARE(memo2[memo2.size() - 1000], std::string(first));
