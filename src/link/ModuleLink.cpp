@@ -123,11 +123,12 @@ void ModuleLink::Timer1Timer() {
                 return;  // the rest of this pass (a line feed, noise) is dropped unlogged
             }
             if (state_.capturing) {
-                const std::size_t pos = std::size_t(state_.blockIndex) * kBlockSize + std::size_t(state_.blockPos);
-                if (pos < kImageSize) received_[pos] = b;
+                const long long pos = (long long)state_.blockIndex * kBlockSize + state_.blockPos;
+                const bool inside = pos >= 0 && pos < (long long)kImageSize;
+                if (inside) received_[std::size_t(pos)] = b;
                 log_.append(Memo::Memo2, hex2(b));
                 // An endless answer cannot run the counter past the image.
-                if (pos < kImageSize) ++state_.blockPos;
+                if (inside) ++state_.blockPos;
             }
             if (b == ',') state_.capturing = true;
         }
