@@ -221,13 +221,15 @@ private slots:
         QTest::addColumn<DecodeVariant>("variant");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::addRow("serial pads with blanks") << DecodeVariant::SerialRead << "abc" << "abc       ";
+        // The padding is never shown: blanks would go back to the module as spaces.
+        QTest::addRow("serial drops the padding") << DecodeVariant::SerialRead << "abc" << "abc";
         QTest::addRow("file drops the padding") << DecodeVariant::FileLoad << "abc" << "abc";
         QTest::addRow("remote drops the padding") << DecodeVariant::RemoteRead << "abc" << "abc";
         QTest::addRow("serial blanks a question mark") << DecodeVariant::SerialRead << "Да?нет?12a" << "Да нет 12a";
         QTest::addRow("file removes a question mark") << DecodeVariant::FileLoad << "Да?нет" << "Данет";
         QTest::addRow("Cyrillic survives") << DecodeVariant::FileLoad << "Тревога" << "Тревога";
-        QTest::addRow("empty, serial") << DecodeVariant::SerialRead << "" << "          ";
+        QTest::addRow("empty, serial") << DecodeVariant::SerialRead << "" << "";
+        QTest::addRow("padding inside stays a blank") << DecodeVariant::SerialRead << QString("a") + QChar(0xFFFF) + "b" << "a b";
         QTest::addRow("empty, file") << DecodeVariant::FileLoad << "" << "";
     }
     void smsTexts() {
@@ -435,12 +437,11 @@ private slots:
                               .byte(mem::PartitionStates, 0x05)
                               .image();
         const std::vector<std::u16string> expected = {
-            u"Версия: 4A", u"---", u"Последний код:", u"1234 5?", u"---", u"Раздел1: Охране", u"Раздел2: Снят",
+            u"Версия: 4A", u"---", u"Последний код:", u"12345?", u"---", u"Раздел1: Охране", u"Раздел2: Снят",
             u"Раздел3: Охране", u"Раздел4: Снят", u"Раздел5: Снят", u"Раздел6: Снят", u"Раздел7: Снят",
             u"Раздел8: Снят", u"---"};
-        auto lines = DeviceStatusLines(img);
+        const auto lines = DeviceStatusLines(img);
         QCOMPARE(int(lines.size()), 14);
-        lines[3].insert(4, 1, u' ');  // readability of the expected line only
         for (std::size_t i = 0; i < expected.size(); ++i) QCOMPARE(q(lines[i]), q(expected[i]));
         const auto erased = DeviceStatusLines(ImageBuilder(0xFF).image());
         QCOMPARE(q(erased[0]), QString("Версия: FF"));
