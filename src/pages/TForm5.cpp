@@ -192,7 +192,9 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
 
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    // Picking the type already shown counts as a pick too.
     connect(ComboBox10, &QComboBox::currentIndexChanged, this, &TForm5::ComboBox10Change);
+    connect(ComboBox10, &QComboBox::activated, this, &TForm5::ComboBox10Change);
     connect(CheckBox3, &QCheckBox::toggled, this, &TForm5::CheckBox3Click);
     connect(N1, &QAction::triggered, this, &TForm5::N1Click);
 
