@@ -502,7 +502,8 @@ void TForm1::loadSideFiles() {
     if (load.portNumber) Form4->UpDown1->setPosition(*load.portNumber);
     if (load.zoneTypesLoaded) fillZoneTypeEditor();
     if (load.deviceTypesLoaded) {
-        if (auto* combo = findChild<QComboBox*>(QStringLiteral("ComboBox7"))) {
+        // Only the devices page's: the zone editor TForm5 has a ComboBox7 of its own.
+        if (auto* combo = TabSheet8->findChild<QComboBox*>(QStringLiteral("ComboBox7"))) {
             combo->clear();
             for (const auto& item : DeviceTypeItems(Lists)) combo->addItem(toQt(item));
             combo->setCurrentIndex(0);

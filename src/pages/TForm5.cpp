@@ -140,7 +140,10 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     for (int n = 1; n <= kZoneSmsGsmCount; ++n) gsm << QStringLiteral("GSM %1").arg(n);
     CheckListBox1 = new CheckListBox(gsm, 2, GroupBox3);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
-    CheckListBox1->setFixedHeight(5 * (CheckListBox1->fontMetrics().height() + 6) + 6);
+    CheckListBox1->setFixedHeight(5 * (CheckListBox1->fontMetrics().height() + 6) + 8);
+    // A scroll bar's room would push "GSM 5" into a third, hidden column.
+    CheckListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    CheckListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     N1 = new QAction(QStringLiteral("Очистить"), CheckListBox1);
     N1->setObjectName(QStringLiteral("N1"));
     CheckListBox1->addAction(N1);

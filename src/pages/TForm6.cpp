@@ -1,6 +1,10 @@
 #include "pages/TForm6.h"
 
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -268,8 +272,16 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     RichEdit1 = new QTextEdit(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
-    RichEdit1->setTabStopDistance(6 * RichEdit1->fontMetrics().horizontalAdvance(QLatin1Char('0')));
     RichEdit1->setPlainText(codeList());
+    // Code, event and Zone/User in three columns.
+    const qreal digit = RichEdit1->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    QTextBlockFormat columns;
+    columns.setTabPositions({QTextOption::Tab(6 * digit, QTextOption::LeftTab),
+                             QTextOption::Tab(40 * digit, QTextOption::LeftTab)});
+    QTextCursor all(RichEdit1->document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(columns);
+    RichEdit1->moveCursor(QTextCursor::Start);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RichEdit1);

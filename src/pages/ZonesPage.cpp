@@ -1,5 +1,7 @@
 #include "pages/ZonesPage.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -54,6 +56,9 @@ CheckListBox* partitionList(QWidget* parent, const char* name) {
     auto* list = new CheckListBox(partitionItems(), 2, parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setFixedHeight(4 * (list->fontMetrics().height() + 6) + 8);
+    // A scroll bar's room would push "Раздел 4" into a third, hidden column.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return list;
 }
 
@@ -125,12 +130,15 @@ ZonesPage::ZonesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
         ValueListEditor8->setValue(r, QStringLiteral("Периметр"));
         ValueListEditor8->setRowEllipsis(r, true);
     }
-    ValueListEditor8->setColumnWidth(0, 35);
+    // 35 and 163 pixels as designed, the key column widened when the font
+    // needs more room for "№ 32".
+    const int keyWidth = std::max(35, ValueListEditor8->fontMetrics().horizontalAdvance(QStringLiteral("№ 32")) + 12);
+    ValueListEditor8->setColumnWidth(0, keyWidth);
     ValueListEditor8->setColumnWidth(1, 163);
     ValueListEditor8->horizontalHeader()->setStretchLastSection(false);
     ValueListEditor8->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ValueListEditor8->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ValueListEditor8->setFixedWidth(35 + 163 + ValueListEditor8->verticalScrollBar()->sizeHint().width() +
+    ValueListEditor8->setFixedWidth(keyWidth + 163 + ValueListEditor8->verticalScrollBar()->sizeHint().width() +
                                     2 * ValueListEditor8->frameWidth());
     SpeedButton18 = makeWriteButton(GroupBox9, "SpeedButton18");
     auto* gridLayout = new QVBoxLayout(GroupBox9);

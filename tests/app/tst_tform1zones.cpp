@@ -132,6 +132,7 @@ void TestTForm1Zones::firstTickFillsTheZoneEditor() {
     Window w;
     w.writeFile(QStringLiteral("paramp"), "Perimeter\t131\t3\r\nVhod\t134\t1\r\n"
                                           "\xD2\xF0\xE5\xE2\xEE\xE6\xED\xE0\xFF\t120\t19\r\n");
+    w.writeFile(QStringLiteral("paramd"), "Keyboard\t1\r\n");
     TForm1& f = *w.form;
     f.Timer2Timer();
     TForm5& e = *f.Form5;
@@ -142,6 +143,9 @@ void TestTForm1Zones::firstTickFillsTheZoneEditor() {
     QCOMPARE(e.Memo1->toPlainText(), QStringLiteral("131\n134\n120\n000"));
     QCOMPARE(e.Edit3->text(), QStringLiteral("131"));
     QCOMPARE(e.StaticText1->text(), QStringLiteral("Код CID: 131"));
+    // The device list goes to the devices page, not to the editor's message list.
+    QCOMPARE(e.ComboBox7->count(), 20);
+    QCOMPARE(e.ComboBox7->itemText(19), QStringLiteral("Сообщение №20"));
 
     // The zone editor now stores the file's type codes.
     Prompts::setNextDialog([](QDialog* d) {

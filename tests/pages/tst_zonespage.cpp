@@ -113,7 +113,7 @@ void TestZonesPage::pageAtStart() {
         QCOMPARE(p.ValueListEditor8->value(r), QStringLiteral("Периметр"));
         QVERIFY(p.ValueListEditor8->rowHasEllipsis(r));
     }
-    QCOMPARE(p.ValueListEditor8->columnWidth(0), 35);
+    QVERIFY(p.ValueListEditor8->columnWidth(0) >= 35);
     QCOMPARE(p.ValueListEditor8->columnWidth(1), 163);
     for (QToolButton* b : {p.SpeedButton13, p.SpeedButton18}) {
         QVERIFY(!b->isEnabled());
