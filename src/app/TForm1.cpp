@@ -313,6 +313,8 @@ void TForm1::buildPages() {
         PageControl1->setTabVisible(index, t.shown);
     }
 
+    buildZonePages();
+
     addSettingsPage(objectPage);
     addSettingsPage(gsmPage);
     addSettingsPage(codesPage);
@@ -335,11 +337,7 @@ void TForm1::buildDialogs() {
     Form4 = new TForm4(this);
     Form4->setResolver([this](int n) { return QString::fromStdString(serial_->deviceName(n)); });
     Form4->setDeviceLister([this] { return SerialPort::availableDevices(ProgramDirectory); });
-    // TODO(pages): the Contact ID editor and its code list take these places.
-    Form5 = new QDialog(this);
-    Form5->setObjectName(QStringLiteral("TForm5"));
-    Form6 = new QDialog(this);
-    Form6->setObjectName(QStringLiteral("TForm6"));
+    buildZoneDialogs();
     Form7 = new TForm7(this);
     PasswordDlg = new TPasswordDlg(this);
     // TODO(pages): the SMS text editor and the GSM number selection take these places.
@@ -455,6 +453,7 @@ void TForm1::decodeReceived(DecodeVariant variant) {
     context.zoneOffsetHours = zoneOffsetHours();
     DecodeImage(variant, ReceivedImage, ConfigImage, Pages, context);
     showPages();
+    zonePagesDecoded(variant);
 }
 
 WriteTarget TForm1::writeTarget() { return WriteTarget{ConfigImage, WriteJobList, this}; }
@@ -494,27 +493,10 @@ std::filesystem::path TForm1::programPath() const { return pathOf(ProgramDirecto
 void TForm1::loadSideFiles() {
     const SideFilesLoad load = LoadSideFiles(programPath(), Lists, this);
     if (load.portNumber) Form4->UpDown1->setPosition(*load.portNumber);
-    if (load.zoneTypesLoaded) {
-        // The zone type editor: names in ComboBox10, their Contact ID codes in
-        // its hidden Memo1 on the same line, the first one selected.
-        const SideList names = ZoneTypeNames(Lists);
-        const SideList codes = ZoneTypeCidCodes(Lists);
-        if (auto* combo = Form5->findChild<QComboBox*>(QStringLiteral("ComboBox10"))) {
-            combo->clear();
-            for (const auto& name : names) combo->addItem(toQt(name));
-            combo->setCurrentIndex(0);
-        }
-        QStringList codeLines;
-        for (const auto& code : codes) codeLines << toQt(code);
-        if (auto* memo = Form5->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")))
-            memo->setPlainText(codeLines.join(QLatin1Char('\n')));
-        const QString first = codeLines.isEmpty() ? QString() : codeLines.first();
-        if (auto* edit = Form5->findChild<QLineEdit*>(QStringLiteral("Edit3"))) edit->setText(first);
-        if (auto* label = Form5->findChild<QLabel*>(QStringLiteral("StaticText1")))
-            label->setText(QStringLiteral("Код CID: ") + first);
-    }
+    if (load.zoneTypesLoaded) fillZoneTypeEditor();
     if (load.deviceTypesLoaded) {
-        if (auto* combo = findChild<QComboBox*>(QStringLiteral("ComboBox7"))) {
+        // Only the devices page's: the zone editor TForm5 has a ComboBox7 of its own.
+        if (auto* combo = TabSheet8->findChild<QComboBox*>(QStringLiteral("ComboBox7"))) {
             combo->clear();
             for (const auto& item : DeviceTypeItems(Lists)) combo->addItem(toQt(item));
             combo->setCurrentIndex(0);

@@ -45,6 +45,11 @@ class TForm3;
 class TForm4;
 class TForm7;
 class TPasswordDlg;
+// The zone characteristics page, the hidden Contact ID events page and their dialogs.
+class ZonesPage;
+class EventsPage;
+class TForm5;
+class TForm6;
 
 class TForm1 : public QMainWindow, public LinkHost, public DiagnosticLog {
     Q_OBJECT
@@ -209,12 +214,22 @@ public:
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     TForm4* Form4 = nullptr;
-    QDialog* Form5 = nullptr;   // the Contact ID and zone type editor
-    QDialog* Form6 = nullptr;   // the Contact ID code list
+    TForm5* Form5 = nullptr;    // the Contact ID and zone type editor
+    TForm6* Form6 = nullptr;    // the Contact ID code list
     TForm7* Form7 = nullptr;
     TPasswordDlg* PasswordDlg = nullptr;
     QDialog* Form9 = nullptr;   // the SMS text editor
     QDialog* Form10 = nullptr;  // the GSM number selection
+
+    // --- "Характеристики" and the hidden "События" (TForm1Zones.cpp) ---
+    ZonesPage* zonesPage = nullptr;
+    EventsPage* eventsPage = nullptr;
+    // The operating mode and the zone table of "Характеристики".
+    void SpeedButton13Click();
+    void SpeedButton18Click();
+    // The Contact ID events: always over the serial port, and only the parts
+    // whose change flags are set.
+    void SpeedButton10Click();
 
 signals:
     // The first engine tick has loaded the side files into Lists.
@@ -228,6 +243,12 @@ private:
     void buildPages();
     void buildDialogs();
     void loadSideFiles();
+    // TForm1Zones.cpp: the two pages into their sheets, TForm5 and TForm6 in
+    // the window order, and the zone types into TForm5 on the first tick.
+    void buildZonePages();
+    void buildZoneDialogs();
+    void fillZoneTypeEditor();
+    void zonePagesDecoded(DecodeVariant variant);
     std::filesystem::path programPath() const;
 
     Options options_;

@@ -24,8 +24,11 @@ public:
     void setRange(int minimum, int maximum);
     QLineEdit* associate() const { return associate_; }
 
-    void stepUp() { setPosition(position() + 1); }
-    void stepDown() { setPosition(position() - 1); }
+    // The step of one click on an arrow (1 unless set).
+    void setIncrement(int increment) { increment_ = increment; }
+    int increment() const { return increment_; }
+    void stepUp() { setPosition(position() + increment_); }
+    void stepDown() { setPosition(position() - increment_); }
 
 signals:
     void positionChanged(int position);
@@ -36,5 +39,6 @@ private:
     QToolButton* down_;
     int minimum_;
     int maximum_;
+    int increment_ = 1;
     mutable int position_;
 };
