@@ -215,8 +215,14 @@ void TForm5::fillZoneTypes(const QStringList& names, const QStringList& cidCodes
     ComboBox10->addItems(names);
     Memo1->setPlainText(cidCodes.join(QLatin1Char('\n')));
     ComboBox10->setCurrentIndex(names.isEmpty() ? -1 : 0);
-    Edit3->setText(memoLine(ComboBox10->currentIndex()));
-    StaticText1->setText(toQt(ZoneCidCaption(toU16(Edit3->text()))));
+    showTypeCode(memoLine(ComboBox10->currentIndex()));
+}
+
+void TForm5::showTypeCode(const QString& code) {
+    // The caption shows the code as the list has it, even where the edit
+    // keeps only its first three characters.
+    Edit3->setText(code);
+    StaticText1->setText(toQt(ZoneCidCaption(toU16(code))));
 }
 
 QString TForm5::memoLine(int index) const {
@@ -320,8 +326,7 @@ void TForm5::FormShow() {
 void TForm5::ComboBox10Change() {
     const int index = ComboBox10->currentIndex();
     if (index < 0) return;
-    Edit3->setText(memoLine(index));
-    StaticText1->setText(toQt(ZoneCidCaption(toU16(Edit3->text()))));
+    showTypeCode(memoLine(index));
     const ZoneTypePick pick = PickZoneType(toU16(ComboBox10->currentText()));
     Edit3->setVisible(pick.codeEditVisible);
     setChecked(CheckBox1, pick.siren);

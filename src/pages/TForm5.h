@@ -102,6 +102,7 @@ protected:
 private:
     void setMode(Mode mode);
     QString memoLine(int index) const;
+    void showTypeCode(const QString& code);
 
     Mode mode_ = Mode::Zone;
 };

@@ -162,6 +162,11 @@ void TestZonesPage::zoneTypesFillTheEditor() {
     QVERIFY(form.Memo1->isHidden());
     QCOMPARE(form.Edit3->text(), QStringLiteral("134"));
     QCOMPARE(form.StaticText1->text(), QStringLiteral("Код CID: 134"));
+
+    // A type line without a code reads "FALSE"; the edit keeps three characters.
+    form.fillZoneTypes({QStringLiteral("Без кода")}, {QStringLiteral("FALSE")});
+    QCOMPARE(form.Edit3->text(), QStringLiteral("FAL"));
+    QCOMPARE(form.StaticText1->text(), QStringLiteral("Код CID: FALSE"));
 }
 
 // Zone 3: what the editor opens with, and what its OK stores.
