@@ -1,0 +1,103 @@
+#include "pages/EventLogPage.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString qt(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+} // namespace
+
+EventLogPage::EventLogPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("EventLogPage"));
+
+    ListView3 = new QTableWidget(0, ColumnCount, this);
+    ListView3->setObjectName(QStringLiteral("ListView3"));
+    ListView3->setHorizontalHeaderLabels({QStringLiteral("Время"), QStringLiteral("Код"), QStringLiteral("Событие"),
+                                          QStringLiteral("Раздел/Прибор"), QStringLiteral("Зона/Код")});
+    ListView3->verticalHeader()->hide();
+    ListView3->verticalHeader()->setDefaultSectionSize(ListView3->fontMetrics().height() + 4);
+    ListView3->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ListView3->horizontalHeader()->setHighlightSections(false);
+    ListView3->setShowGrid(true);
+    ListView3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView3->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView3->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView3->setWordWrap(false);
+    // The time text "yyyy-mm-dd hh-nn-ss" needs a little more than the
+    // design's 100 pixels in today's fonts to show whole.
+    ListView3->setColumnWidth(Time, std::max(100, ListView3->fontMetrics().horizontalAdvance(
+                                                      QStringLiteral("0000-00-00 00-00-00")) + 12));
+    ListView3->setColumnWidth(Event, 300);
+    ListView3->setColumnWidth(Partition, 100);
+    ListView3->setColumnWidth(Zone, 100);
+    // The code stays in the row for lookups but is not shown.
+    ListView3->setColumnHidden(Code, true);
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    N12 = PopupMenu2->addSeparator();
+    N12->setObjectName(QStringLiteral("N12"));
+    N13 = PopupMenu2->addAction(QStringLiteral("Очистить журнал событий"));
+    N13->setObjectName(QStringLiteral("N13"));
+    N13->setEnabled(false);
+    ListView3->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListView3, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu2->popup(ListView3->viewport()->mapToGlobal(at)); });
+
+    GroupBoxStatus = new QGroupBox(QStringLiteral("Состояние прибора"), this);
+    GroupBoxStatus->setObjectName(QStringLiteral("GroupBoxStatus"));
+    Memo7 = new QPlainTextEdit(GroupBoxStatus);
+    Memo7->setObjectName(QStringLiteral("Memo7"));
+    Memo7->setReadOnly(true);
+    Memo7->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto* statusLayout = new QVBoxLayout(GroupBoxStatus);
+    statusLayout->addWidget(Memo7);
+    GroupBoxStatus->setFixedWidth(150);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(ListView3, 1);
+    layout->addWidget(GroupBoxStatus);
+}
+
+void EventLogPage::showValues(const PageValues& pages) {
+    {
+        const QSignalBlocker block(ListView3);
+        ListView3->setRowCount(0);
+        ListView3->setRowCount(int(pages.eventLog.size()));
+        for (int r = 0; r < int(pages.eventLog.size()); ++r) {
+            const EventLogRow& row = pages.eventLog[std::size_t(r)];
+            const std::u16string* cells[ColumnCount] = {&row.time, &row.code, &row.description, &row.partition,
+                                                        &row.zone};
+            for (int c = 0; c < ColumnCount; ++c) ListView3->setItem(r, c, new QTableWidgetItem(qt(*cells[c])));
+        }
+    }
+    const QSignalBlocker block(Memo7);
+    QStringList lines;
+    for (const std::u16string& line : pages.deviceStatus) lines << qt(line);
+    Memo7->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void EventLogPage::collectValues(PageValues& pages) const {
+    pages.eventLog.clear();
+    for (int r = 0; r < ListView3->rowCount(); ++r) {
+        auto cell = [&](int c) {
+            const QTableWidgetItem* item = ListView3->item(r, c);
+            return item ? item->text().toStdU16String() : std::u16string();
+        };
+        pages.eventLog.push_back({cell(Time), cell(Code), cell(Event), cell(Partition), cell(Zone)});
+    }
+    pages.deviceStatus.clear();
+    const QString text = Memo7->toPlainText();
+    if (!text.isEmpty())
+        for (const QString& line : text.split(QLatin1Char('\n'))) pages.deviceStatus.push_back(line.toStdU16String());
+}
