@@ -10,11 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QString qt(const std::u16string& text) { return QString::fromStdU16String(text); }
-
-} // namespace
+#include "pages/PageText.h"
 
 EventLogPage::EventLogPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("EventLogPage"));
@@ -78,12 +74,12 @@ void EventLogPage::showValues(const PageValues& pages) {
             const EventLogRow& row = pages.eventLog[std::size_t(r)];
             const std::u16string* cells[ColumnCount] = {&row.time, &row.code, &row.description, &row.partition,
                                                         &row.zone};
-            for (int c = 0; c < ColumnCount; ++c) ListView3->setItem(r, c, new QTableWidgetItem(qt(*cells[c])));
+            for (int c = 0; c < ColumnCount; ++c) ListView3->setItem(r, c, new QTableWidgetItem(toQt(*cells[c])));
         }
     }
     const QSignalBlocker block(Memo7);
     QStringList lines;
-    for (const std::u16string& line : pages.deviceStatus) lines << qt(line);
+    for (const std::u16string& line : pages.deviceStatus) lines << toQt(line);
     Memo7->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
@@ -92,12 +88,12 @@ void EventLogPage::collectValues(PageValues& pages) const {
     for (int r = 0; r < ListView3->rowCount(); ++r) {
         auto cell = [&](int c) {
             const QTableWidgetItem* item = ListView3->item(r, c);
-            return item ? item->text().toStdU16String() : std::u16string();
+            return item ? toU16(item->text()) : std::u16string();
         };
         pages.eventLog.push_back({cell(Time), cell(Code), cell(Event), cell(Partition), cell(Zone)});
     }
     pages.deviceStatus.clear();
     const QString text = Memo7->toPlainText();
     if (!text.isEmpty())
-        for (const QString& line : text.split(QLatin1Char('\n'))) pages.deviceStatus.push_back(line.toStdU16String());
+        for (const QString& line : text.split(QLatin1Char('\n'))) pages.deviceStatus.push_back(toU16(line));
 }

@@ -10,7 +10,7 @@
 
 #include <QWidget>
 
-#include "image/PageValues.h"
+#include "pages/SettingsPage.h"
 
 class QAction;
 class QGroupBox;
@@ -18,7 +18,7 @@ class QMenu;
 class QPlainTextEdit;
 class QTableWidget;
 
-class EventLogPage : public QWidget {
+class EventLogPage : public QWidget, public SettingsPage {
     Q_OBJECT
 public:
     enum Column { Time = 0, Code, Event, Partition, Zone, ColumnCount };
@@ -26,8 +26,8 @@ public:
     explicit EventLogPage(QWidget* parent = nullptr);
 
     // The journal rows and the status lines, as the last decode left them.
-    void showValues(const PageValues& pages);
-    void collectValues(PageValues& pages) const;
+    void showValues(const PageValues& pages) override;
+    void collectValues(PageValues& pages) const override;
 
     QTableWidget* ListView3;
     QMenu* PopupMenu2;

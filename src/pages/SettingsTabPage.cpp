@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTimeEdit>
@@ -22,27 +21,16 @@
 
 #include "image/DeviceTime.h"
 #include "image/Text.h"
+#include "pages/PageText.h"
+#include "pages/UpDown.h"
 
 namespace {
 
 constexpr char kAddressMask[] = "000.000.000.000;_";
 constexpr QChar kMaskBlank = QLatin1Char('_');
 
-QString qt(const std::u16string& text) { return QString::fromStdU16String(text); }
-
 QDate dateOf(const LocalDateTime& t) { return QDate(t.year, t.month, t.day); }
 QTime timeOf(const LocalDateTime& t) { return QTime(t.hour, t.minute, t.second); }
-
-QToolButton* writeButton(QWidget* parent, const char* name) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(QStringLiteral("Записать"));
-    b->setText(QStringLiteral("Записать"));
-    b->setIcon(b->style()->standardIcon(QStyle::SP_DialogSaveButton));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setEnabled(false);
-    return b;
-}
 
 QLineEdit* addressEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
@@ -99,7 +87,7 @@ SettingsTabPage::SettingsTabPage(QWidget* parent) : QWidget(parent) {
             [this](const QPoint& at) { PopupMenu1->popup(ListView2->viewport()->mapToGlobal(at)); });
     connect(N9, &QAction::triggered, this, &SettingsTabPage::N9Click);
 
-    SpeedButton16 = writeButton(GroupBoxDevices, "SpeedButton16");
+    SpeedButton16 = makeWriteButton(GroupBoxDevices, "SpeedButton16");
 
     auto* devices = new QVBoxLayout(GroupBoxDevices);
     auto* addRow = new QHBoxLayout;
@@ -132,14 +120,13 @@ SettingsTabPage::SettingsTabPage(QWidget* parent) : QWidget(parent) {
     CheckBox3 = new QCheckBox(QStringLiteral("Использовать NTP"), GroupBoxDateTime);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     MaskEdit1 = addressEdit(GroupBoxDateTime, "MaskEdit1");
-    UpDown10 = new QSpinBox(GroupBoxDateTime);
-    UpDown10->setObjectName(QStringLiteral("UpDown10"));
-    UpDown10->setRange(1, 255);
-    UpDown10->setValue(5);
-    Edit12 = UpDown10->findChild<QLineEdit*>();
+    Edit12 = new QLineEdit(GroupBoxDateTime);
     Edit12->setObjectName(QStringLiteral("Edit12"));
+    Edit12->setFixedWidth(40);
+    UpDown10 = new UpDown(Edit12, 1, 255, 5, GroupBoxDateTime);
+    UpDown10->setObjectName(QStringLiteral("UpDown10"));
     MaskEdit2 = addressEdit(GroupBoxDateTime, "MaskEdit2");
-    SpeedButton17 = writeButton(GroupBoxDateTime, "SpeedButton17");
+    SpeedButton17 = makeWriteButton(GroupBoxDateTime, "SpeedButton17");
 
     auto* clock = new QHBoxLayout;
     clock->addWidget(DateTimePicker1);
@@ -151,7 +138,12 @@ SettingsTabPage::SettingsTabPage(QWidget* parent) : QWidget(parent) {
     form->addRow(new QLabel(QStringLiteral("Часовой пояс (для журнала):"), GroupBoxDateTime), ComboBox18);
     form->addRow(CheckBox3);
     form->addRow(new QLabel(QStringLiteral("NTP сервер"), GroupBoxDateTime), MaskEdit1);
-    form->addRow(new QLabel(QStringLiteral("Интервал синхронизации, часы"), GroupBoxDateTime), UpDown10);
+    auto* interval = new QHBoxLayout;
+    interval->setSpacing(0);
+    interval->addWidget(Edit12);
+    interval->addWidget(UpDown10);
+    interval->addStretch();
+    form->addRow(new QLabel(QStringLiteral("Интервал синхронизации, часы"), GroupBoxDateTime), interval);
     form->addRow(new QLabel(QStringLiteral("Сервер программирования"), GroupBoxDateTime), MaskEdit2);
     auto* dateTime = new QVBoxLayout(GroupBoxDateTime);
     dateTime->addLayout(form);
@@ -182,7 +174,7 @@ void SettingsTabPage::setDeviceTypes(const SideList& deviceTypeList) {
     ComboBox7->clear();
     SideLists lists;
     lists.DeviceTypeList = deviceTypeList;
-    for (const std::u16string& item : DeviceTypeItems(lists)) ComboBox7->addItem(qt(item));
+    for (const std::u16string& item : DeviceTypeItems(lists)) ComboBox7->addItem(toQt(item));
     ComboBox7->setCurrentIndex(ComboBox7->count() > 0 ? 0 : -1);
 }
 
@@ -190,9 +182,9 @@ void SettingsTabPage::appendDevice(const DeviceRow& row) {
     const int r = ListView2->rowCount();
     ListView2->insertRow(r);
     ListView2->setItem(r, Number, new QTableWidgetItem(QString::number(r + 1)));
-    ListView2->setItem(r, Address, new QTableWidgetItem(qt(row.address)));
-    ListView2->setItem(r, Device, new QTableWidgetItem(qt(row.name)));
-    auto* onBus = new QTableWidgetItem(qt(row.onBus));
+    ListView2->setItem(r, Address, new QTableWidgetItem(toQt(row.address)));
+    ListView2->setItem(r, Device, new QTableWidgetItem(toQt(row.name)));
+    auto* onBus = new QTableWidgetItem(toQt(row.onBus));
     if (row.onBusImage) onBus->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     ListView2->setItem(r, OnBus, onBus);
 }
@@ -255,7 +247,7 @@ void SettingsTabPage::setMaskedValue(QLineEdit* edit, const QString& stored) {
 
 void SettingsTabPage::showValues(const PageValues& pages) {
     const QSignalBlocker b1(ListView2), b2(DateTimePicker1), b3(DateTimePicker2), b4(ComboBox18), b5(CheckBox3),
-        b6(MaskEdit1), b7(UpDown10), b8(MaskEdit2);
+        b6(MaskEdit1), b7(UpDown10), b8(Edit12), b9(MaskEdit2);
     ListView2->setRowCount(0);
     for (std::size_t r = 0; r < pages.devices.rows.size() && r < std::size_t(kMaxDevices); ++r)
         appendDevice(pages.devices.rows[r]);
@@ -268,9 +260,9 @@ void SettingsTabPage::showValues(const PageValues& pages) {
     DateTimePicker1->setDate(dateOf(v.clock));
     updateClockLimits();
     DateTimePicker2->setTime(timeOf(v.clock));
-    setMaskedValue(MaskEdit1, qt(v.ntpServer));
-    setMaskedValue(MaskEdit2, qt(v.progServer));
-    UpDown10->setValue(v.ntpInterval);
+    setMaskedValue(MaskEdit1, toQt(v.ntpServer));
+    setMaskedValue(MaskEdit2, toQt(v.progServer));
+    UpDown10->setPosition(v.ntpInterval);
     CheckBox3->setChecked(v.ntpOn);
     CheckBox3Click();
 }
@@ -280,7 +272,7 @@ void SettingsTabPage::collectValues(PageValues& pages) const {
     for (int r = 0; r < ListView2->rowCount(); ++r) {
         auto cell = [&](int c) {
             const QTableWidgetItem* item = ListView2->item(r, c);
-            return item ? item->text().toStdU16String() : std::u16string();
+            return item ? toU16(item->text()) : std::u16string();
         };
         const QTableWidgetItem* onBus = ListView2->item(r, OnBus);
         pages.devices.rows.push_back({cell(Address), cell(Device), cell(OnBus), onBus && !onBus->icon().isNull()});
@@ -290,9 +282,9 @@ void SettingsTabPage::collectValues(PageValues& pages) const {
     const QDate date = DateTimePicker1->date();
     const QTime time = DateTimePicker2->time();
     v.clock = {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
-    v.ntpServer = maskedValue(MaskEdit1).toStdU16String();
-    v.progServer = maskedValue(MaskEdit2).toStdU16String();
+    v.ntpServer = toU16(maskedValue(MaskEdit1));
+    v.progServer = toU16(maskedValue(MaskEdit2));
     v.ntpOn = CheckBox3->isChecked();
-    v.ntpInterval = UpDown10->value();
+    v.ntpInterval = UpDown10->position();
     v.timeZoneIndex = ComboBox18->currentIndex();
 }

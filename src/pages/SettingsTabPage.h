@@ -17,8 +17,8 @@
 
 #include <QWidget>
 
-#include "image/PageValues.h"
 #include "image/SideFiles.h"
+#include "pages/SettingsPage.h"
 
 class QAction;
 class QCheckBox;
@@ -28,12 +28,12 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QSpinBox;
 class QTableWidget;
 class QTimeEdit;
 class QToolButton;
+class UpDown;
 
-class SettingsTabPage : public QWidget {
+class SettingsTabPage : public QWidget, public SettingsPage {
     Q_OBJECT
 public:
     enum DeviceColumn { Number = 0, Address, Device, OnBus, DeviceColumnCount };
@@ -44,8 +44,8 @@ public:
     // The side file "paramd" has been loaded: ComboBox7 lists its entries.
     void setDeviceTypes(const SideList& deviceTypeList);
 
-    void showValues(const PageValues& pages);
-    void collectValues(PageValues& pages) const;
+    void showValues(const PageValues& pages) override;
+    void collectValues(PageValues& pages) const override;
 
     // Adds the device type selected in ComboBox7 (nothing when there is none,
     // or when the list is full).
@@ -78,8 +78,8 @@ public:
     QComboBox* ComboBox18;
     QCheckBox* CheckBox3;
     QLineEdit* MaskEdit1;
-    QSpinBox* UpDown10;           // with its edit Edit12
     QLineEdit* Edit12;
+    UpDown* UpDown10;
     QLineEdit* MaskEdit2;
     QToolButton* SpeedButton17;
 

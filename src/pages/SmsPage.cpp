@@ -10,12 +10,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/Prompts.h"
 #include "image/SystemEvents.h"
 #include "pages/KeyValueGrid.h"
+#include "pages/PageText.h"
 #include "pages/TForm10.h"
 #include "pages/TForm9.h"
 
@@ -33,7 +34,7 @@ QString named(const char* type, int number) { return QString::fromLatin1(type) +
 
 } // namespace
 
-SmsPage::SmsPage(QWidget* parent) : QWidget(parent) {
+SmsPage::SmsPage(Image& received, QWidget* parent) : QWidget(parent), received_(received) {
     setObjectName(QStringLiteral("SmsPage"));
 
     GroupBoxMessages = new QGroupBox(QStringLiteral("Сообщения"), this);
@@ -56,7 +57,7 @@ SmsPage::SmsPage(QWidget* parent) : QWidget(parent) {
     events->setHorizontalSpacing(6);
     events->setVerticalSpacing(4);
     for (int k = 0; k < kEvents; ++k) {
-        auto* label = new QLabel(QString::fromStdU16String(kEventLabels[k]), GroupBoxSystemEvents);
+        auto* label = new QLabel(toQt(kEventLabels[k]), GroupBoxSystemEvents);
         label->setObjectName(named("Label", 21 + k));
         auto* edit = new QLineEdit(GroupBoxSystemEvents);
         edit->setObjectName(named("Edit", kEditNumbers[k]));
@@ -100,13 +101,7 @@ SmsPage::SmsPage(QWidget* parent) : QWidget(parent) {
     reserveLayout->addWidget(ComboBox19);
     reserveLayout->addStretch();
 
-    SpeedButton11 = new QToolButton(this);
-    SpeedButton11->setObjectName(QStringLiteral("SpeedButton11"));
-    SpeedButton11->setToolTip(QStringLiteral("Записать"));
-    SpeedButton11->setText(QStringLiteral("Записать"));
-    SpeedButton11->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    SpeedButton11->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    SpeedButton11->setEnabled(false);
+    SpeedButton11 = makeWriteButton(this, "SpeedButton11");
 
     auto* right = new QVBoxLayout;
     right->addWidget(GroupBoxSystemEvents);
@@ -124,13 +119,11 @@ SmsPage::SmsPage(QWidget* parent) : QWidget(parent) {
     connect(ValueListEditor5, &KeyValueGrid::valueChanged, this, &SmsPage::ValueListEditor5StringsChange);
 }
 
-int SmsPage::runDialog(QDialog* dialog) { return dialogRunner ? dialogRunner(dialog) : dialog->exec(); }
-
 void SmsPage::ValueListEditor5EditButtonClick(int row) {
     if (!form9_ || row < 0 || row >= kTexts) return;
     form9_->setWindowTitle(QStringLiteral("СМС №") + ValueListEditor5->key(row));
     form9_->Edit1->setText(TForm9::fitUnits(ValueListEditor5->value(row)));
-    if (runDialog(form9_) != QDialog::Accepted) return;
+    if (Prompts::execDialog(form9_) != QDialog::Accepted) return;
     ValueListEditor5->setValue(row, form9_->Edit1->text());
 }
 
@@ -142,13 +135,13 @@ void SmsPage::ValueListEditor5StringsChange(int row) {
 }
 
 void SmsPage::systemEventButtonClick(int k) {
-    if (!form10_ || !received_ || k < 0 || k >= kEvents) return;
+    if (!form10_ || k < 0 || k >= kEvents) return;
     form10_->setWindowTitle(eventLabels[k]->text());
-    form10_->setMask(SystemEventSelection(*received_, k));
-    if (runDialog(form10_) != QDialog::Accepted) return;
+    form10_->setMask(SystemEventSelection(received_, k));
+    if (Prompts::execDialog(form10_) != QDialog::Accepted) return;
     const std::uint16_t mask = form10_->mask();
-    eventEdits[k]->setText(QString::fromStdU16String(RecipientsText(mask)));
-    SetSystemEventSelection(*received_, k, mask);
+    eventEdits[k]->setText(toQt(RecipientsText(mask)));
+    SetSystemEventSelection(received_, k, mask);
 }
 
 void SmsPage::Edit15Change(QLineEdit* edit) { edit->setToolTip(edit->text()); }
@@ -158,12 +151,12 @@ void SmsPage::showValues(const PageValues& pages) {
     {
         const QSignalBlocker blockGrid(ValueListEditor5);
         for (int r = 0; r < kTexts; ++r)
-            ValueListEditor5->setValue(r, TForm9::fitUnits(QString::fromStdU16String(v.texts[r])));
+            ValueListEditor5->setValue(r, TForm9::fitUnits(toQt(v.texts[r])));
     }
     for (int k = 0; k < kEvents; ++k) {
         {
             const QSignalBlocker blockEdit(eventEdits[k]);
-            eventEdits[k]->setText(QString::fromStdU16String(v.systemEventRecipients[k]));
+            eventEdits[k]->setText(toQt(v.systemEventRecipients[k]));
         }
         Edit15Change(eventEdits[k]);
         const QSignalBlocker blockBox(reserveBoxes[k]);
@@ -177,10 +170,10 @@ void SmsPage::showValues(const PageValues& pages) {
 
 void SmsPage::collectValues(PageValues& pages) const {
     SmsPageValues& v = pages.sms;
-    for (int r = 0; r < kTexts; ++r) v.texts[r] = TForm9::fitUnits(ValueListEditor5->value(r)).toStdU16String();
+    for (int r = 0; r < kTexts; ++r) v.texts[r] = toU16(TForm9::fitUnits(ValueListEditor5->value(r)));
     v.reserveFlags = 0;
     for (int k = 0; k < kEvents; ++k) {
-        v.systemEventRecipients[k] = eventEdits[k]->text().toStdU16String();
+        v.systemEventRecipients[k] = toU16(eventEdits[k]->text());
         if (reserveBoxes[k]->isChecked()) v.reserveFlags |= std::uint8_t(1u << k);
     }
     v.smsBackupNumber = ComboBox19->currentIndex();

@@ -7,21 +7,19 @@
 // combo boxes ComboBox10..ComboBox17 exist but are never shown and carry
 // nothing.
 //
-// Tests give the page an image and the two dialogs, replace `dialogRunner` by
-// a function that fills the dialog and returns QDialog::Accepted or Rejected,
-// and call ValueListEditor5EditButtonClick(row) or Button1Click()...
+// Tests queue a dialog answer with Prompts::setNextDialog and call
+// ValueListEditor5EditButtonClick(row) or Button1Click() ... Button8Click(),
+// or use showValues / collectValues.
 
 #include <QWidget>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "image/Image.h"
-#include "image/PageValues.h"
+#include "pages/SettingsPage.h"
 
 class QCheckBox;
 class QComboBox;
-class QDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -31,7 +29,7 @@ class KeyValueGrid;
 class TForm9;
 class TForm10;
 
-class SmsPage : public QWidget {
+class SmsPage : public QWidget, public SettingsPage {
     Q_OBJECT
 public:
     static constexpr int kTexts = 20;
@@ -39,19 +37,15 @@ public:
     // The event labels, in event order (bit positions of the image fields).
     static const std::array<const char16_t*, kEvents> kEventLabels;
 
-    explicit SmsPage(QWidget* parent = nullptr);
-
-    // The image the recipient dialog reads and changes (ReceivedImage).
-    void setReceivedImage(Image* image) { received_ = image; }
+    // `received` is the image the recipient dialog reads and changes (ReceivedImage).
+    explicit SmsPage(Image& received, QWidget* parent = nullptr);
     void setDialogs(TForm9* form9, TForm10* form10) {
         form9_ = form9;
         form10_ = form10;
     }
-    // How a dialog is run modally; QDialog::exec() when unset.
-    std::function<int(QDialog*)> dialogRunner;
 
-    void showValues(const PageValues& pages);
-    void collectValues(PageValues& pages) const;
+    void showValues(const PageValues& pages) override;
+    void collectValues(PageValues& pages) const override;
 
     // Text dialog for grid row `row` (0..19: texts 1..20).
     void ValueListEditor5EditButtonClick(int row);
@@ -86,9 +80,7 @@ public:
     QToolButton* SpeedButton11;
 
 private:
-    int runDialog(QDialog* dialog);
-
-    Image* received_ = nullptr;
+    Image& received_;
     TForm9* form9_ = nullptr;
     TForm10* form10_ = nullptr;
 };

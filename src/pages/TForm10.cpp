@@ -2,10 +2,11 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "pages/CheckListBox.h"
 
 TForm10::TForm10(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TForm10"));
@@ -13,24 +14,15 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    CheckListBox1 = new QListWidget(this);
+    QStringList numbers;
+    for (int i = 1; i <= kNumbers; ++i) numbers << QStringLiteral("GSM %1").arg(i);
+    CheckListBox1 = new CheckListBox(numbers, 2, this);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
-    for (int i = 1; i <= kNumbers; ++i) {
-        auto* item = new QListWidgetItem(QStringLiteral("GSM %1").arg(i), CheckListBox1);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        item->setCheckState(Qt::Unchecked);
-    }
-    // Two columns: five items down, then the next column.
-    CheckListBox1->setFlow(QListView::TopToBottom);
-    CheckListBox1->setWrapping(true);
-    CheckListBox1->setResizeMode(QListView::Adjust);
-    CheckListBox1->setUniformItemSizes(true);
     CheckListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     CheckListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int rowHeight = CheckListBox1->sizeHintForRow(0);
-    CheckListBox1->setGridSize(QSize(90, rowHeight + 2));
-    CheckListBox1->setFixedSize(2 * 90 + 2 * CheckListBox1->frameWidth() + 4,
-                                5 * (rowHeight + 2) + 2 * CheckListBox1->frameWidth() + 4);
+    const int rowHeight = CheckListBox1->fontMetrics().height() + 6;
+    CheckListBox1->setFixedSize(2 * 90 + 2 * CheckListBox1->frameWidth() + 2,
+                                5 * rowHeight + 2 * CheckListBox1->frameWidth() + 4);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -58,16 +50,8 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent) {
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::uint16_t TForm10::mask() const {
-    std::uint16_t m = 0;
-    for (int i = 0; i < kNumbers; ++i)
-        if (CheckListBox1->item(i)->checkState() == Qt::Checked) m |= std::uint16_t(1u << i);
-    return m;
-}
+std::uint16_t TForm10::mask() const { return std::uint16_t(CheckListBox1->mask() & 0x3FF); }
 
-void TForm10::setMask(std::uint16_t mask) {
-    for (int i = 0; i < kNumbers; ++i)
-        CheckListBox1->item(i)->setCheckState(mask & (1u << i) ? Qt::Checked : Qt::Unchecked);
-}
+void TForm10::setMask(std::uint16_t mask) { CheckListBox1->setMask(mask & 0x3FFu); }
 
 void TForm10::N1Click() { setMask(0); }

@@ -3,16 +3,16 @@
 // boxes (CheckListBox1), with a context menu whose one item "Очистить" (N1)
 // unchecks them all. The caller sets the caption to the event's label.
 //
-// Tests set the checks with setMask() or CheckListBox1's items, trigger N1,
-// and call accept() or reject().
+// Tests set the checks with setMask() or CheckListBox1, trigger N1, and call
+// accept() or reject().
 
 #include <QDialog>
 #include <cstdint>
 
 class QAction;
-class QListWidget;
 class QMenu;
 class QPushButton;
+class CheckListBox;
 
 class TForm10 : public QDialog {
     Q_OBJECT
@@ -28,7 +28,7 @@ public:
     // "Очистить": unchecks every item.
     void N1Click();
 
-    QListWidget* CheckListBox1;
+    CheckListBox* CheckListBox1;
     QMenu* PopupMenu1;
     QAction* N1;
     QPushButton* BitBtn1;  // OK

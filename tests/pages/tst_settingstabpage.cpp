@@ -2,7 +2,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -11,6 +10,7 @@
 #include "image/MemoryMap.h"
 #include "image/PageWrites.h"
 #include "pages/SettingsTabPage.h"
+#include "pages/UpDown.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void TestSettingsTabPage::startState() {
     QVERIFY(page.MaskEdit2->isEnabled());
     QCOMPARE(page.UpDown10->minimum(), 1);
     QCOMPARE(page.UpDown10->maximum(), 255);
-    QCOMPARE(page.UpDown10->value(), 5);
+    QCOMPARE(page.UpDown10->position(), 5);
     for (QToolButton* b : {page.SpeedButton16, page.SpeedButton17}) {
         QCOMPARE(b->toolTip(), QStringLiteral("Записать"));
         QVERIFY(!b->isEnabled());
@@ -184,7 +184,7 @@ void TestSettingsTabPage::ntpSwitchesItsControls() {
     values.dateTime.ntpInterval = 12;
     page.showValues(values);
     QVERIFY(page.MaskEdit1->isEnabled());
-    QCOMPARE(page.UpDown10->value(), 12);
+    QCOMPARE(page.UpDown10->position(), 12);
 }
 
 void TestSettingsTabPage::ntpInterval_data() {
@@ -202,7 +202,7 @@ void TestSettingsTabPage::ntpInterval() {
     QFETCH(int, stored);
     SettingsTabPage page;
     page.CheckBox3->setChecked(on);
-    page.UpDown10->setValue(interval);
+    page.UpDown10->setPosition(interval);
     PageValues collected;
     page.collectValues(collected);
     Written w;

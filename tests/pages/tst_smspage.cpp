@@ -4,12 +4,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
+#include "app/Prompts.h"
 #include "image/MemoryMap.h"
 #include "image/PageWrites.h"
 #include "image/SystemEvents.h"
+#include "pages/CheckListBox.h"
 #include "pages/KeyValueGrid.h"
 #include "pages/SmsPage.h"
 #include "pages/TForm10.h"
@@ -17,26 +20,16 @@
 
 namespace {
 
-// A page wired to its dialogs and an image, with a scripted dialog runner:
-// each run calls the next queued function, which fills the dialog and returns
-// its result; the captions of the dialogs shown are kept.
+// A page wired to its dialogs and an image. Dialog answers are queued with
+// answer(); the caption of the last dialog shown is caption().
 struct Fixture {
     Image received{};
     TForm9 form9;
     TForm10 form10;
-    SmsPage page;
-    QList<std::function<int(QDialog*)>> answers;
-    QStringList captions;
-    Fixture() {
-        received.fill(0);
-        page.setReceivedImage(&received);
-        page.setDialogs(&form9, &form10);
-        page.dialogRunner = [this](QDialog* d) {
-            captions << d->windowTitle();
-            if (answers.isEmpty()) return int(QDialog::Rejected);
-            return answers.takeFirst()(d);
-        };
-    }
+    SmsPage page{received};
+    Fixture() { page.setDialogs(&form9, &form10); }
+    static void answer(Prompts::DialogScript fill) { Prompts::setNextDialog(std::move(fill)); }
+    static QString caption() { return Prompts::lastRecord().caption; }
     QByteArray config(const Image& image, mem::Field f) const {
         return QByteArray(reinterpret_cast<const char*>(image.data() + f.address), f.size);
     }
@@ -49,6 +42,14 @@ QString nonBmp() { return QString::fromUcs4(U"\U0001F600"); }
 class TestSmsPage : public QObject {
     Q_OBJECT
 private slots:
+    void init() {
+        Prompts::beginScript();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Unexpected prompt")));
+    }
+    void cleanup() {
+        QCOMPARE(Prompts::pendingAnswers(), 0);
+        Prompts::endScript();
+    }
     void layoutAsDesigned();
     void textDialogSetsTheRowOnOkOnly();
     void textDialogTakesTenUnits_data();
@@ -62,7 +63,8 @@ private slots:
 };
 
 void TestSmsPage::layoutAsDesigned() {
-    SmsPage page;
+    Image image{};
+    SmsPage page(image);
     QCOMPARE(page.ValueListEditor5->keyTitle(), QStringLiteral("№"));
     QCOMPARE(page.ValueListEditor5->valueTitle(), QStringLiteral("Текст"));
     QCOMPARE(page.ValueListEditor5->rowCount(), 20);
@@ -91,20 +93,20 @@ void TestSmsPage::layoutAsDesigned() {
 void TestSmsPage::textDialogSetsTheRowOnOkOnly() {
     Fixture f;
     f.page.ValueListEditor5->setValue(2, QStringLiteral("old"));
-    f.answers << [](QDialog* d) {
+    f.answer([](QDialog* d) {
         auto* form = static_cast<TForm9*>(d);
         if (form->Edit1->text() != QStringLiteral("old")) return int(QDialog::Rejected);
         form->Edit1->setText(QStringLiteral("Тревога"));
         return int(QDialog::Accepted);
-    };
+    });
     f.page.ValueListEditor5EditButtonClick(2);
-    QCOMPARE(f.captions.last(), QStringLiteral("СМС №3"));
+    QCOMPARE(f.caption(), QStringLiteral("СМС №3"));
     QCOMPARE(f.page.ValueListEditor5->value(2), QStringLiteral("Тревога"));
 
-    f.answers << [](QDialog* d) {
+    f.answer([](QDialog* d) {
         static_cast<TForm9*>(d)->Edit1->setText(QStringLiteral("changed"));
         return int(QDialog::Rejected);
-    };
+    });
     f.page.ValueListEditor5EditButtonClick(2);
     QCOMPARE(f.page.ValueListEditor5->value(2), QStringLiteral("Тревога"));
 }
@@ -146,7 +148,8 @@ void TestSmsPage::gridCutsLongValues_data() {
 void TestSmsPage::gridCutsLongValues() {
     QFETCH(QString, value);
     QFETCH(QString, kept);
-    SmsPage page;
+    Image image{};
+    SmsPage page(image);
     page.ValueListEditor5->setCurrentCell(4, 1);
     page.ValueListEditor5->setValue(4, value);
     QCOMPARE(page.ValueListEditor5->value(4), kept);
@@ -156,27 +159,27 @@ void TestSmsPage::recipientsChangeReceivedImageInPlace() {
     Fixture f;
     // "Снятие" owns the low nibble of the byte that "Взятие" shares.
     f.received[mem::systemSmsHigh(0).address] = 0x01;
-    f.answers << [](QDialog* d) {
+    f.answer([](QDialog* d) {
         auto* form = static_cast<TForm10*>(d);
         if (form->mask() != 0) return int(QDialog::Rejected);
-        form->CheckListBox1->item(1)->setCheckState(Qt::Checked);  // GSM 2
-        form->CheckListBox1->item(9)->setCheckState(Qt::Checked);  // GSM 10
+        form->CheckListBox1->toggle(1);  // GSM 2
+        form->CheckListBox1->toggle(9);  // GSM 10
         return int(QDialog::Accepted);
-    };
+    });
     f.page.Button2Click();
-    QCOMPARE(f.captions.last(), QStringLiteral("Взятие"));
+    QCOMPARE(f.caption(), QStringLiteral("Взятие"));
     QCOMPARE(f.received[1700], std::uint8_t(0x02));
     QCOMPARE(f.received[1583], std::uint8_t(0x21));
     QCOMPARE(f.page.eventEdits[1]->text(), QStringLiteral("GSM2 GSM10"));
     QCOMPARE(f.page.eventEdits[1]->toolTip(), QStringLiteral("GSM2 GSM10"));
 
     // The dialog opens on what the image holds; Cancel changes nothing.
-    f.answers << [](QDialog* d) {
+    f.answer([](QDialog* d) {
         auto* form = static_cast<TForm10*>(d);
         if (form->mask() != 0x202) return int(QDialog::Accepted);
         form->setMask(0x3FF);
         return int(QDialog::Rejected);
-    };
+    });
     f.page.Button2Click();
     QCOMPARE(f.received[1700], std::uint8_t(0x02));
     QCOMPARE(f.received[1583], std::uint8_t(0x21));
@@ -187,20 +190,20 @@ void TestSmsPage::neighbouringEventsKeepTheirNibble() {
     Fixture f;
     SetSystemEventSelection(f.received, 6, 0x300);  // "Прибор Откр.": GSM 9 and 10
     SetSystemEventSelection(f.received, 7, 0x100);  // "Прибор Закр.": GSM 9
-    f.answers << [](QDialog* d) {
+    f.answer([](QDialog* d) {
         static_cast<TForm10*>(d)->setMask(0x201);
         return int(QDialog::Accepted);
-    };
+    });
     f.page.Button6Click();  // "Прибор Откр."
-    QCOMPARE(f.captions.last(), QStringLiteral("Прибор Откр."));
+    QCOMPARE(f.caption(), QStringLiteral("Прибор Откр."));
     QCOMPARE(SystemEventSelection(f.received, 6), std::uint16_t(0x201));
     QCOMPARE(SystemEventSelection(f.received, 7), std::uint16_t(0x100));
     QCOMPARE(f.received[1586], std::uint8_t(0x12));
 
-    f.answers << [](QDialog* d) {
+    f.answer([](QDialog* d) {
         static_cast<TForm10*>(d)->setMask(0x004);
         return int(QDialog::Accepted);
-    };
+    });
     f.page.Button7Click();  // "Прибор Закр."
     QCOMPARE(SystemEventSelection(f.received, 6), std::uint16_t(0x201));
     QCOMPARE(SystemEventSelection(f.received, 7), std::uint16_t(0x004));
@@ -211,11 +214,11 @@ void TestSmsPage::neighbouringEventsKeepTheirNibble() {
 void TestSmsPage::clearAndOkEmptiesTheSelection() {
     Fixture f;
     SetSystemEventSelection(f.received, 0, 0x3FF);
-    f.answers << [](QDialog* d) {
+    f.answer([](QDialog* d) {
         auto* form = static_cast<TForm10*>(d);
         form->N1->trigger();  // "Очистить"
         return form->mask() == 0 ? int(QDialog::Accepted) : int(QDialog::Rejected);
-    };
+    });
     f.page.Button1Click();
     QCOMPARE(f.page.eventEdits[0]->text(), QString());
     QCOMPARE(SystemEventSelection(f.received, 0), std::uint16_t(0));
