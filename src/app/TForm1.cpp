@@ -37,7 +37,11 @@
 #include "pages/PageText.h"
 #include "pages/TForm2.h"
 #include "pages/TForm3.h"
+#include "pages/SettingsTabPage.h"
+#include "pages/SmsPage.h"
 #include "pages/TForm7.h"
+#include "pages/TForm10.h"
+#include "pages/TForm9.h"
 #include "pages/UpDown.h"
 
 namespace {
@@ -328,6 +332,8 @@ void TForm1::buildPages() {
     addSettingsPage(gsmPage);
     addSettingsPage(codesPage);
 
+    buildSmsSettingsAndLogPages();
+
     connect(objectPage->SpeedButton9, &QAbstractButton::clicked, this, &TForm1::SpeedButton9Click);
     connect(gsmPage->SpeedButton12, &QAbstractButton::clicked, this, &TForm1::SpeedButton12Click);
     connect(codesPage->SpeedButton14, &QAbstractButton::clicked, this, &TForm1::SpeedButton14Click);
@@ -349,11 +355,9 @@ void TForm1::buildDialogs() {
     Form6->setObjectName(QStringLiteral("TForm6"));
     Form7 = new TForm7(this);
     PasswordDlg = new TPasswordDlg(this);
-    // TODO(pages): the SMS text editor and the GSM number selection take these places.
-    Form9 = new QDialog(this);
-    Form9->setObjectName(QStringLiteral("TForm9"));
-    Form10 = new QDialog(this);
-    Form10->setObjectName(QStringLiteral("TForm10"));
+    Form9 = new TForm9(this);
+    Form10 = new TForm10(this);
+    smsPage->setDialogs(Form9, Form10);
 
     gsmPage->setDialog(Form2);
     codesPage->setDialogs(Form7, Form3);
@@ -520,13 +524,7 @@ void TForm1::loadSideFiles() {
         if (auto* label = Form5->findChild<QLabel*>(QStringLiteral("StaticText1")))
             label->setText(QStringLiteral("Код CID: ") + first);
     }
-    if (load.deviceTypesLoaded) {
-        if (auto* combo = findChild<QComboBox*>(QStringLiteral("ComboBox7"))) {
-            combo->clear();
-            for (const auto& item : DeviceTypeItems(Lists)) combo->addItem(toQt(item));
-            combo->setCurrentIndex(0);
-        }
-    }
+    if (load.deviceTypesLoaded) settingsTabPage->setDeviceTypes(Lists.DeviceTypeList);
     emit sideFilesLoaded();
 }
 

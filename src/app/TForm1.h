@@ -44,6 +44,11 @@ class TForm2;
 class TForm3;
 class TForm4;
 class TForm7;
+class TForm9;
+class TForm10;
+class SmsPage;
+class SettingsTabPage;
+class EventLogPage;
 class TPasswordDlg;
 
 class TForm1 : public QMainWindow, public LinkHost, public DiagnosticLog {
@@ -106,6 +111,13 @@ public:
     void SpeedButton9Click();
     void SpeedButton12Click();
     void SpeedButton14Click();
+
+    // "SMS сообщения", "Настройки " and "Журнал событий": the three write
+    // buttons and the journal's clear command.
+    void SpeedButton11Click();
+    void SpeedButton16Click();
+    void SpeedButton17Click();
+    void N13Click();
 
     // --- what the pages use ---
     // The start of every page write: unless the server is active, open the
@@ -203,6 +215,9 @@ public:
     ObjectPage* objectPage = nullptr;
     GsmPage* gsmPage = nullptr;
     CodesPage* codesPage = nullptr;
+    SmsPage* smsPage = nullptr;
+    SettingsTabPage* settingsTabPage = nullptr;
+    EventLogPage* eventLogPage = nullptr;
 
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
@@ -211,8 +226,8 @@ public:
     QDialog* Form6 = nullptr;   // the Contact ID code list
     TForm7* Form7 = nullptr;
     TPasswordDlg* PasswordDlg = nullptr;
-    QDialog* Form9 = nullptr;   // the SMS text editor
-    QDialog* Form10 = nullptr;  // the GSM number selection
+    TForm9* Form9 = nullptr;    // the SMS text editor
+    TForm10* Form10 = nullptr;  // the GSM number selection
 
 signals:
     // The first engine tick has loaded the side files into Lists.
@@ -225,6 +240,7 @@ private:
     void buildMenu();
     void buildPages();
     void buildDialogs();
+    void buildSmsSettingsAndLogPages();
     void loadSideFiles();
     std::filesystem::path programPath() const;
 
