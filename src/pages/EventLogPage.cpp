@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -28,13 +29,19 @@ EventLogPage::EventLogPage(QWidget* parent) : QWidget(parent) {
     ListView3->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView3->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView3->setWordWrap(false);
-    // The time text "yyyy-mm-dd hh-nn-ss" needs a little more than the
-    // design's 100 pixels in today's fonts to show whole.
-    ListView3->setColumnWidth(Time, std::max(100, ListView3->fontMetrics().horizontalAdvance(
-                                                      QStringLiteral("0000-00-00 00-00-00")) + 12));
+    // The design's widths (100, 300, 100, 100) were set for a narrower font:
+    // the time gets what its text needs, the two numbers what their titles
+    // need, and the description takes the rest, so that every column shows
+    // beside the status panel without scrolling sideways. A description
+    // longer than its cell shows whole in the cell's hint.
+    const QFontMetrics metrics = ListView3->fontMetrics();
+    auto fit = [&](const QString& text, int design) { return std::min(design, metrics.horizontalAdvance(text) + 16); };
+    ListView3->setColumnWidth(Time, std::max(100, metrics.horizontalAdvance(QStringLiteral("0000-00-00 00-00-00")) + 12));
+    ListView3->setColumnWidth(Partition, fit(QStringLiteral("Раздел/Прибор"), 100));
+    ListView3->setColumnWidth(Zone, fit(QStringLiteral("Зона/Код"), 100));
     ListView3->setColumnWidth(Event, 300);
-    ListView3->setColumnWidth(Partition, 100);
-    ListView3->setColumnWidth(Zone, 100);
+    ListView3->horizontalHeader()->setSectionResizeMode(Event, QHeaderView::Stretch);
+    ListView3->horizontalHeader()->setMinimumSectionSize(30);
     // The code stays in the row for lookups but is not shown.
     ListView3->setColumnHidden(Code, true);
 
@@ -55,9 +62,14 @@ EventLogPage::EventLogPage(QWidget* parent) : QWidget(parent) {
     Memo7->setObjectName(QStringLiteral("Memo7"));
     Memo7->setReadOnly(true);
     Memo7->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Wide enough for its longest line, so the panel never scrolls sideways.
+    const int longest = Memo7->fontMetrics().horizontalAdvance(QStringLiteral("Раздел8: Охране  "));
+    Memo7->setFixedWidth(longest + 2 * Memo7->frameWidth() + 2 * int(Memo7->document()->documentMargin()) +
+                         Memo7->verticalScrollBar()->sizeHint().width());
+    Memo7->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* statusLayout = new QVBoxLayout(GroupBoxStatus);
     statusLayout->addWidget(Memo7);
-    GroupBoxStatus->setFixedWidth(150);
+    GroupBoxStatus->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -75,6 +87,7 @@ void EventLogPage::showValues(const PageValues& pages) {
             const std::u16string* cells[ColumnCount] = {&row.time, &row.code, &row.description, &row.partition,
                                                         &row.zone};
             for (int c = 0; c < ColumnCount; ++c) ListView3->setItem(r, c, new QTableWidgetItem(toQt(*cells[c])));
+            ListView3->item(r, Event)->setToolTip(toQt(row.description));
         }
     }
     const QSignalBlocker block(Memo7);

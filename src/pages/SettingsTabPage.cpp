@@ -57,8 +57,9 @@ SettingsTabPage::SettingsTabPage(QWidget* parent) : QWidget(parent) {
     SpeedButton15 = new QToolButton(GroupBoxDevices);
     SpeedButton15->setObjectName(QStringLiteral("SpeedButton15"));
     SpeedButton15->setToolTip(QStringLiteral("Добавить "));
-    SpeedButton15->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     SpeedButton15->setText(QStringLiteral("+"));
+    SpeedButton15->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SpeedButton15->setFixedWidth(SpeedButton15->sizeHint().height());
 
     ListView2 = new QTableWidget(0, DeviceColumnCount, GroupBoxDevices);
     ListView2->setObjectName(QStringLiteral("ListView2"));
@@ -125,6 +126,7 @@ SettingsTabPage::SettingsTabPage(QWidget* parent) : QWidget(parent) {
     Edit12->setFixedWidth(40);
     UpDown10 = new UpDown(Edit12, 1, 255, 5, GroupBoxDateTime);
     UpDown10->setObjectName(QStringLiteral("UpDown10"));
+    UpDown10->setFixedHeight(Edit12->sizeHint().height());
     MaskEdit2 = addressEdit(GroupBoxDateTime, "MaskEdit2");
     SpeedButton17 = makeWriteButton(GroupBoxDateTime, "SpeedButton17");
 

@@ -141,6 +141,7 @@ void SmsPage::systemEventButtonClick(int k) {
     if (Prompts::execDialog(form10_) != QDialog::Accepted) return;
     const std::uint16_t mask = form10_->mask();
     eventEdits[k]->setText(toQt(RecipientsText(mask)));
+    eventEdits[k]->setCursorPosition(0);
     SetSystemEventSelection(received_, k, mask);
 }
 
@@ -157,6 +158,7 @@ void SmsPage::showValues(const PageValues& pages) {
         {
             const QSignalBlocker blockEdit(eventEdits[k]);
             eventEdits[k]->setText(toQt(v.systemEventRecipients[k]));
+            eventEdits[k]->setCursorPosition(0);
         }
         Edit15Change(eventEdits[k]);
         const QSignalBlocker blockBox(reserveBoxes[k]);

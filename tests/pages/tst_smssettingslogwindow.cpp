@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -344,6 +345,14 @@ void TestSmsSettingsLogWindow::readShowsJournalStatusAndDevices() {
 
     QTableWidget* log = f.eventLogPage->ListView3;
     QCOMPARE(log->rowCount(), 50);
+    // Every column shows whole beside the status panel: no sideways scrolling,
+    // and the description keeps a useful width.
+    f.show();
+    f.PageControl1->setCurrentWidget(f.TabSheet9);
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QCOMPARE(log->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(log->columnWidth(EventLogPage::Event) >= 200);
+    QCOMPARE(log->item(0, EventLogPage::Event)->toolTip(), log->item(0, EventLogPage::Event)->text());
     QCOMPARE(log->item(0, EventLogPage::Time)->text(), QStringLiteral("1900-01-02 03-00-00"));  // GMT+03:00
     QCOMPARE(log->item(0, EventLogPage::Partition)->text(), QStringLiteral("1"));
     QCOMPARE(log->item(0, EventLogPage::Zone)->text(), QStringLiteral("7"));
