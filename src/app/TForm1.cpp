@@ -38,7 +38,11 @@
 #include "pages/PageText.h"
 #include "pages/TForm2.h"
 #include "pages/TForm3.h"
+#include "pages/SettingsTabPage.h"
+#include "pages/SmsPage.h"
 #include "pages/TForm7.h"
+#include "pages/TForm10.h"
+#include "pages/TForm9.h"
 #include "pages/UpDown.h"
 
 namespace {
@@ -319,6 +323,8 @@ void TForm1::buildPages() {
     addSettingsPage(gsmPage);
     addSettingsPage(codesPage);
 
+    buildSmsSettingsAndLogPages();
+
     connect(objectPage->SpeedButton9, &QAbstractButton::clicked, this, &TForm1::SpeedButton9Click);
     connect(gsmPage->SpeedButton12, &QAbstractButton::clicked, this, &TForm1::SpeedButton12Click);
     connect(codesPage->SpeedButton14, &QAbstractButton::clicked, this, &TForm1::SpeedButton14Click);
@@ -340,11 +346,9 @@ void TForm1::buildDialogs() {
     buildZoneDialogs();
     Form7 = new TForm7(this);
     PasswordDlg = new TPasswordDlg(this);
-    // TODO(pages): the SMS text editor and the GSM number selection take these places.
-    Form9 = new QDialog(this);
-    Form9->setObjectName(QStringLiteral("TForm9"));
-    Form10 = new QDialog(this);
-    Form10->setObjectName(QStringLiteral("TForm10"));
+    Form9 = new TForm9(this);
+    Form10 = new TForm10(this);
+    smsPage->setDialogs(Form9, Form10);
 
     gsmPage->setDialog(Form2);
     codesPage->setDialogs(Form7, Form3);
@@ -494,14 +498,7 @@ void TForm1::loadSideFiles() {
     const SideFilesLoad load = LoadSideFiles(programPath(), Lists, this);
     if (load.portNumber) Form4->UpDown1->setPosition(*load.portNumber);
     if (load.zoneTypesLoaded) fillZoneTypeEditor();
-    if (load.deviceTypesLoaded) {
-        // Only the devices page's: the zone editor TForm5 has a ComboBox7 of its own.
-        if (auto* combo = TabSheet8->findChild<QComboBox*>(QStringLiteral("ComboBox7"))) {
-            combo->clear();
-            for (const auto& item : DeviceTypeItems(Lists)) combo->addItem(toQt(item));
-            combo->setCurrentIndex(0);
-        }
-    }
+    if (load.deviceTypesLoaded) settingsTabPage->setDeviceTypes(Lists.DeviceTypeList);
     emit sideFilesLoaded();
 }
 

@@ -44,6 +44,11 @@ class TForm2;
 class TForm3;
 class TForm4;
 class TForm7;
+class TForm9;
+class TForm10;
+class SmsPage;
+class SettingsTabPage;
+class EventLogPage;
 class TPasswordDlg;
 // The zone characteristics page, the hidden Contact ID events page and their dialogs.
 class ZonesPage;
@@ -111,6 +116,13 @@ public:
     void SpeedButton9Click();
     void SpeedButton12Click();
     void SpeedButton14Click();
+
+    // "SMS сообщения", "Настройки " and "Журнал событий": the three write
+    // buttons and the journal's clear command.
+    void SpeedButton11Click();
+    void SpeedButton16Click();
+    void SpeedButton17Click();
+    void N13Click();
 
     // --- what the pages use ---
     // The start of every page write: unless the server is active, open the
@@ -210,6 +222,9 @@ public:
     ObjectPage* objectPage = nullptr;
     GsmPage* gsmPage = nullptr;
     CodesPage* codesPage = nullptr;
+    SmsPage* smsPage = nullptr;
+    SettingsTabPage* settingsTabPage = nullptr;
+    EventLogPage* eventLogPage = nullptr;
 
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
@@ -218,8 +233,8 @@ public:
     TForm6* Form6 = nullptr;    // the Contact ID code list
     TForm7* Form7 = nullptr;
     TPasswordDlg* PasswordDlg = nullptr;
-    QDialog* Form9 = nullptr;   // the SMS text editor
-    QDialog* Form10 = nullptr;  // the GSM number selection
+    TForm9* Form9 = nullptr;    // the SMS text editor
+    TForm10* Form10 = nullptr;  // the GSM number selection
 
     // --- "Характеристики" and the hidden "События" (TForm1Zones.cpp) ---
     ZonesPage* zonesPage = nullptr;
@@ -242,6 +257,7 @@ private:
     void buildMenu();
     void buildPages();
     void buildDialogs();
+    void buildSmsSettingsAndLogPages();
     void loadSideFiles();
     // TForm1Zones.cpp: the two pages into their sheets, TForm5 and TForm6 in
     // the window order, and the zone types into TForm5 on the first tick.

@@ -1,0 +1,90 @@
+// TForm1's part for the tabs "SMS сообщения", "Настройки " and "Журнал
+// событий": building the three pages into their sheets, their write buttons
+// and the journal's clear command.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/Prompts.h"
+#include "app/TForm1.h"
+#include "image/Text.h"
+#include "pages/EventLogPage.h"
+#include "pages/PageText.h"
+#include "pages/SettingsTabPage.h"
+#include "pages/SmsPage.h"
+
+namespace {
+
+void fillSheet(QWidget* sheet, QWidget* page) {
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+}
+
+} // namespace
+
+void TForm1::buildSmsSettingsAndLogPages() {
+    smsPage = new SmsPage(ReceivedImage, TabSheet6);
+    fillSheet(TabSheet6, smsPage);
+    settingsTabPage = new SettingsTabPage(TabSheet8);
+    fillSheet(TabSheet8, settingsTabPage);
+    eventLogPage = new EventLogPage(TabSheet9);
+    fillSheet(TabSheet9, eventLogPage);
+
+    addSettingsPage(smsPage);
+    addSettingsPage(settingsTabPage);
+    addSettingsPage(eventLogPage);
+
+    connect(smsPage->SpeedButton11, &QAbstractButton::clicked, this, &TForm1::SpeedButton11Click);
+    connect(settingsTabPage->SpeedButton16, &QAbstractButton::clicked, this, &TForm1::SpeedButton16Click);
+    connect(settingsTabPage->SpeedButton17, &QAbstractButton::clicked, this, &TForm1::SpeedButton17Click);
+    connect(eventLogPage->N13, &QAction::triggered, this, &TForm1::N13Click);
+}
+
+void TForm1::SpeedButton11Click() {
+    if (!confirmPageWrite()) return;
+    collectPages();
+    // The recipients come from ReceivedImage, where the recipient dialog put them.
+    StoreSmsPage(Pages.sms, ReceivedImage, writeTarget());
+    startWrite();
+}
+
+void TForm1::SpeedButton16Click() {
+    if (!serverActive() && !OpenModulePort()) return;
+    collectPages();
+    // An address the module cannot take stops the write before the question,
+    // so the user is not asked to save what will not be saved.
+    const std::vector<DeviceRow>& rows = Pages.devices.rows;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (!parseDecimal(trimmed(rows[r].address))) {
+            Prompts::exclamation(this,
+                                 QStringLiteral("Адрес устройства № %1 («%2») не является числом. "
+                                                "Адреса устройств не записаны.")
+                                     .arg(r + 1)
+                                     .arg(toQt(rows[r].address)),
+                                 QStringLiteral(" Запись"));
+            return;
+        }
+    }
+    if (!Prompts::confirm(this, QStringLiteral("Сохранить изменения ?"), QStringLiteral(" Запись"))) return;
+    StoreDevicesPage(Pages.devices, writeTarget());
+    startWrite();
+}
+
+void TForm1::SpeedButton17Click() {
+    // The date and time page writes without asking.
+    if (!serverActive() && !OpenModulePort()) return;
+    collectPages();
+    StoreDateTimePage(Pages.dateTime, zoneOffsetHours(), writeTarget());
+    startWrite();
+}
+
+void TForm1::N13Click() {
+    if (!serverActive() && !OpenModulePort()) return;
+    if (!Prompts::confirm(this, QStringLiteral("Очистить журнал ?"), QStringLiteral(" Журнал событий"))) return;
+    // The list keeps showing the old journal until the next read.
+    ClearEventLog(writeTarget());
+    startWrite();
+}

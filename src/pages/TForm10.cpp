@@ -1,0 +1,57 @@
+#include "pages/TForm10.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "pages/CheckListBox.h"
+
+TForm10::TForm10(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TForm10"));
+    // System menu only: no minimise, maximise or help buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    QStringList numbers;
+    for (int i = 1; i <= kNumbers; ++i) numbers << QStringLiteral("GSM %1").arg(i);
+    CheckListBox1 = new CheckListBox(numbers, 2, this);
+    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    CheckListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    CheckListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int rowHeight = CheckListBox1->fontMetrics().height() + 6;
+    CheckListBox1->setFixedSize(2 * 90 + 2 * CheckListBox1->frameWidth() + 2,
+                                5 * rowHeight + 2 * CheckListBox1->frameWidth() + 4);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = PopupMenu1->addAction(QStringLiteral("Очистить"));
+    N1->setObjectName(QStringLiteral("N1"));
+    CheckListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(CheckListBox1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(CheckListBox1->viewport()->mapToGlobal(at)); });
+    connect(N1, &QAction::triggered, this, &TForm10::N1Click);
+
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("Отмена"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(CheckListBox1, 0, Qt::AlignHCenter);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::uint16_t TForm10::mask() const { return std::uint16_t(CheckListBox1->mask() & 0x3FF); }
+
+void TForm10::setMask(std::uint16_t mask) { CheckListBox1->setMask(mask & 0x3FFu); }
+
+void TForm10::N1Click() { setMask(0); }

@@ -1,0 +1,69 @@
+#include "pages/TForm9.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+// The line edit's length limit counts code units and may cut a pasted or typed
+// character in half; this drops the half, which refuses the character.
+class WholeCharacterValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        const QString fitted = TForm9::fitUnits(input);
+        if (fitted != input) {
+            input = fitted;
+            pos = std::min<int>(pos, int(input.size()));
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+QString TForm9::fitUnits(const QString& text, int units) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            if (out.size() + 2 > units) break;
+            out.append(c);
+            out.append(text.at(++i));
+        } else if (c.isSurrogate()) {
+            continue;
+        } else {
+            if (out.size() + 1 > units) break;
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+TForm9::TForm9(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TForm9"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(kMaxUnits);
+    Edit1->setValidator(new WholeCharacterValidator(Edit1));
+    Edit1->setMinimumWidth(200);
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("Отмена"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Edit1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The SMS text editor: one text of at most 10 UTF-16 code units (Edit1). A
+// character outside the Basic Multilingual Plane takes two of the ten units;
+// one that no longer fits whole is refused, so the text never ends in half a
+// character.
+//
+// Tests set Edit1 (or type into it) and call accept() or reject().
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+class TForm9 : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kMaxUnits = 10;
+
+    explicit TForm9(QWidget* parent = nullptr);
+
+    // `text` cut to at most `units` code units without splitting a surrogate
+    // pair, and with any unpaired surrogate dropped.
+    static QString fitUnits(const QString& text, int units = kMaxUnits);
+
+    QLineEdit* Edit1;
+    QPushButton* BitBtn1;  // OK
+    QPushButton* BitBtn2;  // Cancel
+};
