@@ -1,5 +1,6 @@
 #include "app/Prompts.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QQueue>
@@ -18,6 +19,7 @@ struct Script {
     bool active = false;
     QQueue<Answer> answers;
     QQueue<FileAnswer> files;
+    QQueue<DialogScript> dialogs;
     QList<Record> records;
     int unexpected = 0;
 };
@@ -32,6 +34,7 @@ QString describe(const Record& r) {
     case Kind::Message: return QStringLiteral("box \"%1\": %2").arg(r.caption, r.text);
     case Kind::OpenFile: return QStringLiteral("open-file dialog");
     case Kind::SaveFile: return QStringLiteral("save-file dialog");
+    case Kind::Dialog: return QStringLiteral("dialog \"%1\"").arg(r.caption);
     }
     return QString();
 }
@@ -137,6 +140,27 @@ bool confirm(QWidget* owner, const QString& text, const QString& caption) {
     return message(owner, text, caption, Icon::Information, Buttons::OkCancel) == Answer::Ok;
 }
 
+int execDialog(QDialog* dialog) {
+    if (!script().active) return dialog->exec();
+    Record r;
+    r.kind = Kind::Dialog;
+    r.caption = dialog->windowTitle();
+    r.owned = dialog->parentWidget() != nullptr;
+    int result = QDialog::Rejected;
+    if (script().dialogs.isEmpty()) {
+        recordUnexpected(r);
+        script().records.append(r);
+        return result;
+    }
+    const DialogScript fill = script().dialogs.dequeue();
+    script().records.append(r);
+    // Shown without a modal loop so that its show-time rules run as they would.
+    dialog->show();
+    result = fill(dialog);
+    dialog->done(result);
+    return result;
+}
+
 QString openFileName(QWidget* owner) { return fileDialog(owner, Kind::OpenFile); }
 QString saveFileName(QWidget* owner) { return fileDialog(owner, Kind::SaveFile); }
 
@@ -150,7 +174,10 @@ bool scripted() { return script().active; }
 void setNextAnswer(Answer answer) { script().answers.enqueue(answer); }
 void setNextFileName(const QString& fileName) { script().files.enqueue({false, fileName}); }
 void setNextFileCancel() { script().files.enqueue({true, QString()}); }
-int pendingAnswers() { return int(script().answers.size() + script().files.size()); }
+void setNextDialog(DialogScript fill) { script().dialogs.enqueue(std::move(fill)); }
+int pendingAnswers() {
+    return int(script().answers.size() + script().files.size() + script().dialogs.size());
+}
 QList<Record> records() { return script().records; }
 Record lastRecord() { return script().records.isEmpty() ? Record() : script().records.last(); }
 void clearRecords() { script().records.clear(); }

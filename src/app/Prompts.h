@@ -11,10 +11,16 @@
 // answer is recorded as unexpected, answers Cancel (or no file) and issues the
 // warning "Unexpected prompt: ...". pendingAnswers() tells whether a test left
 // answers unused; endScript() returns to real dialogs.
+// Modal dialogs of the program's own (TForm2, TPasswordDlg, ...) run through
+// execDialog(): scripted, the dialog is shown without a modal loop and the
+// callback queued with setNextDialog() fills its fields and returns the result
+// (QDialog::Accepted or Rejected), as the user's OK or Cancel would.
 
 #include <QList>
+#include <functional>
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 namespace Prompts {
@@ -22,7 +28,7 @@ namespace Prompts {
 enum class Icon { None, Information, Exclamation };
 enum class Buttons { Ok, OkCancel };
 enum class Answer { Ok, Cancel };
-enum class Kind { Message, OpenFile, SaveFile };
+enum class Kind { Message, OpenFile, SaveFile, Dialog };
 
 struct Record {
     Kind kind = Kind::Message;
@@ -60,6 +66,9 @@ bool confirm(QWidget* owner, const QString& text, const QString& caption);
 QString openFileName(QWidget* owner);
 QString saveFileName(QWidget* owner);
 
+// Shows one of the program's modal dialogs; the dialog's result code.
+int execDialog(QDialog* dialog);
+
 // --- scripting, for tests ---
 void beginScript();
 void endScript();
@@ -67,6 +76,8 @@ bool scripted();
 void setNextAnswer(Answer answer);
 void setNextFileName(const QString& fileName);
 void setNextFileCancel();
+using DialogScript = std::function<int(QDialog*)>;
+void setNextDialog(DialogScript script);
 int pendingAnswers();
 QList<Record> records();
 Record lastRecord();

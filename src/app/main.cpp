@@ -1,10 +1,12 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/TForm1.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Programmer_Korvan"));
+    // The main window creates the pages and the nine dialogs in their fixed
+    // order; closing it ends the program without a question.
+    TForm1 window;
     window.show();
     return app.exec();
 }

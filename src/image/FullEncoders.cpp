@@ -30,8 +30,11 @@ void copyFromReceived(Image& config, const Image& received, mem::Field field) {
     std::copy_n(received.begin() + field.address, field.size, config.begin() + field.address);
 }
 
+// At most ten code units; a surrogate pair that the cut would split is
+// dropped whole, so the module never gets half a character.
 void storeSmsText(Image& config, int m, std::u16string_view text) {
-    const std::size_t units = std::min<std::size_t>(text.size(), mem::kSmsTextUnits);
+    std::size_t units = std::min<std::size_t>(text.size(), mem::kSmsTextUnits);
+    if (units < text.size() && units > 0 && text[units - 1] >= 0xD800 && text[units - 1] <= 0xDBFF) --units;
     std::uint8_t bytes[2 * mem::kSmsTextUnits];
     for (std::size_t i = 0; i < units; ++i) {
         bytes[2 * i] = std::uint8_t(text[i] & 0xFF);
@@ -47,7 +50,7 @@ void storeSmsText(Image& config, int m, std::u16string_view text) {
 std::array<std::uint8_t, 2> packPartitionObject(std::u16string_view value) {
     std::u16string digits;
     for (char16_t c : value)
-        if (c != u' ') digits.push_back(c);
+        if (c > u' ') digits.push_back(c);
     if (digits.empty()) return {0xFF, 0xFF};
     if (digits.size() < 4) digits.insert(0, 4 - digits.size(), u'0');
     auto d = [&](int i) { return unsigned(digits[std::size_t(i)]) & 0x0F; };

@@ -147,11 +147,11 @@ void ModuleLink::acknowledgeWrite() {
 }
 
 void ModuleLink::engineTick() {
-    if (!jobs_.empty() && writeStep()) return;
-    if (state_.readActive) readStep();
+    if (!jobs_.empty() && runWriteStep()) return;
+    if (state_.readActive) runReadStep();
 }
 
-bool ModuleLink::writeStep() {
+bool ModuleLink::runWriteStep() {
     const int m = host_.serverActive() ? 2 : 1;
     if (--state_.writeCountdown < 1) {
         state_.writeCountdown = m * kWriteCountdown;
@@ -251,7 +251,7 @@ bool ModuleLink::SpeedButton2Click() {
     return true;
 }
 
-void ModuleLink::readStep() {
+void ModuleLink::runReadStep() {
     if (++state_.readTicks > kReadTimeoutTicks) {
         if (++state_.readRetries >= kReadAttempts) {
             state_.readTicks = 0;

@@ -19,6 +19,9 @@
 // setRemoteObjectNumber() from the module's reports and reads and writes the
 // read fields of state() for the remote read.
 //
+// Commands start a write with startWrite(), not by setting state().writeStep:
+// startWrite() knows whether the head job is already on its way.
+//
 // Nothing here waits: every time-out is counted in calls of engineTick().
 
 #include <cstdint>
@@ -132,8 +135,8 @@ public:
 
 private:
     // True when the tick ends after the write step.
-    bool writeStep();
-    void readStep();
+    bool runWriteStep();
+    void runReadStep();
     void completeRead();
     bool sendRemote(const Frame& frame);
 

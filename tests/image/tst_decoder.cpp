@@ -435,12 +435,11 @@ private slots:
                               .byte(mem::PartitionStates, 0x05)
                               .image();
         const std::vector<std::u16string> expected = {
-            u"Версия: 4A", u"---", u"Последний код:", u"1234 5?", u"---", u"Раздел1: Охране", u"Раздел2: Снят",
+            u"Версия: 4A", u"---", u"Последний код:", u"12345?", u"---", u"Раздел1: Охране", u"Раздел2: Снят",
             u"Раздел3: Охране", u"Раздел4: Снят", u"Раздел5: Снят", u"Раздел6: Снят", u"Раздел7: Снят",
             u"Раздел8: Снят", u"---"};
-        auto lines = DeviceStatusLines(img);
+        const auto lines = DeviceStatusLines(img);
         QCOMPARE(int(lines.size()), 14);
-        lines[3].insert(4, 1, u' ');  // readability of the expected line only
         for (std::size_t i = 0; i < expected.size(); ++i) QCOMPARE(q(lines[i]), q(expected[i]));
         const auto erased = DeviceStatusLines(ImageBuilder(0xFF).image());
         QCOMPARE(q(erased[0]), QString("Версия: FF"));

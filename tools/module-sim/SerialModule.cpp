@@ -19,8 +19,8 @@ namespace {
 
 constexpr char kCr = 13;
 constexpr int kHeader = 8;  // "IP~XXXX="
-// Long enough that the program's 250 ms receive pass runs between the two halves.
-constexpr int kSplitPauseMs = 400;
+// Well over the program's 250 ms receive pass, so one runs between the halves.
+constexpr int kSplitPauseMs = 600;
 // A frame that stays incomplete this long is dropped byte by byte until the
 // next "IP~": a lost byte must not swallow the frames that follow.
 constexpr int kIncompleteMs = 1000;
@@ -170,18 +170,23 @@ void SerialModule::handleFrame(const QByteArray& frame) {
                .arg(hexBytes(frame.mid(kHeader), 16)));
 
     if (frame.back() != kCr) {
-        simLog(QStringLiteral("malformed: no CR at byte %1, no answer").arg(frame.size() - 1));
+        simLog(QStringLiteral("not answered (malformed: no CR at byte %1)").arg(frame.size() - 1));
         return;
     }
-    if (options_.silent) return;
+    // Every frame gets exactly one line after its "request" line, so a test can
+    // tell an answer on its way from none.
+    if (options_.silent) {
+        simLog(QStringLiteral("not answered (silent)"));
+        return;
+    }
     if (frames_ < options_.wakeAfter || seen < options_.answerFrom) {
-        simLog(QStringLiteral("not answered (still waking up)"));
+        simLog(QStringLiteral("not answered (repetition %1)").arg(seen));
         return;
     }
 
     if (keyword == "IP~BLRD=") {
         if (byte(10) != ',' || byte(11) == 0) {
-            simLog(QStringLiteral("malformed read request, no answer"));
+            simLog(QStringLiteral("not answered (malformed read request)"));
             return;
         }
         answerBlock(byte(8) << 8 | byte(9), byte(11));
@@ -189,7 +194,7 @@ void SerialModule::handleFrame(const QByteArray& frame) {
         const int address = byte(8) << 8 | byte(9);
         const int count = byte(11);
         if (byte(10) != ',' || byte(12) != ',') {
-            simLog(QStringLiteral("malformed write frame, no answer"));
+            simLog(QStringLiteral("not answered (malformed write frame)"));
             return;
         }
         if (!memory_.write(address, frame.mid(13, count))) {
@@ -198,8 +203,8 @@ void SerialModule::handleFrame(const QByteArray& frame) {
             return;
         }
         simLog(QStringLiteral("stored %1 bytes at %2").arg(count).arg(address));
-        answer("BLWR~W=OK\r");
         afterWrite();
+        answer("BLWR~W=OK\r");
     } else if (keyword == "IP~PSSW=") {
         const quint16 current = quint16(byte(8) << 8 | byte(9));
         const quint16 next = quint16(byte(10) << 8 | byte(11));
@@ -210,13 +215,13 @@ void SerialModule::handleFrame(const QByteArray& frame) {
         }
         memory_.setReadPassword(next);
         simLog(QStringLiteral("read password is now %1").arg(next));
-        answer("PSSW=OK\r");
         afterWrite();
+        answer("PSSW=OK\r");
     } else if (keyword == "IP~KILL=") {
         memory_.factoryReset();
         simLog(QStringLiteral("factory settings restored"));
-        answer("KILL=OK\r");
         afterWrite();
+        answer("KILL=OK\r");
     }
 }
 
@@ -239,15 +244,15 @@ void SerialModule::answerBlock(int address, int count) {
 }
 
 void SerialModule::answer(const QByteArray& bytes) {
-    out_->enqueue(bytes);
+    out_->enqueue(bytes);  // exit-after-writes quits once this has gone out
     if (options_.garbage) out_->enqueue(garbage(), 30 + int(random_.bounded(120)));
 }
 
+// Saved before the answer goes out: whoever sees the answer finds the file current.
 void SerialModule::afterWrite() {
     QString error;
     if (!memory_.save(&error)) simLog(error);
     ++writes_;
-    if (options_.exitAfterWrites > 0 && writes_ >= options_.exitAfterWrites && out_->idle()) emit finished();
 }
 
 QByteArray SerialModule::garbage() {

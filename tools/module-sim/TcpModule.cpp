@@ -170,8 +170,8 @@ void TcpModule::handleFrame(const QByteArray& frame) {
         }
         simLog(QStringLiteral("stored %1 bytes at %2").arg(length).arg(address));
         head[6] = char(length);
-        reply(head + ';');
         afterWrite();
+        reply(head + ';');
         break;
     }
     case 'P': {
@@ -190,15 +190,15 @@ void TcpModule::handleFrame(const QByteArray& frame) {
         }
         memory_.setReadPassword(next);
         simLog(QStringLiteral("read password is now %1").arg(next));
-        reply(head + ';');
         afterWrite();
+        reply(head + ';');
         break;
     }
     case 'K':
         memory_.factoryReset();
         simLog(QStringLiteral("factory settings restored"));
-        reply(head + ';');
         afterWrite();
+        reply(head + ';');
         break;
     default:
         simLog(QStringLiteral("unknown command, no reply"));
@@ -225,12 +225,11 @@ void TcpModule::reply(const QByteArray& bytes) {
     }
 }
 
+// Saved before the reply goes out: whoever sees the reply finds the file current.
 void TcpModule::afterWrite() {
     QString error;
     if (!memory_.save(&error)) simLog(error);
     ++writes_;
-    if (options_.exitAfterWrites > 0 && writes_ >= options_.exitAfterWrites) {
-        socket_.flush();
-        QTimer::singleShot(100, this, &TcpModule::finished);
-    }
+    if (options_.exitAfterWrites > 0 && writes_ >= options_.exitAfterWrites)
+        QTimer::singleShot(200, this, &TcpModule::finished);  // after the reply has gone
 }

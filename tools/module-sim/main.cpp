@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     option("wake-after", "Ignore the first K-1 frames of the session.", "K");
     option("garbage", "Serial: random bytes between answers (never a marker).");
     option("split-terminator", "Serial: the final ';' and CR of the first N block answers in two writes "
-                               "400 ms apart (-1: every block).", "N");
+                               "600 ms apart (-1: every block).", "N");
     option("extra-bytes", "Serial: block answers carry N data bytes more than asked.", "N");
     option("pace", "Serial: answer at 9600 baud (about 960 bytes a second).");
     option("exit-after-writes", "Quit after N applied writes.", "N");

@@ -1,0 +1,665 @@
+#include "app/TForm1.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimeZone>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/PanelStatusBar.h"
+#include "app/Prompts.h"
+#include "app/TForm4.h"
+#include "app/TPasswordDlg.h"
+#include "app/TraceMemo.h"
+#include "image/DeviceTime.h"
+#include "image/Encoder.h"
+#include "image/ProjectFile.h"
+#include "image/Text.h"
+#include "link/ModuleLink.h"
+#include "link/SerialTransport.h"
+#include "pages/CodesPage.h"
+#include "pages/GsmPage.h"
+#include "pages/ObjectPage.h"
+#include "pages/PageText.h"
+#include "pages/TForm2.h"
+#include "pages/TForm3.h"
+#include "pages/TForm7.h"
+#include "pages/UpDown.h"
+
+namespace {
+
+const char* const kWriteCommandButtons[] = {
+    "SpeedButton9",  "SpeedButton11", "SpeedButton12", "SpeedButton13",
+    "SpeedButton14", "SpeedButton16", "SpeedButton17", "SpeedButton18",
+};
+
+const char* const kSystemEventControlNames[24] = {
+    "CheckBox6", "CheckBox7", "CheckBox8", "CheckBox9", "CheckBox10", "CheckBox11", "CheckBox12",
+    "CheckBox13", "Label21", "Label22", "Label23", "Label24", "Label25", "Label26", "Label27",
+    "Label28", "Edit15", "Edit16", "Edit17", "Edit18", "Edit19", "Edit22", "Edit20", "Edit21",
+};
+
+QAction* action(QObject* parent, const char* name, const QString& caption) {
+    auto* a = new QAction(caption, parent);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+QMenu* menu(QWidget* parent, const char* name, const QString& caption) {
+    auto* m = new QMenu(caption, parent);
+    m->setObjectName(QString::fromLatin1(name));
+    m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Action"));
+    return m;
+}
+
+void separator(QMenu* m, const char* name) {
+    m->addSeparator()->setObjectName(QString::fromLatin1(name));
+}
+
+// Stands in until the computer's serial ports have their adapter: every open
+// fails with the port box, so nothing is sent anywhere.
+class NoSerialPort : public SerialTransport {
+public:
+    PortOpenResult open(int) override { return PortOpenResult::InvalidHandle; }
+    std::string deviceName(int portNumber) const override { return "COM" + std::to_string(portNumber); }
+    long long bytesAvailable() override { return -1; }
+    std::vector<std::uint8_t> read(std::size_t) override { return {}; }
+    void write(const std::vector<std::uint8_t>&) override {}
+};
+
+std::filesystem::path pathOf(const QString& fileName) {
+    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+}
+
+QWidget* tabSheet(const char* name) {
+    auto* w = new QWidget;
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+} // namespace
+
+TForm1::TForm1(const Options& options) : QMainWindow(nullptr), options_(options) {
+    setObjectName(QStringLiteral("TForm1"));
+
+    // 1. The directory the side files lie in.
+    ProgramDirectory = options.programDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                          : options.programDirectory;
+    if (!ProgramDirectory.endsWith(QLatin1Char('/'))) ProgramDirectory += QLatin1Char('/');
+
+    // 2. The side lists start empty but for the five default zone types
+    // (SideLists' own defaults), which "paramp" replaces.
+
+    // The frame: fixed client area, minimise but no maximise.
+    setWindowTitle(QStringLiteral("Programmer_Korvan"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    // The design's 8-point window font: the pages' fixed 750 x 433 area was
+    // laid out for it, and larger text would clip the tabs and grids.
+    QFont windowFont = font();
+    windowFont.setPointSize(8);
+    setFont(windowFont);
+
+    Memo1 = new TraceMemo(QStringLiteral("Memo1"), true, this);
+    Memo2 = new TraceMemo(QStringLiteral("Memo2"), true, this);
+    Memo3 = new TraceMemo(QStringLiteral("Memo3"), false, this);
+    Memo6 = new TraceMemo(QStringLiteral("Memo6"), true, this);
+
+    buildMenu();
+    buildPages();
+
+    StatusBar1 = new PanelStatusBar;
+    StatusBar1->setPanelText(2, QStringLiteral("110313"));
+
+    auto* client = new QWidget;
+    client->setObjectName(QStringLiteral("Client"));
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PageControl1);
+    layout->addWidget(StatusBar1);
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+    layout->activate();
+    adjustSize();
+    setFixedSize(sizeHint());
+
+    // 4. "Объект" is the page the window opens on.
+    PageControl1->setCurrentIndex(0);
+
+    // 5. The time zone the clock page starts with: the computer's standard
+    // offset, daylight saving not counted.
+    int bias = 0;
+    if (options.biasMinutes) {
+        bias = *options.biasMinutes;
+    } else {
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        bias = -zone.standardTimeOffset(QDateTime::currentDateTimeUtc()) / 60;
+    }
+    startZoneIndex_ = ZoneIndexFromBias(bias);
+    Pages.dateTime.timeZoneIndex = startZoneIndex_;
+    if (auto* combo = findChild<QComboBox*>(QStringLiteral("ComboBox18")))
+        combo->setCurrentIndex(startZoneIndex_);
+
+    // 6. The system-event SMS controls, in their fixed order.
+    collectSystemEventControls();
+
+    // The serial line and the link over it.
+    serial_ = options.serial;
+    if (!serial_) {
+        // TODO(link): the QSerialPort adapter (src/link/SerialPort.h) replaces this.
+        ownSerial_ = std::make_unique<NoSerialPort>();
+        serial_ = ownSerial_.get();
+    }
+    link_ = std::make_unique<ModuleLink>(ReceivedImage, ConfigImage, WriteJobList, *serial_, *this, *this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(250);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(300);
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(15000);
+    Timer4 = new QTimer(this);
+    Timer4->setObjectName(QStringLiteral("Timer4"));
+    Timer4->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
+    connect(Timer4, &QTimer::timeout, this, &TForm1::Timer4Timer);
+    if (options.runTimers) {
+        Timer1->start();
+        Timer2->start();
+        Timer4->start();
+    }
+
+    buildDialogs();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    N26 = action(this, "N26", QStringLiteral("."));
+    N26->setEnabled(false);
+    N26->setVisible(false);
+    bar->addAction(N26);
+
+    N1 = menu(this, "N1", QStringLiteral("Файл"));
+    N5 = action(this, "N5", QStringLiteral("Сохранить в файл"));
+    N7 = action(this, "N7", QStringLiteral("Загрузить из файла"));
+    N3 = action(this, "N3", QStringLiteral("Выйти"));
+    N3->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    N1->addAction(N5);
+    N1->addAction(N7);
+    separator(N1, "N6");
+    N1->addAction(N3);
+    bar->addMenu(N1);
+
+    N2 = menu(this, "N2", QStringLiteral("Настройки"));
+    COM1 = action(this, "COM1", QStringLiteral("COM порт"));
+    N11 = action(this, "N11", QStringLiteral("Дополнительно"));
+    N11->setCheckable(true);
+    N16 = action(this, "N16", QStringLiteral("Сменить пароль доступа"));
+    N16->setEnabled(false);
+    N22 = action(this, "N22", QStringLiteral("Сброс настроек прибора"));
+    N24 = menu(this, "N24", QStringLiteral("Сброс"));
+    N25 = action(this, "N25", QStringLiteral("Состояние разделов"));
+    N24->addAction(N25);
+    N2->addAction(COM1);
+    separator(N2, "N10");
+    N2->addAction(N11);
+    separator(N2, "N17");
+    N2->addAction(N16);
+    separator(N2, "N21");
+    N2->addAction(N22);
+    separator(N2, "N23");
+    N2->addMenu(N24);
+    N24->menuAction()->setVisible(false);
+    bar->addMenu(N2);
+
+    N4 = menu(this, "N4", QStringLiteral("Считать"));
+    N8 = action(this, "N8", QStringLiteral("Настройки модуля"));
+    N4->addAction(N8);
+    bar->addMenu(N4);
+
+    dad1 = action(this, "dad1", QStringLiteral("test"));
+    dad1->setVisible(false);
+    bar->addAction(dad1);
+
+    N14 = menu(this, "N14", QStringLiteral("Записать"));
+    N15 = action(this, "N15", QStringLiteral("Настройки модуля"));
+    N14->addAction(N15);
+    bar->addMenu(N14);
+    N14->menuAction()->setEnabled(false);
+
+    IP1 = menu(this, "IP1", QStringLiteral("Удалённый доступ"));
+    N18 = action(this, "N18", QStringLiteral("Ожидание"));
+    N19 = action(this, "N19", QStringLiteral("Разъединить"));
+    IP1->addAction(N18);
+    separator(IP1, "N20");
+    IP1->addAction(N19);
+    bar->addMenu(IP1);
+
+    connect(N5, &QAction::triggered, this, &TForm1::N5Click);
+    connect(N7, &QAction::triggered, this, &TForm1::N7Click);
+    connect(N3, &QAction::triggered, this, &TForm1::N3Click);
+    connect(COM1, &QAction::triggered, this, &TForm1::COM1Click);
+    connect(N11, &QAction::triggered, this, &TForm1::N11Click);
+    connect(N16, &QAction::triggered, this, &TForm1::N16Click);
+    connect(N22, &QAction::triggered, this, &TForm1::N22Click);
+    connect(N25, &QAction::triggered, this, &TForm1::N25Click);
+    connect(N8, &QAction::triggered, this, &TForm1::N8Click);
+    connect(dad1, &QAction::triggered, this, &TForm1::dad1Click);
+    connect(N15, &QAction::triggered, this, &TForm1::N15Click);
+    connect(N18, &QAction::triggered, this, &TForm1::N18Click);
+    connect(N19, &QAction::triggered, this, &TForm1::N19Click);
+}
+
+void TForm1::buildPages() {
+    PageControl1 = new QTabWidget;
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+
+    TabSheet1 = tabSheet("TabSheet1");
+    objectPage = new ObjectPage(TabSheet1);
+    auto* l1 = new QVBoxLayout(TabSheet1);
+    l1->setContentsMargins(0, 0, 0, 0);
+    l1->addWidget(objectPage);
+
+    TabSheet2 = tabSheet("TabSheet2");
+    gsmPage = new GsmPage(TabSheet2);
+    auto* l2 = new QVBoxLayout(TabSheet2);
+    l2->setContentsMargins(0, 0, 0, 0);
+    l2->addWidget(gsmPage);
+
+    TabSheet3 = tabSheet("TabSheet3");
+    codesPage = new CodesPage(ReceivedImage, TabSheet3);
+    auto* l3 = new QVBoxLayout(TabSheet3);
+    l3->setContentsMargins(0, 0, 0, 0);
+    l3->addWidget(codesPage);
+
+    // The other pages' widgets go into these sheets.
+    TabSheet4 = tabSheet("TabSheet4");
+    TabSheet5 = tabSheet("TabSheet5");
+    TabSheet6 = tabSheet("TabSheet6");
+    TabSheet7 = tabSheet("TabSheet7");
+    TabSheet11 = tabSheet("TabSheet11");
+    TabSheet8 = tabSheet("TabSheet8");
+    TabSheet9 = tabSheet("TabSheet9");
+    TabSheet10 = tabSheet("TabSheet10");
+
+    const struct {
+        QWidget* sheet;
+        const char* caption;
+        bool shown;
+    } tabs[] = {
+        {TabSheet1, "Объект", true},          {TabSheet2, "GSM номера", true},
+        {TabSheet3, "Коды и Разделы", true},  {TabSheet4, "События", false},
+        {TabSheet5, "Тревоги", false},        {TabSheet6, "SMS сообщения", true},
+        {TabSheet7, "Extra", false},          {TabSheet11, "Характеристики", true},
+        {TabSheet8, "Настройки ", true},      {TabSheet9, "Журнал событий", true},
+        {TabSheet10, "TabSheet10", false},
+    };
+    for (const auto& t : tabs) {
+        const int index = PageControl1->addTab(t.sheet, QString::fromUtf8(t.caption));
+        PageControl1->setTabVisible(index, t.shown);
+    }
+
+    addSettingsPage(objectPage);
+    addSettingsPage(gsmPage);
+    addSettingsPage(codesPage);
+
+    connect(objectPage->SpeedButton9, &QAbstractButton::clicked, this, &TForm1::SpeedButton9Click);
+    connect(gsmPage->SpeedButton12, &QAbstractButton::clicked, this, &TForm1::SpeedButton12Click);
+    connect(codesPage->SpeedButton14, &QAbstractButton::clicked, this, &TForm1::SpeedButton14Click);
+}
+
+void TForm1::buildDialogs() {
+    // Created in the design's fixed order; the first tick of Timer2 fills some
+    // of them from the side files, so they exist before it.
+    Form2 = new TForm2(this);
+    Form3 = new TForm3(this);
+    Form4 = new TForm4(this);
+    Form4->setResolver([this](int n) {
+        return serial_ ? QString::fromStdString(serial_->deviceName(n)) : QString();
+    });
+    // TODO(pages): the Contact ID editor and its code list take these places.
+    Form5 = new QDialog(this);
+    Form5->setObjectName(QStringLiteral("TForm5"));
+    Form6 = new QDialog(this);
+    Form6->setObjectName(QStringLiteral("TForm6"));
+    Form7 = new TForm7(this);
+    PasswordDlg = new TPasswordDlg(this);
+    // TODO(pages): the SMS text editor and the GSM number selection take these places.
+    Form9 = new QDialog(this);
+    Form9->setObjectName(QStringLiteral("TForm9"));
+    Form10 = new QDialog(this);
+    Form10->setObjectName(QStringLiteral("TForm10"));
+
+    gsmPage->setDialog(Form2);
+    codesPage->setDialogs(Form7, Form3);
+}
+
+void TForm1::addSettingsPage(SettingsPage* page) {
+    if (page) settingsPages_.push_back(page);
+}
+
+void TForm1::collectSystemEventControls() {
+    for (int i = 0; i < 24; ++i)
+        systemEventControls_[i] = findChild<QWidget*>(QString::fromLatin1(kSystemEventControlNames[i]));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (centred_) return;
+    centred_ = true;
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
+}
+
+// --- status and memos ---
+
+void TForm1::setStatus(int panel, const QString& text) { StatusBar1->setPanelText(panel, text); }
+
+QString TForm1::statusText(int panel) const { return StatusBar1->panelText(panel); }
+
+TraceMemo* TForm1::memo(Memo m) const {
+    switch (m) {
+    case Memo::Memo1: return Memo1;
+    case Memo::Memo2: return Memo2;
+    case Memo::Memo3: return Memo3;
+    case Memo::Memo6: return Memo6;
+    }
+    return Memo1;
+}
+
+void TForm1::append(Memo m, std::string_view line) {
+    // Trace lines can carry raw module bytes: the code page keeps every byte readable.
+    memo(m)->append(QString::fromStdU16String(fromCp1251(line.substr(0, TraceMemo::kMaxLineLength))));
+}
+
+void TForm1::clear(Memo m) { memo(m)->clear(); }
+
+// --- LinkHost ---
+
+void TForm1::setStatusText(int panel, std::u16string_view text) {
+    setStatus(panel, QString::fromStdU16String(std::u16string(text)));
+}
+
+void TForm1::showPortError(std::u16string_view text) {
+    Prompts::plain(nullptr, QString::fromStdU16String(std::u16string(text)), QStringLiteral("Vevudor1"));
+}
+
+void TForm1::showWarning(std::u16string_view text, std::u16string_view caption) {
+    Prompts::exclamation(this, QString::fromStdU16String(std::u16string(text)),
+                         QString::fromStdU16String(std::u16string(caption)));
+}
+
+void TForm1::serialReadCompleted() {
+    SpeedButton5Click();
+    decodeReceived(DecodeVariant::SerialRead);
+}
+
+void TForm1::serialReadStarted() {
+    for (SettingsPage* page : settingsPages_) page->readStarted();
+}
+
+bool TForm1::serverActive() const {
+    // TODO(remote): the remote access server's state.
+    return false;
+}
+
+bool TForm1::sendRemoteFrame(const std::vector<std::uint8_t>& frame) {
+    (void)frame;
+    // TODO(remote): send on the server's first connection.
+    return false;
+}
+
+// --- pages ---
+
+void TForm1::collectPages() {
+    for (SettingsPage* page : settingsPages_) page->collectValues(Pages);
+}
+
+void TForm1::showPages() {
+    for (SettingsPage* page : settingsPages_) page->showValues(Pages);
+}
+
+int TForm1::zoneOffsetHours() const {
+    if (auto* combo = findChild<QComboBox*>(QStringLiteral("ComboBox18")))
+        return ZoneOffsetFromIndex(combo->currentIndex());
+    return ZoneOffsetFromIndex(Pages.dateTime.timeZoneIndex);
+}
+
+void TForm1::decodeReceived(DecodeVariant variant) {
+    collectPages();
+    DecodeContext context;
+    context.zoneTypeList = &Lists.ZoneTypeList;
+    context.eventTextList = &Lists.EventTextList;
+    context.zoneOffsetHours = zoneOffsetHours();
+    DecodeImage(variant, ReceivedImage, ConfigImage, Pages, context);
+    showPages();
+}
+
+WriteTarget TForm1::writeTarget() { return WriteTarget{ConfigImage, WriteJobList, this}; }
+
+void TForm1::startWrite() { link_->startWrite(); }
+
+bool TForm1::OpenModulePort() {
+    link_->setPortNumber(Form4->UpDown1->position());
+    return link_->OpenModulePort();
+}
+
+bool TForm1::confirmPageWrite() {
+    if (!serverActive() && !OpenModulePort()) return false;
+    return Prompts::confirm(this, QStringLiteral("Сохранить изменения ?"), QStringLiteral(" Запись"));
+}
+
+// --- ticks ---
+
+void TForm1::Timer1Timer() { link_->Timer1Timer(); }
+
+void TForm1::Timer2Timer() {
+    if (sideFilesPending_) {
+        loadSideFiles();
+        sideFilesPending_ = false;
+    }
+    link_->engineTick();
+}
+
+void TForm1::Timer3Timer() {}
+
+void TForm1::Timer4Timer() {
+    // TODO(remote): the remote access tick.
+}
+
+std::filesystem::path TForm1::programPath() const { return pathOf(ProgramDirectory); }
+
+void TForm1::loadSideFiles() {
+    const SideFilesLoad load = LoadSideFiles(programPath(), Lists, this);
+    if (load.portNumber) Form4->UpDown1->setPosition(*load.portNumber);
+    if (load.zoneTypesLoaded) {
+        // The zone type editor: names in ComboBox10, their Contact ID codes in
+        // its hidden Memo1 on the same line, the first one selected.
+        const SideList names = ZoneTypeNames(Lists);
+        const SideList codes = ZoneTypeCidCodes(Lists);
+        if (auto* combo = Form5->findChild<QComboBox*>(QStringLiteral("ComboBox10"))) {
+            combo->clear();
+            for (const auto& name : names) combo->addItem(toQt(name));
+            combo->setCurrentIndex(0);
+        }
+        QStringList codeLines;
+        for (const auto& code : codes) codeLines << toQt(code);
+        if (auto* memo = Form5->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")))
+            memo->setPlainText(codeLines.join(QLatin1Char('\n')));
+        const QString first = codeLines.isEmpty() ? QString() : codeLines.first();
+        if (auto* edit = Form5->findChild<QLineEdit*>(QStringLiteral("Edit3"))) edit->setText(first);
+        if (auto* label = Form5->findChild<QLabel*>(QStringLiteral("StaticText1")))
+            label->setText(QStringLiteral("Код CID: ") + first);
+    }
+    if (load.deviceTypesLoaded) {
+        if (auto* combo = findChild<QComboBox*>(QStringLiteral("ComboBox7"))) {
+            combo->clear();
+            for (const auto& item : DeviceTypeItems(Lists)) combo->addItem(toQt(item));
+            combo->setCurrentIndex(0);
+        }
+    }
+    emit sideFilesLoaded();
+}
+
+void TForm1::reloadPortFile() {
+    if (const std::optional<int> port = LoadPortFile(programPath(), Lists, this))
+        Form4->UpDown1->setPosition(*port);
+}
+
+// --- menu commands ---
+
+void TForm1::N3Click() { close(); }
+
+void TForm1::N5Click() {
+    const QString fileName = Prompts::saveFileName(this);
+    if (fileName.isEmpty()) return;
+    collectPages();
+    EncodeAllForFile(Pages, ReceivedImage, ConfigImage);
+    const ProjectFileResult result = SaveProjectFile(pathOf(fileName), ConfigImage);
+    if (!result.ok)
+        Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Сохранить в файл"));
+}
+
+void TForm1::N7Click() {
+    const QString fileName = Prompts::openFileName(this);
+    if (fileName.isEmpty()) return;
+    const ProjectFileResult result = LoadProjectFile(pathOf(fileName), ReceivedImage);
+    if (!result.ok) {
+        // Nothing was read: decoding the old image again would look like a load.
+        Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Загрузить из файла"));
+        return;
+    }
+    SpeedButton5Click();
+    decodeReceived(DecodeVariant::FileLoad);
+}
+
+void TForm1::N8Click() {
+    PasswordDlg->setNewPasswordVisible(false);
+    if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
+    link_->state().ReadPassword = ReadPasswordFromText(toU16(PasswordDlg->Password->text()));
+    if (serverActive()) {
+        // TODO(remote): start the remote read from address 0.
+        return;
+    }
+    reloadPortFile();
+    link_->setPortNumber(Form4->UpDown1->position());
+    link_->SpeedButton2Click();
+}
+
+void TForm1::N11Click() { objectPage->setAdvancedVisible(N11->isChecked()); }
+
+void TForm1::N14Click() {}
+
+void TForm1::N15Click() {
+    if (!serverActive() && !OpenModulePort()) return;
+    if (!Prompts::confirm(this, QStringLiteral("Записать настройки модуля ?"), QStringLiteral(" Запись")))
+        return;
+    collectPages();
+    EncodeAllForModule(Pages, ReceivedImage, ConfigImage);
+    QueueWriteEverything(writeTarget());
+    startWrite();
+}
+
+void TForm1::N16Click() {
+    if (!serverActive() && !OpenModulePort()) return;
+    PasswordDlg->setNewPasswordVisible(true);
+    if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
+    link_->sendPasswordChange(toU16(PasswordDlg->Password->text()), toU16(PasswordDlg->Edit1->text()),
+                              toU16(PasswordDlg->Edit2->text()));
+}
+
+void TForm1::N18Click() {
+    // TODO(remote): start waiting for a module.
+}
+
+void TForm1::N19Click() {
+    // TODO(remote): disconnect.
+}
+
+void TForm1::N22Click() {
+    if (!serverActive() && !OpenModulePort()) return;
+    if (Prompts::message(this, QStringLiteral("Сброс настроек модуля"), QStringLiteral(" Настройки"),
+                         Prompts::Icon::Exclamation, Prompts::Buttons::OkCancel) != Prompts::Answer::Ok)
+        return;
+    link_->sendFactoryReset();
+}
+
+void TForm1::N25Click() { link_->queuePartitionStateReset(); }
+
+void TForm1::COM1Click() {
+    reloadPortFile();
+    Prompts::execDialog(Form4);
+    setStatus(0, QStringLiteral("COM%1").arg(Form4->UpDown1->position()));
+    // The text as typed is saved, not the up-down's position.
+    if (!SavePortFile(programPath(), Lists, toU16(Form4->Edit1->text())))
+        Prompts::exclamation(this, QStringLiteral("Не удалось сохранить номер порта в файл param2"),
+                             QStringLiteral(" COM порт"));
+}
+
+void TForm1::dad1Click() {
+    if (Timer3->isActive())
+        Timer3->stop();
+    else
+        Timer3->start();
+}
+
+void TForm1::SpeedButton5Click() {
+    N16->setEnabled(true);
+    N14->menuAction()->setEnabled(true);
+    N15->setEnabled(true);
+    if (auto* n13 = findChild<QAction*>(QStringLiteral("N13"))) n13->setEnabled(true);
+    for (const char* name : kWriteCommandButtons)
+        if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name))) b->setEnabled(true);
+}
+
+// --- the write buttons of the first three pages ---
+
+void TForm1::SpeedButton9Click() {
+    if (!confirmPageWrite()) return;
+    collectPages();
+    StoreObjectPage(Pages.object, Pages.codes.codeDigitCount, writeTarget());
+    startWrite();
+}
+
+void TForm1::SpeedButton12Click() {
+    if (!confirmPageWrite()) return;
+    collectPages();
+    StoreGsmPage(Pages.gsm, writeTarget());
+    startWrite();
+}
+
+void TForm1::SpeedButton14Click() {
+    if (!confirmPageWrite()) return;
+    collectPages();
+    StoreCodesPage(Pages.codes, ReceivedImage, writeTarget());
+    startWrite();
+}

@@ -1,0 +1,240 @@
+#pragma once
+// The main window: it owns the two images, the write-job list, the link, the
+// side lists, the timers, the trace memos, the pages and the dialogs, and
+// carries the menu commands.
+//
+// How tests drive it: construct it with Options{.serial = &fake,
+// .runTimers = false, .programDirectory = tempDir} so no QTimer fires and no
+// real port is touched, then call the tick methods (Timer1Timer, Timer2Timer,
+// Timer4Timer) and the handlers (N5Click, SpeedButton9Click, ...) directly,
+// answering prompts and dialogs through Prompts' script. Widgets are found by
+// their design names with findChild; state is in the public fields below.
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/Decoder.h"
+#include "image/DiagnosticLog.h"
+#include "image/Image.h"
+#include "image/PageValues.h"
+#include "image/PageWrites.h"
+#include "image/SideFiles.h"
+#include "image/WriteJobs.h"
+#include "link/LinkHost.h"
+
+class QAction;
+class QDialog;
+class QMenu;
+class QTabWidget;
+class QTimer;
+class PanelStatusBar;
+class TraceMemo;
+class SerialTransport;
+class ModuleLink;
+class SettingsPage;
+class ObjectPage;
+class GsmPage;
+class CodesPage;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm7;
+class TPasswordDlg;
+
+class TForm1 : public QMainWindow, public LinkHost, public DiagnosticLog {
+    Q_OBJECT
+public:
+    struct Options {
+        // The serial line; null for the computer's own ports.
+        SerialTransport* serial = nullptr;
+        // False in tests: the ticks are then called by hand.
+        bool runTimers = true;
+        // Where the side files lie; empty for the program's own directory.
+        QString programDirectory;
+        // The computer's time-zone bias in minutes (UTC minus local, daylight
+        // saving not counted); unset to ask the system.
+        std::optional<int> biasMinutes;
+    };
+
+    static constexpr int kClientWidth = 750;
+    static constexpr int kClientHeight = 433;
+
+    explicit TForm1(const Options& options);
+    TForm1() : TForm1(Options{}) {}
+    ~TForm1() override;
+
+    // --- the window's data ---
+    Image ReceivedImage{};
+    Image ConfigImage{};
+    ::WriteJobList WriteJobList;
+    PageValues Pages;
+    QString ProgramDirectory;
+    // The port-number list, ZoneTypeList, DeviceTypeList and EventTextList.
+    SideLists Lists;
+
+    // --- ticks: QTimers call these in the program, tests call them directly ---
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    void Timer4Timer();
+
+    // --- menu commands ---
+    void N3Click();
+    void N5Click();
+    void N7Click();
+    void N8Click();
+    void N11Click();
+    void N14Click();
+    void N15Click();
+    void N16Click();
+    void N18Click();
+    void N19Click();
+    void N22Click();
+    void N25Click();
+    void COM1Click();
+    void dad1Click();
+
+    // Enables the eleven write commands; nothing disables them again.
+    void SpeedButton5Click();
+
+    // The write buttons of the first three pages.
+    void SpeedButton9Click();
+    void SpeedButton12Click();
+    void SpeedButton14Click();
+
+    // --- what the pages use ---
+    // The start of every page write: unless the server is active, open the
+    // port (false when that fails), then ask "Сохранить изменения ?". True
+    // when the write may go on.
+    bool confirmPageWrite();
+    WriteTarget writeTarget();
+    // After the jobs are queued: the engine sends the head job next tick.
+    void startWrite();
+    // Reopens the serial port with the dialog's port number.
+    bool OpenModulePort();
+    // Collects every page into Pages, decodes ReceivedImage into Pages and
+    // ConfigImage, and shows every page again.
+    void decodeReceived(DecodeVariant variant);
+    void collectPages();
+    void showPages();
+    void addSettingsPage(SettingsPage* page);
+    // The zone offset chosen in ComboBox18 (hours; 0 with no selection).
+    int zoneOffsetHours() const;
+    // The start-up item of ComboBox18, from the computer's bias.
+    int startZoneIndex() const { return startZoneIndex_; }
+    // Reloads "param2" into the port-number list and the port dialog.
+    void reloadPortFile();
+
+    void setStatus(int panel, const QString& text);
+    QString statusText(int panel) const;
+    TraceMemo* memo(Memo memo) const;
+    // The 24 system-event controls of the SMS page, in their fixed order
+    // (CheckBox6..13, Label21..28, Edit15..19, Edit22, Edit20, Edit21); null
+    // for a control the page does not have.
+    const std::array<QWidget*, 24>& systemEventControls() const { return systemEventControls_; }
+    void collectSystemEventControls();
+
+    // --- LinkHost ---
+    void setStatusText(int panel, std::u16string_view text) override;
+    void showPortError(std::u16string_view text) override;
+    void showWarning(std::u16string_view text, std::u16string_view caption) override;
+    void serialReadCompleted() override;
+    void serialReadStarted() override;
+    bool serverActive() const override;
+    bool sendRemoteFrame(const std::vector<std::uint8_t>& frame) override;
+
+    // --- DiagnosticLog ---
+    void append(Memo memo, std::string_view line) override;
+    void clear(Memo memo) override;
+
+    ModuleLink& link() { return *link_; }
+
+    // --- widgets, by their design names ---
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    QWidget* TabSheet5 = nullptr;
+    QWidget* TabSheet6 = nullptr;
+    QWidget* TabSheet7 = nullptr;
+    QWidget* TabSheet11 = nullptr;
+    QWidget* TabSheet8 = nullptr;
+    QWidget* TabSheet9 = nullptr;
+    QWidget* TabSheet10 = nullptr;
+    PanelStatusBar* StatusBar1 = nullptr;
+
+    QAction* N26 = nullptr;
+    QMenu* N1 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* N3 = nullptr;
+    QMenu* N2 = nullptr;
+    QAction* COM1 = nullptr;
+    QAction* N11 = nullptr;
+    QAction* N16 = nullptr;
+    QAction* N22 = nullptr;
+    QMenu* N24 = nullptr;
+    QAction* N25 = nullptr;
+    QMenu* N4 = nullptr;
+    QAction* N8 = nullptr;
+    QAction* dad1 = nullptr;
+    QMenu* N14 = nullptr;
+    QAction* N15 = nullptr;
+    QMenu* IP1 = nullptr;
+    QAction* N18 = nullptr;
+    QAction* N19 = nullptr;
+
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+    QTimer* Timer4 = nullptr;
+
+    TraceMemo* Memo1 = nullptr;
+    TraceMemo* Memo2 = nullptr;
+    TraceMemo* Memo3 = nullptr;
+    TraceMemo* Memo6 = nullptr;
+
+    ObjectPage* objectPage = nullptr;
+    GsmPage* gsmPage = nullptr;
+    CodesPage* codesPage = nullptr;
+
+    TForm2* Form2 = nullptr;
+    TForm3* Form3 = nullptr;
+    TForm4* Form4 = nullptr;
+    QDialog* Form5 = nullptr;   // the Contact ID and zone type editor
+    QDialog* Form6 = nullptr;   // the Contact ID code list
+    TForm7* Form7 = nullptr;
+    TPasswordDlg* PasswordDlg = nullptr;
+    QDialog* Form9 = nullptr;   // the SMS text editor
+    QDialog* Form10 = nullptr;  // the GSM number selection
+
+signals:
+    // The first engine tick has loaded the side files into Lists.
+    void sideFilesLoaded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildMenu();
+    void buildPages();
+    void buildDialogs();
+    void loadSideFiles();
+    std::filesystem::path programPath() const;
+
+    Options options_;
+    std::unique_ptr<SerialTransport> ownSerial_;
+    SerialTransport* serial_ = nullptr;
+    std::unique_ptr<ModuleLink> link_;
+    std::vector<SettingsPage*> settingsPages_;
+    std::array<QWidget*, 24> systemEventControls_{};
+    int startZoneIndex_ = -1;
+    bool sideFilesPending_ = true;
+    bool centred_ = false;
+};

@@ -1,0 +1,87 @@
+#include "app/TForm4.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSerialPortInfo>
+
+#include "pages/UpDown.h"
+
+TForm4::TForm4(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TForm4"));
+    setWindowTitle(QStringLiteral("Выбрать порт"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+
+    auto* label = new QLabel(QStringLiteral("Последовательный порт: "), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setFixedWidth(40);
+    UpDown1 = new UpDown(Edit1, 1, 99, 1, this);
+    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    deviceLabel = new QLabel(this);
+    deviceLabel->setObjectName(QStringLiteral("DeviceLabel"));
+    foundLabel = new QLabel(this);
+    foundLabel->setObjectName(QStringLiteral("FoundLabel"));
+    foundLabel->setWordWrap(true);
+    foundLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(label, 0, 0);
+    auto* numberRow = new QHBoxLayout;
+    numberRow->setSpacing(0);
+    numberRow->addWidget(Edit1);
+    numberRow->addWidget(UpDown1);
+    numberRow->addStretch();
+    grid->addLayout(numberRow, 0, 1);
+    grid->addWidget(deviceLabel, 1, 0, 1, 2);
+    grid->addWidget(foundLabel, 2, 0, 1, 2);
+    grid->addWidget(BitBtn1, 3, 0, 1, 2, Qt::AlignHCenter);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    // OK and Enter in the edit both close the dialog; how it closes makes no
+    // difference to the caller.
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Edit1, &QLineEdit::returnPressed, this, &QDialog::accept);
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm4::updateDeviceLabel);
+}
+
+void TForm4::setResolver(Resolver resolve) {
+    resolve_ = std::move(resolve);
+    updateDeviceLabel();
+}
+
+void TForm4::updateDeviceLabel() {
+    bool ok = false;
+    const int n = Edit1->text().trimmed().toInt(&ok);
+    if (!ok || n < 1 || n > 99) {
+        deviceLabel->setText(QStringLiteral("Номер порта: от 1 до 99"));
+        return;
+    }
+    const QString device = resolve_ ? resolve_(n) : QString();
+    deviceLabel->setText(QStringLiteral("COM%1 открывается как %2")
+                             .arg(n)
+                             .arg(device.isEmpty() ? QStringLiteral("?") : device));
+}
+
+void TForm4::refreshDevices() {
+    QStringList found;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        QString line = info.systemLocation();
+        if (!info.description().isEmpty()) line += QStringLiteral(" (%1)").arg(info.description());
+        found << line;
+    }
+    foundLabel->setText(found.isEmpty()
+                            ? QStringLiteral("Последовательные порты не найдены")
+                            : QStringLiteral("Найдены порты:\n") + found.join(QLatin1Char('\n')));
+    updateDeviceLabel();
+}
+
+void TForm4::showEvent(QShowEvent* event) {
+    refreshDevices();
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// "Выбрать порт": the serial port number (Edit1 with UpDown1, 1..99). Beside
+// the number it names the device that number opens on this computer and lists
+// the serial devices found, so an installer knows what "COM3" means here.
+//
+// Tests set Edit1 / UpDown1 and call accept(); deviceLabel() shows the
+// resolution of the current number.
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class UpDown;
+
+class TForm4 : public QDialog {
+    Q_OBJECT
+public:
+    // `resolve` gives the device a port number opens (the serial adapter's rule).
+    using Resolver = std::function<QString(int)>;
+    explicit TForm4(QWidget* parent = nullptr);
+
+    void setResolver(Resolver resolve);
+    // Refreshes the device line and the list of serial devices found.
+    void refreshDevices();
+
+    QLineEdit* Edit1;
+    UpDown* UpDown1;
+    QPushButton* BitBtn1;
+    QLabel* deviceLabel;
+    QLabel* foundLabel;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void updateDeviceLabel();
+    Resolver resolve_;
+};

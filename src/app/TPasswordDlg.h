@@ -1,0 +1,42 @@
+#pragma once
+// "Введите пароль": the read password for a read, and with the two new-password
+// fields shown, the password change. The edits keep their text between
+// showings. OKBtn is enabled only while both new-password fields, when shown,
+// hold the same non-empty text.
+//
+// Tests set Password / Edit1 / Edit2 (the rules run on their change signals)
+// and read OKBtn->isEnabled(), then accept() or reject().
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TPasswordDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPasswordDlg(QWidget* parent = nullptr);
+
+    // Shows or hides Label2, Edit1, Label3 and Edit2 together.
+    void setNewPasswordVisible(bool visible);
+
+    QLabel* Label1;
+    QLineEdit* Password;
+    QLabel* Label2;
+    QLineEdit* Edit1;
+    QLabel* Label3;
+    QLineEdit* Edit2;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+
+    void Edit1Change();
+    void Edit2Change();
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void applyRule(QLineEdit* changed);
+};

@@ -1,0 +1,20 @@
+#include "app/TraceMemo.h"
+
+TraceMemo::TraceMemo(const QString& name, bool limited, QObject* parent)
+    : QObject(parent), limited_(limited) {
+    setObjectName(name);
+}
+
+void TraceMemo::append(const QString& line) {
+    // A memo line may carry a whole receive pass; embedded line breaks make
+    // more lines, as they would in a text memo.
+    const QStringList parts = line.split(QLatin1Char('\n'));
+    for (const QString& part : parts) lines_ << part.left(kMaxLineLength);
+    if (limited_ && lines_.size() > kLineLimit) lines_.clear();
+    emit changed();
+}
+
+void TraceMemo::clear() {
+    lines_.clear();
+    emit changed();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Tab "Коды и Разделы": the 24 user codes and code 99 (ValueListEditor9, edited
+// through TForm7, which changes the partition masks and bypass flags in
+// ReceivedImage itself), the code length (RadioGroup1 mirrored by the hidden
+// ComboBox9), the object number of each partition (ValueListEditor6), the
+// hidden re-arm codes (ValueListEditor4 with TForm3 and CheckListBox1), the
+// hidden code digit count (Edit3 / UpDown3) and the write button SpeedButton14.
+//
+// Tests queue a dialog answer with Prompts::setNextDialog and call
+// ValueListEditor9EditButtonClick(row), click RadioGroup1, or use showValues /
+// collectValues.
+
+#include <QWidget>
+
+#include "image/Image.h"
+#include "pages/SettingsPage.h"
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QToolButton;
+class CheckListBox;
+class KeyValueGrid;
+class RadioGroup;
+class TForm3;
+class TForm7;
+class UpDown;
+
+class CodesPage : public QWidget, public SettingsPage {
+    Q_OBJECT
+public:
+    static constexpr int kCode99Row = 24;
+
+    CodesPage(Image& received, QWidget* parent = nullptr);
+    void setDialogs(TForm7* codeDialog, TForm3* rearmDialog);
+
+    void showValues(const PageValues& pages) override;
+    void collectValues(PageValues& pages) const override;
+
+    // Row 0..23: codes 1..24; row 24: code 99.
+    void ValueListEditor9EditButtonClick(int row);
+    // Row 0..7: re-arm codes 1..8 of the hidden grid.
+    void ValueListEditor4EditButtonClick(int row);
+    void RadioGroup1Click();
+    void ComboBox9Change();
+    bool sixDigits() const;
+
+    QGroupBox* GroupBox1;  // "Коды - Разделы"
+    KeyValueGrid* ValueListEditor9;
+    RadioGroup* RadioGroup1;
+    QComboBox* ComboBox9;
+    QGroupBox* GroupBox2;  // "Раздел/Объект"
+    KeyValueGrid* ValueListEditor6;
+    QGroupBox* GroupBox3;  // re-arm codes, never shown
+    KeyValueGrid* ValueListEditor4;
+    CheckListBox* CheckListBox1;
+    QGroupBox* GroupBox4;  // code digit count, never shown
+    QLineEdit* Edit3;
+    UpDown* UpDown3;
+    QToolButton* SpeedButton14;
+
+    std::uint8_t rearmCodeIndex = 0;
+
+private:
+    Image& received_;
+    TForm7* form7_ = nullptr;
+    TForm3* form3_ = nullptr;
+    int shownLength_ = 0;
+};

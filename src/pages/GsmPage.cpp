@@ -1,0 +1,185 @@
+#include "pages/GsmPage.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/Prompts.h"
+#include "image/MemoryMap.h"
+#include "pages/KeyValueGrid.h"
+#include "pages/PageText.h"
+#include "pages/TForm2.h"
+#include "pages/UpDown.h"
+
+namespace {
+
+// The number as the module stores it: the cell text up to its first ",",
+// without blanks around it.
+QString numberOfCell(const QString& cell) {
+    const int comma = cell.indexOf(QLatin1Char(','));
+    return (comma >= 0 ? cell.left(comma) : cell).trimmed();
+}
+
+QGroupBox* inputAlarmBox(const QString& caption, const char* name, QComboBox*& combo,
+                         QLineEdit*& edit, UpDown*& updown, const char* comboName,
+                         const char* editName, const char* upDownName, QWidget* parent) {
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    combo = new QComboBox(box);
+    combo->setObjectName(QString::fromLatin1(comboName));
+    edit = new QLineEdit(box);
+    edit->setObjectName(QString::fromLatin1(editName));
+    edit->setMaxLength(2);
+    edit->setFixedWidth(30);
+    updown = new UpDown(edit, 1, 2, 1, box);
+    updown->setObjectName(QString::fromLatin1(upDownName));
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(new QLabel(QStringLiteral("GSM номер тревоги"), box), 0, 0);
+    grid->addWidget(combo, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Ключ тревоги"), box), 1, 0);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(edit);
+    row->addWidget(updown);
+    row->addStretch();
+    grid->addLayout(row, 1, 1);
+    box->hide();
+    return box;
+}
+
+} // namespace
+
+GsmPage::GsmPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("GsmPage"));
+    ValueListEditor3 = new KeyValueGrid(this);
+    ValueListEditor3->setObjectName(QStringLiteral("ValueListEditor3"));
+    ValueListEditor3->setTitles(QStringLiteral("GSM номер"), QStringLiteral("Значение"));
+    QStringList keys;
+    for (int n = 1; n <= mem::kGsmNumberCount; ++n) keys << QStringLiteral("GSM номер %1").arg(n);
+    keys << QStringLiteral("Код Страны");
+    ValueListEditor3->setKeys(keys);
+    for (int r = 0; r < mem::kGsmNumberCount; ++r) ValueListEditor3->setRowEllipsis(r, true);
+    ValueListEditor3->setRowMask(kCountryRow, QStringLiteral("0"));
+    ValueListEditor3->setColumnWidth(0, 230);
+    ValueListEditor3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int height = ValueListEditor3->horizontalHeader()->sizeHint().height() + 2 * ValueListEditor3->frameWidth();
+    for (int r = 0; r < ValueListEditor3->rowCount(); ++r) height += ValueListEditor3->rowHeight(r);
+    ValueListEditor3->setFixedSize(460, height);
+
+    GroupBox3 = inputAlarmBox(QStringLiteral("Вход 1, параметры тревоги"), "GroupBox3", ComboBox1,
+                              Edit1, UpDown1, "ComboBox1", "Edit1", "UpDown1", this);
+    GroupBox4 = inputAlarmBox(QStringLiteral("Вход 2, параметры тревоги"), "GroupBox4", ComboBox2,
+                              Edit2, UpDown2, "ComboBox2", "Edit2", "UpDown2", this);
+    // The alarm-number lists: "Нет", then the number rows' keys.
+    for (QComboBox* combo : {ComboBox1, ComboBox2}) {
+        combo->clear();
+        combo->addItem(QStringLiteral("Нет"));
+        for (int r = 0; r < mem::kGsmNumberCount; ++r) combo->addItem(ValueListEditor3->key(r));
+    }
+
+    SpeedButton12 = makeWriteButton(this, "SpeedButton12");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    auto* top = new QHBoxLayout;
+    top->addWidget(ValueListEditor3);
+    top->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addStretch();
+    right->addWidget(SpeedButton12);
+    top->addLayout(right);
+    layout->addLayout(top);
+    layout->addWidget(GroupBox3);
+    layout->addWidget(GroupBox4);
+    layout->addStretch();
+
+    connect(ValueListEditor3, &KeyValueGrid::editButtonClicked, this,
+            &GsmPage::ValueListEditor3EditButtonClick);
+}
+
+QString GsmPage::functionSuffix(std::uint8_t code) {
+    switch (code) {
+    case 1: return QStringLiteral("(Контроль)");
+    case 4: return QStringLiteral("(Перепостановка)");
+    case 7: return QStringLiteral("(Постановка/Снятие)");
+    case 2: return QStringLiteral("(Сервис)");
+    default: return QString();
+    }
+}
+
+QColor GsmPage::functionColour(std::uint8_t code) {
+    switch (code) {
+    case 1: return QColor(255, 0, 0);
+    case 4: return QColor(0, 128, 0);
+    case 7: return QColor(0, 0, 255);
+    case 2: return QColor(128, 0, 0);
+    default: return QColor(0, 0, 0);
+    }
+}
+
+void GsmPage::ValueListEditor3DrawCell() {
+    for (int n = 1; n <= mem::kGsmNumberCount; ++n) {
+        const std::uint8_t code = functions[mem::gsmSlot(n)];
+        ValueListEditor3->setKeyDisplay(n - 1, QStringLiteral("GSM номер %1").arg(n) + functionSuffix(code),
+                                        functionColour(code));
+    }
+}
+
+void GsmPage::ValueListEditor3EditButtonClick(int row) {
+    if (!form2_ || row < 0 || row >= mem::kGsmNumberCount) return;
+    const int number = row + 1;
+    const int slot = mem::gsmSlot(number);
+    form2_->setWindowTitle(QStringLiteral("GSM номер %1").arg(number));
+    form2_->Edit1->setText(numberOfCell(ValueListEditor3->value(row)));
+    form2_->ComboBox1->setCurrentIndex(TForm2::None);
+    form2_->UpDown1->setPosition(1);
+    form2_->UpDown2->setPosition(1);
+    form2_->ComboBox1->setCurrentIndex(TForm2::itemOfFunction(functions[slot]));
+    if (functions[slot] == 7) {
+        form2_->UpDown1->setPosition(partitions[slot]);
+        form2_->UpDown2->setPosition(codeNumbers[slot]);
+    }
+    if (Prompts::execDialog(form2_) != QDialog::Accepted) return;
+    ValueListEditor3->setValue(row, form2_->Edit1->text());
+    functions[slot] = TForm2::functionOfItem(form2_->ComboBox1->currentIndex());
+    if (functions[slot] == 7) {
+        partitions[slot] = std::uint8_t(form2_->UpDown1->position());
+        codeNumbers[slot] = std::uint8_t(form2_->UpDown2->position());
+    }
+    ValueListEditor3DrawCell();
+}
+
+void GsmPage::showValues(const PageValues& pages) {
+    const GsmPageValues& v = pages.gsm;
+    const QSignalBlocker b1(ValueListEditor3), b2(ComboBox1), b3(ComboBox2), b4(Edit1), b5(Edit2);
+    for (int r = 0; r < mem::kGsmNumberCount; ++r) ValueListEditor3->setValue(r, toQt(v.numbers[r]));
+    ValueListEditor3->setValue(kCountryRow, toQt(v.countryCode));
+    functions = v.functions;
+    partitions = v.partitions;
+    codeNumbers = v.codeNumbers;
+    ComboBox1->setCurrentIndex(v.inputAlarmGsm1 < ComboBox1->count() ? v.inputAlarmGsm1 : -1);
+    ComboBox2->setCurrentIndex(v.inputAlarmGsm2 < ComboBox2->count() ? v.inputAlarmGsm2 : -1);
+    UpDown1->setPosition(v.inputAlarmKey1);
+    UpDown2->setPosition(v.inputAlarmKey2);
+    ValueListEditor3DrawCell();
+}
+
+void GsmPage::collectValues(PageValues& pages) const {
+    GsmPageValues& v = pages.gsm;
+    for (int r = 0; r < mem::kGsmNumberCount; ++r) v.numbers[r] = toU16(ValueListEditor3->value(r));
+    v.countryCode = toU16(ValueListEditor3->value(kCountryRow));
+    v.functions = functions;
+    v.partitions = partitions;
+    v.codeNumbers = codeNumbers;
+    v.inputAlarmGsm1 = ComboBox1->currentIndex();
+    v.inputAlarmGsm2 = ComboBox2->currentIndex();
+    v.inputAlarmKey1 = UpDown1->position();
+    v.inputAlarmKey2 = UpDown2->position();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Small helpers shared by the page widgets: core texts are std::u16string,
+// widgets hold QString; and the write button every page carries.
+
+#include <QString>
+#include <string>
+
+class QToolButton;
+class QWidget;
+
+inline QString toQt(const std::u16string& text) { return QString::fromStdU16String(text); }
+inline std::u16string toU16(const QString& text) { return text.toStdU16String(); }
+
+// A page's write button: hint "Записать", disabled until a read or a load.
+QToolButton* makeWriteButton(QWidget* parent, const char* objectName);

@@ -1,0 +1,129 @@
+#include "pages/TForm2.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "pages/UpDown.h"
+
+TForm2::TForm2(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TForm2"));
+    setWindowTitle(QStringLiteral("GSM номер"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+
+    auto* label1 = new QLabel(QStringLiteral("Номер"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(10);
+    auto* label2 = new QLabel(QStringLiteral("Функция"), this);
+    label2->setObjectName(QStringLiteral("Label2"));
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({QStringLiteral("Нет"), QStringLiteral("Контроль"),
+                         QStringLiteral("Перепостановка"), QStringLiteral("Постановка/Снятие"),
+                         QStringLiteral("Сервис")});
+    Label3 = new QLabel(QStringLiteral("Разделы"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setReadOnly(true);
+    Edit2->setFixedWidth(36);
+    UpDown1 = new UpDown(Edit2, 1, 8, 1, this);
+    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    Label4 = new QLabel(QStringLiteral("Код:    99"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Edit3 = new QLineEdit(this);
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit3->setReadOnly(true);
+    Edit3->setFixedWidth(36);
+    UpDown2 = new UpDown(Edit3, 1, 24, 1, this);
+    UpDown2->setObjectName(QStringLiteral("UpDown2"));
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("Отменить"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(label1, 0, 0);
+    grid->addWidget(Edit1, 0, 1);
+    grid->addWidget(label2, 1, 0);
+    grid->addWidget(ComboBox1, 1, 1);
+    auto* partitions = new QHBoxLayout;
+    partitions->setSpacing(0);
+    partitions->addWidget(Edit2);
+    partitions->addWidget(UpDown1);
+    partitions->addStretch();
+    grid->addWidget(Label3, 2, 0);
+    grid->addLayout(partitions, 2, 1);
+    // The code edit sits over the "99" end of the label: with the edit shown
+    // the label reads "Код:" and the chosen number; without it, "Код:    99".
+    auto* codeCell = new QWidget(this);
+    codeCell->setObjectName(QStringLiteral("CodeCell"));
+    Label4->setParent(codeCell);
+    Edit3->setParent(codeCell);
+    UpDown2->setParent(codeCell);
+    const int labelWidth = Label4->sizeHint().width();
+    const int codeX = Label4->fontMetrics().horizontalAdvance(QStringLiteral("Код: "));
+    codeCell->setFixedSize(qMax(labelWidth, codeX + 36 + 16) + 4, qMax(Edit3->sizeHint().height(), 22));
+    Label4->move(0, (codeCell->height() - Label4->sizeHint().height()) / 2);
+    Label4->resize(Label4->sizeHint());
+    Edit3->setGeometry(codeX, 0, 36, codeCell->height());
+    UpDown2->setGeometry(codeX + 36, 0, 16, codeCell->height());
+    grid->addWidget(codeCell, 3, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    Label3->hide();
+    Edit2->hide();
+    UpDown1->hide();
+
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm2::ComboBox1Change);
+    ComboBox1Change();
+}
+
+int TForm2::itemOfFunction(std::uint8_t code) {
+    switch (code) {
+    case 1: return Control;
+    case 4: return Rearm;
+    case 7: return ArmDisarm;
+    case 2: return Service;
+    default: return None;
+    }
+}
+
+std::uint8_t TForm2::functionOfItem(int item) {
+    switch (item) {
+    case Control: return 1;
+    case Rearm: return 4;
+    case ArmDisarm: return 7;
+    case Service: return 2;
+    default: return 0;
+    }
+}
+
+void TForm2::ComboBox1Change() {
+    const int item = ComboBox1->currentIndex();
+    Label4->setVisible(item == ArmDisarm || item == Rearm);
+    Edit3->setVisible(item == ArmDisarm);
+    UpDown2->setVisible(item == ArmDisarm);
+    if (item == ArmDisarm) {
+        Edit3->raise();
+        UpDown2->raise();
+    }
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}

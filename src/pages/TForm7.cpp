@@ -1,0 +1,55 @@
+#include "pages/TForm7.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "pages/CheckListBox.h"
+
+TForm7::TForm7(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TForm7"));
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    auto* box = new QGroupBox(QStringLiteral("Код Пользователя"), this);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    Edit1 = new QLineEdit(box);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(4);
+    CheckBox1 = new QCheckBox(QStringLiteral("Обход зон"), box);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    QStringList partitions;
+    for (int i = 1; i <= 8; ++i) partitions << QStringLiteral("Раздел %1").arg(i);
+    CheckListBox1 = new CheckListBox(partitions, 2, box);
+    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    CheckListBox1->setFixedSize(180, 4 * (CheckListBox1->fontMetrics().height() + 6) + 8);
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->addWidget(Edit1);
+    boxLayout->addWidget(CheckBox1);
+    boxLayout->addWidget(CheckListBox1);
+    BitBtn1 = new QPushButton(QStringLiteral("Отмена"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(box);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CheckListBox1, &CheckListBox::clickCheck, this, &TForm7::CheckListBox1ClickCheck);
+}
+
+void TForm7::CheckListBox1ClickCheck(int index) {
+    // Code 99 acts on one partition at most.
+    if (!windowTitle().contains(QStringLiteral("99")) || !CheckListBox1->isChecked(index)) return;
+    for (int i = 0; i < CheckListBox1->count(); ++i)
+        if (i != index) CheckListBox1->setChecked(i, false);
+}
