@@ -105,6 +105,10 @@ std::u16string DecodeSmsText(const std::uint8_t* b, bool removeQuestionMarks) {
         if (u == 0) break;
         units.push_back(u);
     }
+    // The 0xFFFF units after the text are padding, not part of the message.
+    // Shown as blanks they would be written back as trailing spaces and fill
+    // the ten-character limit, so they are dropped in every variant.
+    while (!units.empty() && units.back() == 0xFFFF) units.pop_back();
     std::u16string text;
     for (std::size_t i = 0; i < units.size(); ++i) {
         const char16_t c = isCharacterUnit(units, i) ? units[i] : u'?';
@@ -177,8 +181,8 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
     // 13
     events.ledMode = byteAt(r, mem::LedMode) != 0 ? 1 : 0;
 
-    // 14: the old grid showed the 0xFFFF padding as '?' and then blanked it;
-    // the file and remote variants drop it instead.
+    // 14: a '?' (or a unit that is no character) becomes a blank after a
+    // serial read and is dropped by the file and remote variants.
     for (int m = 1; m <= mem::kSmsTextCount; ++m)
         pages.sms.texts[std::size_t(m - 1)] =
             DecodeSmsText(r.data() + mem::smsText(m).address, variant != DecodeVariant::SerialRead);

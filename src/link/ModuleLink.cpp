@@ -6,6 +6,7 @@
 
 #include "image/DiagnosticLog.h"
 #include "image/MemoryMap.h"
+#include "image/PageWrites.h"
 #include "image/Text.h"
 #include "image/WriteJobs.h"
 #include "link/LinkHost.h"
@@ -109,8 +110,12 @@ void ModuleLink::Timer1Timer() {
         if (state_.awaitingBlock) {
             // Only a ";" CR inside one pass ends a block: a ";" at the end of one
             // pass and a CR at the start of the next are data, and the read step's
-            // time-out repeats the block.
-            if (b == 13 && i != 0 && bytes[i - 1] == ';') {
+            // time-out repeats the block. And only once the block's 250 data bytes
+            // and the ";" are in: the same two bytes occur inside the data (an
+            // entry delay of 59 s before an exit delay of 13 s), and ending there
+            // would leave the rest of the block 0xFF, to be decoded and written
+            // back to the module as such.
+            if (b == 13 && i != 0 && bytes[i - 1] == ';' && state_.blockPos >= kBlockEndPos) {
                 if (state_.blockIndex < kBlockCount) ++state_.blockIndex;
                 state_.capturing = false;
                 state_.awaitingBlock = false;
@@ -118,11 +123,12 @@ void ModuleLink::Timer1Timer() {
                 return;  // the rest of this pass (a line feed, noise) is dropped unlogged
             }
             if (state_.capturing) {
-                const std::size_t pos = std::size_t(state_.blockIndex) * kBlockSize + std::size_t(state_.blockPos);
-                if (pos < kImageSize) received_[pos] = b;
+                const long long pos = (long long)state_.blockIndex * kBlockSize + state_.blockPos;
+                const bool inside = pos >= 0 && pos < (long long)kImageSize;
+                if (inside) received_[std::size_t(pos)] = b;
                 log_.append(Memo::Memo2, hex2(b));
                 // An endless answer cannot run the counter past the image.
-                if (pos < kImageSize) ++state_.blockPos;
+                if (inside) ++state_.blockPos;
             }
             if (b == ',') state_.capturing = true;
         }
@@ -139,6 +145,11 @@ void ModuleLink::Timer1Timer() {
 
 void ModuleLink::startWrite() {
     if (!headSent_ || jobs_.empty()) state_.writeStep = WriteStep::Send;
+}
+
+void ModuleLink::queuePartitionStateReset() {
+    QueuePartitionStateReset(WriteTarget{config_, jobs_, &log_});
+    startWrite();
 }
 
 void ModuleLink::acknowledgeWrite() {

@@ -63,6 +63,8 @@ class ModuleLink {
 public:
     static constexpr int kBlockSize = 250;
     static constexpr int kBlockCount = 8;
+    // A block ends no earlier than after its 250 data bytes and the ";".
+    static constexpr int kBlockEndPos = kBlockSize + 1;
     static constexpr int kReadTimeoutTicks = 20;
     static constexpr int kReadAttempts = 5;
     static constexpr int kWriteCountdown = 30;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <termios.h>
@@ -108,11 +109,15 @@ void SerialPort::write(const std::vector<std::uint8_t>& bytes) {
 QStringList SerialPort::availableDevices(const QString& programDirectory) {
     QStringList devices;
     const QDir directory(programDirectoryOr(programDirectory));
-    const QStringList links = directory.entryList({QStringLiteral("COM*")}, QDir::Files | QDir::System, QDir::Name);
-    for (const QString& name : links) {
+    // System: a link whose device is unplugged is still listed, so the dialog shows it.
+    QStringList links = directory.entryList({QStringLiteral("COM*")}, QDir::Files | QDir::System);
+    links.removeIf([](const QString& name) {
         bool number = false;
-        name.mid(3).toInt(&number);
-        if (!number) continue;
+        const int n = name.mid(3).toInt(&number);
+        return !number || n < 1 || n > 99;
+    });
+    std::sort(links.begin(), links.end(), [](const QString& a, const QString& b) { return a.mid(3).toInt() < b.mid(3).toInt(); });
+    for (const QString& name : links) {
         const QFileInfo info(directory.filePath(name));
         devices << (info.isSymLink() ? QStringLiteral("%1 -> %2").arg(name, info.symLinkTarget()) : name);
     }

@@ -221,13 +221,15 @@ private slots:
         QTest::addColumn<DecodeVariant>("variant");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::addRow("serial pads with blanks") << DecodeVariant::SerialRead << "abc" << "abc       ";
+        // The padding is never shown: blanks would go back to the module as spaces.
+        QTest::addRow("serial drops the padding") << DecodeVariant::SerialRead << "abc" << "abc";
         QTest::addRow("file drops the padding") << DecodeVariant::FileLoad << "abc" << "abc";
         QTest::addRow("remote drops the padding") << DecodeVariant::RemoteRead << "abc" << "abc";
         QTest::addRow("serial blanks a question mark") << DecodeVariant::SerialRead << "Да?нет?12a" << "Да нет 12a";
         QTest::addRow("file removes a question mark") << DecodeVariant::FileLoad << "Да?нет" << "Данет";
         QTest::addRow("Cyrillic survives") << DecodeVariant::FileLoad << "Тревога" << "Тревога";
-        QTest::addRow("empty, serial") << DecodeVariant::SerialRead << "" << "          ";
+        QTest::addRow("empty, serial") << DecodeVariant::SerialRead << "" << "";
+        QTest::addRow("padding inside stays a blank") << DecodeVariant::SerialRead << QString("a") + QChar(0xFFFF) + "b" << "a b";
         QTest::addRow("empty, file") << DecodeVariant::FileLoad << "" << "";
     }
     void smsTexts() {

@@ -21,13 +21,25 @@ QString SimProcess::memoryPath() const {
     return QDir(dir_.path()).filePath(QStringLiteral("module.prg"));
 }
 
+bool SimProcess::writeMemory(const QByteArray& memory) {
+    if (!dir_.isValid()) return false;
+    if (memory.isEmpty()) return true;
+    QFile file(memoryPath());
+    return file.open(QIODevice::WriteOnly) && file.write(memory) == memory.size();
+}
+
+bool SimProcess::startTcp(quint16 tcpPort, const QStringList& extraArguments, const QByteArray& memory) {
+    if (!writeMemory(memory)) return false;
+    QStringList arguments{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(tcpPort), QStringLiteral("--memory"),
+                          memoryPath()};
+    arguments += extraArguments;
+    process_.start(QStringLiteral(MODULE_SIM_PATH), arguments);
+    return process_.waitForStarted(10000);
+}
+
 bool SimProcess::start(int portNumber, const QStringList& extraArguments, const QByteArray& memory) {
     port_ = portNumber;
-    if (!dir_.isValid()) return false;
-    if (!memory.isEmpty()) {
-        QFile file(memoryPath());
-        if (!file.open(QIODevice::WriteOnly) || file.write(memory) != memory.size()) return false;
-    }
+    if (!writeMemory(memory)) return false;
     QStringList arguments{QStringLiteral("--link"), linkPath(), QStringLiteral("--memory"), memoryPath()};
     arguments += extraArguments;
     process_.start(QStringLiteral(MODULE_SIM_PATH), arguments);

@@ -20,8 +20,12 @@ public:
     // empty (the simulator's default image), starts the simulator on COM
     // `portNumber` with `extraArguments`, and waits until it is ready.
     bool start(int portNumber, const QStringList& extraArguments = {}, const QByteArray& memory = {});
+    // Remote mode: the simulator connects to 127.0.0.1:`tcpPort` on its own; the
+    // caller waits for the connection.
+    bool startTcp(quint16 tcpPort, const QStringList& extraArguments = {}, const QByteArray& memory = {});
     void stop();
 
+    bool running() const { return process_.state() == QProcess::Running; }
     QString directory() const { return dir_.path(); }
     QString linkPath() const;
     QString memoryPath() const;
@@ -35,6 +39,8 @@ public:
     static bool pumpUntil(const std::function<bool()>& done, int timeoutMs);
 
 private:
+    bool writeMemory(const QByteArray& memory);
+
     QTemporaryDir dir_;
     QProcess process_;
     QString output_;

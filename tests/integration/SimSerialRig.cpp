@@ -80,6 +80,10 @@ void SimSerialRig::awaitAnswer() {
         }
         return count >= decisions_;
     };
+    if (!sim.running()) {
+        QCoreApplication::processEvents();
+        return;
+    }
     if (!SimProcess::pumpUntil(decided, kCapMs)) return;  // no whole frame reached the module
     QString last;
     for (auto it = decision.globalMatch(sim.output()); it.hasNext();) last = it.next().captured(1);

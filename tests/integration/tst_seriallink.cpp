@@ -50,6 +50,7 @@ private slots:
     void writeFailureModes_data();
     void writeFailureModes();
     void passwordChangeAndFactoryReset();
+    void moduleGoneDuringRead();
 };
 
 void TestSerialLink::readThenWriteEverything() {
@@ -154,8 +155,8 @@ void TestSerialLink::readFailureModes_data() {
     QTest::addRow("answers each request the third time") << QStringList{"--answer-from", "3"} << Outcome::ReadBox << 7 << 105;
     QTest::addRow("garbage between answers") << QStringList{"--garbage"} << Outcome::Completes << 8 << 9;
     // ";" in one pass, CR in the next: the block does not end and is asked again.
-    QTest::addRow("terminator split once") << QStringList{"--split-terminator", "1"} << Outcome::Completes << 9 << 30;
-    QTest::addRow("terminator always split") << QStringList{"--split-terminator", "-1"} << Outcome::ReadBox << 5 << 105;
+    QTest::addRow("terminator split once") << QStringList{"--split-terminator", "--split-count", "1"} << Outcome::Completes << 9 << 30;
+    QTest::addRow("terminator always split") << QStringList{"--split-terminator"} << Outcome::ReadBox << 5 << 105;
     QTest::addRow("three bytes more than asked") << QStringList{"--extra-bytes", "3"} << Outcome::Completes << 8 << 9;
     QTest::addRow("9600 baud") << QStringList{"--pace"} << Outcome::Completes << 8 << 9;
     QTest::addRow("9600 baud with garbage") << QStringList{"--pace", "--garbage"} << Outcome::Completes << 8 << 9;
@@ -266,6 +267,20 @@ void TestSerialLink::passwordChangeAndFactoryReset() {
     QCOMPARE(rig.host.progress(), std::u16string(u" Настройки модуля приведены к заводским"));
     QCOMPARE(password(), 0xFFFF);
     QCOMPARE(rig.moduleMemory().left(4), QByteArray("0000"));
+}
+
+void TestSerialLink::moduleGoneDuringRead() {
+    SimSerialRig rig;
+    QVERIFY(rig.start({}, patternMemory(0xFFFF, 0x41)));
+    QVERIFY(rig.startRead(0xFFFF));
+    QVERIFY(rig.runUntil([&] { return rig.link.state().blockIndex == 3; }, 50));
+    rig.sim.stop();  // the cable is pulled: the terminal and its COMn link go away
+    QVERIFY(rig.runUntil([&] { return !rig.link.state().readActive; }, 200));
+    QCOMPARE(rig.host.completions, 0);
+    QCOMPARE(rig.host.boxes, (std::vector<RecordingHost::Box>{{kNoAnswer, u" Ошибка чтения данных"}}));
+    // The next command finds no port.
+    QVERIFY(!rig.link.OpenModulePort());
+    QCOMPARE(rig.host.boxes.back(), (RecordingHost::Box{u"Invalid Handle Value", u"Vevudor1"}));
 }
 
 QTEST_GUILESS_MAIN(TestSerialLink)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "SimProcess.h"
@@ -93,6 +94,9 @@ void TestSerialPort::unusableDevices_data() {
     QTest::addRow("link to a missing device") << QStringLiteral("/dev/ttyUSB-gone") << 5 << PortOpenResult::InvalidHandle;
     QTest::addRow("not a terminal: /dev/null") << QStringLiteral("/dev/null") << 5 << PortOpenResult::DcbGetError;
     QTest::addRow("not a terminal: a plain file") << QStringLiteral("plain-file") << 5 << PortOpenResult::DcbGetError;
+    // A pipe nobody writes to must not make the open wait.
+    QTest::addRow("not a terminal: a named pipe") << QStringLiteral("fifo") << 5 << PortOpenResult::DcbGetError;
+    QTest::addRow("a directory") << QStringLiteral("directory") << 5 << PortOpenResult::InvalidHandle;
 }
 
 void TestSerialPort::unusableDevices() {
@@ -105,6 +109,12 @@ void TestSerialPort::unusableDevices() {
         QFile file(target);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a serial port");
+    } else if (target == QLatin1String("fifo")) {
+        target = QDir(dir.path()).filePath(target);
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    } else if (target == QLatin1String("directory")) {
+        target = QDir(dir.path()).filePath(target);
+        QVERIFY(QDir().mkdir(target));
     }
     if (!target.isEmpty()) QVERIFY(QFile::link(target, QDir(dir.path()).filePath(QStringLiteral("COM5"))));
     SerialPort port(dir.path());
@@ -131,9 +141,15 @@ void TestSerialPort::aPortHeldElsewhereFailsToOpen() {
 void TestSerialPort::listsLinksAndDevices() {
     SimProcess sim;
     QVERIFY(sim.start(8));
+    QVERIFY(QFile::link(QStringLiteral("/dev/ttyUSB-unplugged"), QDir(sim.directory()).filePath(QStringLiteral("COM10"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), QDir(sim.directory()).filePath(QStringLiteral("COMX"))));
     const QStringList devices = SerialPort::availableDevices(sim.directory());
-    const QString expected = QStringLiteral("COM8 -> %1").arg(QFileInfo(sim.linkPath()).symLinkTarget());
-    QVERIFY2(devices.contains(expected), qPrintable(devices.join(QLatin1String(", "))));
+    const QString simulated = QStringLiteral("COM8 -> %1").arg(QFileInfo(sim.linkPath()).symLinkTarget());
+    // In port order; a dead link is listed, a name that is no port number is not.
+    QVERIFY2(devices.size() >= 2 && devices[0] == simulated &&
+                 devices[1] == QLatin1String("COM10 -> /dev/ttyUSB-unplugged") &&
+                 !devices.join(QLatin1Char(' ')).contains(QLatin1String("COMX")),
+             qPrintable(devices.join(QLatin1String(", "))));
 }
 
 QTEST_GUILESS_MAIN(TestSerialPort)

@@ -141,6 +141,32 @@ private slots:
         QVERIFY(!f.link.state().readActive);
     }
 
+    // One zero byte at the partition states, sent by the write engine on the
+    // link in use; nothing else of ConfigImage changes.
+    void partitionStateReset_data() {
+        QTest::addColumn<bool>("remote");
+        QTest::addRow("serial") << false;
+        QTest::addRow("remote") << true;
+    }
+    void partitionStateReset() {
+        QFETCH(bool, remote);
+        LinkFixture f;
+        f.host.active = remote;
+        f.config.fill(0xA5);
+        f.link.state().writeStep = WriteStep::Acknowledged;  // left so by an earlier write
+        f.link.queuePartitionStateReset();
+        QVERIFY(f.serial.openedPorts.empty());
+        QCOMPARE(f.jobs.count(), 1);
+        f.link.engineTick();
+        const std::uint8_t zero[] = {0};
+        if (remote)
+            QCOMPARE(f.host.remoteFrames, (std::vector<Frame>{RemoteFrame(u"", 'W', mem::PartitionStates.address, 1, zero)}));
+        else
+            QCOMPARE(f.serial.written, (std::vector<Frame>{bytesOf(std::string("IP~BLWR=\x04\x89,\x01,\0\r", 15))}));
+        for (std::size_t a = 0; a < kImageSize; ++a)
+            if (a != mem::PartitionStates.address) QCOMPARE(f.config[a], std::uint8_t(0xA5));
+    }
+
     // The server is listening but no module is connected: nothing goes out, a
     // trace says so, and the command's waiting text stays as for a silent module.
     void maintenanceWithoutAConnection() {

@@ -50,7 +50,10 @@ private slots:
     void wholeReadBlockByBlock() {
         LinkFixture f;
         f.config.fill(0x11);
-        const Image module = LinkFixture::moduleMemory(1234);
+        Image module = LinkFixture::moduleMemory(1234);
+        // An entry delay of 59 s and an exit delay of 13 s: ";" CR inside block 4.
+        module[mem::EntryDelay.address] = ';';
+        module[mem::ExitDelay.address] = '\r';
         start(f, 1234);
         QCOMPARE(f.host.readStarts, 1);
         const Trace t = run(f, 9, [&](int block, int) { return LinkFixture::blockAnswer(module, block); });
@@ -71,8 +74,9 @@ private slots:
         // Handing the image to the decoder is the host's; the link copies nothing.
         QVERIFY(std::all_of(f.config.begin(), f.config.end(), [](std::uint8_t b) { return b == 0x11; }));
 
+        // Memo2 ends up holding the dump of addresses 0 to 999 alone.
         const auto memo2 = f.log.of(Memo::Memo2);
-        QVERIFY(memo2.size() >= 1000);
+        QCOMPARE(memo2.size(), std::size_t(1000));
         char first[16];
         std::snprintf(first, sizeof first, "0000 : %02X", module[0]);
         QCOMPARE(memo2[memo2.size() - 1000], std::string(first));

@@ -19,10 +19,13 @@ private slots:
     void captureStartsAfterTheFirstCommaAndEndsAtSemicolonCr() {
         LinkFixture f;
         awaiting(f, 2);
-        f.serial.feed("IP~BLRD=\x01\xF4,a,b;\r\nnoise");
+        const std::string data = "a,b" + std::string(247, 'x');
+        f.serial.feed("IP~BLRD=\x01\xF4," + data + ";\r\nnoise");
         f.link.Timer1Timer();
-        // The first "," is not stored, later ones are; the ";" is the last byte.
-        QCOMPARE(imageText(f, 500, 5), std::string("a,b;\0", 5));
+        // The first "," is not stored, later ones are; the ";" lands on the
+        // first byte of the next block.
+        QCOMPARE(imageText(f, 500, 251), data + ";");
+        QCOMPARE(f.received[751], std::uint8_t(0));
         QCOMPARE(f.link.state().blockIndex, 3);
         QVERIFY(!f.link.state().awaitingBlock);
         QVERIFY(!f.link.state().capturing);
@@ -30,25 +33,35 @@ private slots:
         // Everything after the CR is dropped with the pass, unlogged.
         QVERIFY(f.serial.incoming.empty());
         QVERIFY(f.log.of(Memo::Memo1).empty());
-        QCOMPARE(f.log.of(Memo::Memo2), (std::vector<std::string>{"61", "2C", "62", "3B"}));
+        const auto memo2 = f.log.of(Memo::Memo2);
+        QCOMPARE(memo2.size(), std::size_t(251));
+        QCOMPARE(std::vector<std::string>(memo2.begin(), memo2.begin() + 3), (std::vector<std::string>{"61", "2C", "62"}));
+        QCOMPARE(memo2.back(), std::string("3B"));
     }
 
-    // Cases where a CR does not end the block: the block goes on collecting.
+    // Which ";" CR ends a block. `stored` is what the image must hold from the
+    // block's start; the block has ended when `ended`.
     void blockEndNeedsSemicolonCrInOnePass_data() {
         QTest::addColumn<QByteArray>("pass1");
         QTest::addColumn<QByteArray>("pass2");
+        QTest::addColumn<bool>("ended");
         QTest::addColumn<QByteArray>("stored");
+        const QByteArray d(250, 'd');
+        QTest::addRow("whole block in one pass") << "," + d + ";\r" << QByteArray() << true << d + ";";
+        QTest::addRow("whole block over two passes") << "," + d.left(100) << d.mid(100) + ";\r" << true << d + ";";
         QTest::addRow("';' ends one pass, CR starts the next")
-            << QByteArray(",12;") << QByteArray("\r34") << QByteArray("12;\r34");
-        QTest::addRow("CR without ';'") << QByteArray(",12\r34") << QByteArray() << QByteArray("12\r34");
-        QTest::addRow("';' CR before the ',' still ends it")
-            << QByteArray("x") << QByteArray(";\r,12") << QByteArray();
-        QTest::addRow("CR first in a pass after ';' of a header")
-            << QByteArray(",1;") << QByteArray("\r;") << QByteArray("1;\r;");
+            << "," + d + ";" << QByteArray("\r34") << false << d + ";\r34";
+        QTest::addRow("CR without ';'") << "," + d + "\r34" << QByteArray() << false << d + "\r34";
+        // 59 and 13 side by side in the data (an entry and an exit delay).
+        const QByteArray inner = "ab;\rcd" + d.left(244);
+        QTest::addRow("';' CR inside the data") << "," + inner + ";\r" << QByteArray() << true << inner + ";";
+        QTest::addRow("';' CR of noise before the answer")
+            << QByteArray("x;\r") << "," + d + ";\r" << true << d + ";";
     }
     void blockEndNeedsSemicolonCrInOnePass() {
         QFETCH(QByteArray, pass1);
         QFETCH(QByteArray, pass2);
+        QFETCH(bool, ended);
         QFETCH(QByteArray, stored);
         LinkFixture f;
         awaiting(f);
@@ -56,14 +69,9 @@ private slots:
         f.link.Timer1Timer();
         f.serial.feed(pass2.toStdString());
         f.link.Timer1Timer();
-        if (stored.isEmpty()) {
-            // The row whose ";" CR falls in one pass: the block ends there.
-            QCOMPARE(f.link.state().blockIndex, 1);
-            return;
-        }
-        QCOMPARE(f.link.state().blockIndex, 0);
-        QVERIFY(f.link.state().awaitingBlock);
-        QCOMPARE(f.link.state().blockPos, int(stored.size()));
+        QCOMPARE(f.link.state().blockIndex, ended ? 1 : 0);
+        QCOMPARE(f.link.state().awaitingBlock, !ended);
+        QCOMPARE(f.link.state().blockPos, ended ? 0 : int(stored.size()));
         QCOMPARE(imageText(f, 0, std::size_t(stored.size())), stored.toStdString());
     }
 
@@ -164,7 +172,7 @@ private slots:
         QCOMPARE(f.link.state().blockIndex, 8);
 
         awaiting(f, 8);
-        f.serial.feed(",xyz;\r");
+        f.serial.feed("," + std::string(300, 'z') + ";\r");
         f.link.Timer1Timer();
         QCOMPARE(f.link.state().blockIndex, 8);
     }

@@ -10,6 +10,9 @@
 class TestLog : public DiagnosticLog {
 public:
     void append(Memo memo, std::string_view line) override { lines.emplace_back(memo, std::string(line)); }
+    void clear(Memo memo) override {
+        std::erase_if(lines, [memo](const auto& entry) { return entry.first == memo; });
+    }
     std::vector<std::string> of(Memo memo) const {
         std::vector<std::string> out;
         for (const auto& [m, l] : lines)

@@ -18,7 +18,7 @@ struct SerialOptions {
     int answerFrom = 1;         // answer a request only from its K-th arrival on
     int wakeAfter = 1;          // ignore the first K-1 frames of the session
     bool garbage = false;       // noise between answers, never holding a marker
-    int splitTerminator = 0;    // this many block answers end ";" and CR apart (-1: all)
+    int splitTerminator = 0;    // this many block answers end ";" and CR apart (-1: every one)
     int extraBytes = 0;         // block answers carry this many bytes more than asked
     bool pace = false;          // 9600 baud
     int exitAfterWrites = 0;    // quit after this many applied writes (0: never)

@@ -14,6 +14,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <limits>
 #include <cstdio>
 #include <unistd.h>
 
@@ -71,12 +72,13 @@ int main(int argc, char** argv) {
                      "default image when missing, rewritten after every write.", "file");
     option("link", "Serial mode: make PATH a symbolic link to the module's pseudo-terminal.", "path");
     option("tcp", "Remote mode: connect to the program's server at HOST:PORT.", "host:port");
-    option("silent", "Never answer.");
-    option("answer-from", "Answer each request only from its K-th arrival on.", "K");
-    option("wake-after", "Ignore the first K-1 frames of the session.", "K");
+    option("silent", "Never answer (remote: frames are lost).");
+    option("answer-from", "Serial: answer each request only from its K-th arrival on.", "K");
+    option("wake-after", "Serial: ignore the first K-1 frames of the session.", "K");
     option("garbage", "Serial: random bytes between answers (never a marker).");
-    option("split-terminator", "Serial: the final ';' and CR of the first N block answers in two writes "
-                               "600 ms apart (-1: every block).", "N");
+    option("split-terminator", "Serial: the final ';' and CR of every block answer in two writes 600 ms "
+                               "apart, so they land in two receive passes.");
+    option("split-count", "Serial: with --split-terminator, split only the first N block answers.", "N");
     option("extra-bytes", "Serial: block answers carry N data bytes more than asked.", "N");
     option("pace", "Serial: answer at 9600 baud (about 960 bytes a second).");
     option("exit-after-writes", "Quit after N applied writes.", "N");
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
         options.admReport = form == QLatin1String("adm");
         options.splitReplies = parser.isSet(QStringLiteral("split-replies"));
         options.reconnect = parser.isSet(QStringLiteral("reconnect"));
+        if (parser.isSet(QStringLiteral("silent"))) options.noReplyFirst = std::numeric_limits<int>::max();
         if (!readCount(parser, QStringLiteral("no-reply-first"), 0, &options.noReplyFirst, &error) ||
             !readCount(parser, QStringLiteral("drop-after"), 0, &options.dropAfter, &error) ||
             !readCount(parser, QStringLiteral("exit-after-writes"), 0, &options.exitAfterWrites, &error))
@@ -122,12 +125,15 @@ int main(int argc, char** argv) {
     options.silent = parser.isSet(QStringLiteral("silent"));
     options.garbage = parser.isSet(QStringLiteral("garbage"));
     options.pace = parser.isSet(QStringLiteral("pace"));
+    if (parser.isSet(QStringLiteral("split-terminator")) && !parser.isSet(QStringLiteral("split-count")))
+        options.splitTerminator = -1;
     if (!readCount(parser, QStringLiteral("answer-from"), 1, &options.answerFrom, &error) ||
         !readCount(parser, QStringLiteral("wake-after"), 1, &options.wakeAfter, &error) ||
-        !readCount(parser, QStringLiteral("split-terminator"), -1, &options.splitTerminator, &error) ||
+        !readCount(parser, QStringLiteral("split-count"), 1, &options.splitTerminator, &error) ||
         !readCount(parser, QStringLiteral("extra-bytes"), 0, &options.extraBytes, &error) ||
         !readCount(parser, QStringLiteral("exit-after-writes"), 0, &options.exitAfterWrites, &error))
         return fail(error);
+    if (!parser.isSet(QStringLiteral("split-terminator"))) options.splitTerminator = 0;
     SerialModule module(memory, options);
     if (!module.start(parser.value(QStringLiteral("link")), &error)) return fail(error);
     QObject::connect(&module, &SerialModule::finished, &app, &QCoreApplication::quit);
