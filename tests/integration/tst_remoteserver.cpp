@@ -331,9 +331,10 @@ void TestRemoteServer::peersThatAreNoModule() {
     SimProcess::pumpUntil([] { return false; }, 100);
     odd.abort();
     QVERIFY(SimProcess::pumpUntil([&] { return rig.server.connectionCount() == 1; }, 5000));
-    QCOMPARE(rig.received[4079], std::uint8_t(0x5A));  // 0xFFF0: nothing inside the image
-    QCOMPARE(rig.received[4080], std::uint8_t(0x66));
-    QCOMPARE(rig.received[4099 - 4000], std::uint8_t(0x5A));
+    // The reply for 0xFFF0 stored nothing; the cut one for 4080 kept its 16 bytes
+    // that fit, taken as it stood when the peer left.
+    QVERIFY(std::all_of(rig.received.begin(), rig.received.begin() + 4080, [](std::uint8_t b) { return b == 0x5A; }));
+    QVERIFY(std::all_of(rig.received.begin() + 4080, rig.received.end(), [](std::uint8_t b) { return b == 0x66; }));
 
     rig.link.state().ReadPassword = passwordOf(sim.memory());
     rig.remote.startRemoteRead();
