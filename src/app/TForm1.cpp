@@ -30,6 +30,7 @@
 #include "image/ProjectFile.h"
 #include "image/Text.h"
 #include "link/ModuleLink.h"
+#include "link/SerialPort.h"
 #include "link/SerialTransport.h"
 #include "pages/CodesPage.h"
 #include "pages/GsmPage.h"
@@ -69,17 +70,6 @@ QMenu* menu(QWidget* parent, const char* name, const QString& caption) {
 void separator(QMenu* m, const char* name) {
     m->addSeparator()->setObjectName(QString::fromLatin1(name));
 }
-
-// Stands in until the computer's serial ports have their adapter: every open
-// fails with the port box, so nothing is sent anywhere.
-class NoSerialPort : public SerialTransport {
-public:
-    PortOpenResult open(int) override { return PortOpenResult::InvalidHandle; }
-    std::string deviceName(int portNumber) const override { return "COM" + std::to_string(portNumber); }
-    long long bytesAvailable() override { return -1; }
-    std::vector<std::uint8_t> read(std::size_t) override { return {}; }
-    void write(const std::vector<std::uint8_t>&) override {}
-};
 
 std::filesystem::path pathOf(const QString& fileName) {
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
@@ -162,8 +152,7 @@ TForm1::TForm1(const Options& options) : QMainWindow(nullptr), options_(options)
     // The serial line and the link over it.
     serial_ = options.serial;
     if (!serial_) {
-        // TODO(link): the QSerialPort adapter (src/link/SerialPort.h) replaces this.
-        ownSerial_ = std::make_unique<NoSerialPort>();
+        ownSerial_ = std::make_unique<SerialPort>(ProgramDirectory);
         serial_ = ownSerial_.get();
     }
     link_ = std::make_unique<ModuleLink>(ReceivedImage, ConfigImage, WriteJobList, *serial_, *this, *this);
@@ -332,6 +321,11 @@ void TForm1::buildPages() {
     connect(objectPage->SpeedButton9, &QAbstractButton::clicked, this, &TForm1::SpeedButton9Click);
     connect(gsmPage->SpeedButton12, &QAbstractButton::clicked, this, &TForm1::SpeedButton12Click);
     connect(codesPage->SpeedButton14, &QAbstractButton::clicked, this, &TForm1::SpeedButton14Click);
+    // The hidden "Считать" button of the design reads without asking the password.
+    connect(objectPage->SpeedButton7, &QAbstractButton::clicked, this, [this] {
+        link_->setPortNumber(Form4->UpDown1->position());
+        link_->SpeedButton2Click();
+    });
 }
 
 void TForm1::buildDialogs() {
@@ -340,9 +334,8 @@ void TForm1::buildDialogs() {
     Form2 = new TForm2(this);
     Form3 = new TForm3(this);
     Form4 = new TForm4(this);
-    Form4->setResolver([this](int n) {
-        return serial_ ? QString::fromStdString(serial_->deviceName(n)) : QString();
-    });
+    Form4->setResolver([this](int n) { return QString::fromStdString(serial_->deviceName(n)); });
+    Form4->setDeviceLister([this] { return SerialPort::availableDevices(ProgramDirectory); });
     // TODO(pages): the Contact ID editor and its code list take these places.
     Form5 = new QDialog(this);
     Form5->setObjectName(QStringLiteral("TForm5"));

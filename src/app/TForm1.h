@@ -129,6 +129,8 @@ public:
     void decodeReceived(DecodeVariant variant);
     void collectPages();
     void showPages();
+    // Every tab's page widget is made in buildPages() inside its TabSheet and
+    // registered here, so reads, loads, saves and writes collect and show it.
     void addSettingsPage(SettingsPage* page);
     // The zone offset chosen in ComboBox18 (hours; 0 with no selection).
     int zoneOffsetHours() const;

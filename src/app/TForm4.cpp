@@ -70,10 +70,10 @@ void TForm4::updateDeviceLabel() {
 
 void TForm4::refreshDevices() {
     QStringList found;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        QString line = info.systemLocation();
-        if (!info.description().isEmpty()) line += QStringLiteral(" (%1)").arg(info.description());
-        found << line;
+    if (list_) {
+        found = list_();
+    } else {
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) found << info.systemLocation();
     }
     foundLabel->setText(found.isEmpty()
                             ? QStringLiteral("Последовательные порты не найдены")

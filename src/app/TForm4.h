@@ -7,6 +7,7 @@
 // resolution of the current number.
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 class QLabel;
@@ -22,6 +23,8 @@ public:
     explicit TForm4(QWidget* parent = nullptr);
 
     void setResolver(Resolver resolve);
+    // The serial devices to list; by default those Qt finds.
+    void setDeviceLister(std::function<QStringList()> list) { list_ = std::move(list); }
     // Refreshes the device line and the list of serial devices found.
     void refreshDevices();
 
@@ -37,4 +40,5 @@ protected:
 private:
     void updateDeviceLabel();
     Resolver resolve_;
+    std::function<QStringList()> list_;
 };

@@ -13,6 +13,7 @@ CheckListBox::CheckListBox(const QStringList& items, int columns, QWidget* paren
         setFlow(QListView::TopToBottom);
         setWrapping(true);
         setResizeMode(QListView::Adjust);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (!internal_) emit clickCheck(row(item));
@@ -51,7 +52,7 @@ void CheckListBox::toggle(int index) {
 void CheckListBox::resizeEvent(QResizeEvent* event) {
     if (columns_ > 1 && count() > 0) {
         const int rows = (count() + columns_ - 1) / columns_;
-        const int width = qMax(40, (viewport()->width() - 2) / columns_);
+        const int width = qMax(40, (viewport()->width() - 4) / columns_ - 1);
         const int height = qMax(fontMetrics().height() + 2, (viewport()->height() - 2) / rows);
         setGridSize(QSize(width, qMin(height, fontMetrics().height() + 6)));
     }

@@ -156,7 +156,7 @@ CodesPage::CodesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
 void CodesPage::setDialogs(TForm7* codeDialog, TForm3* rearmDialog) {
     form7_ = codeDialog;
     form3_ = rearmDialog;
-    if (form7_) form7_->Edit1->setMaxLength(sixDigits() ? 6 : 4);
+    if (form7_) setTypingLimit(form7_->Edit1, sixDigits() ? 6 : 4);
 }
 
 bool CodesPage::sixDigits() const { return ComboBox9->currentIndex() == 1; }
@@ -173,7 +173,7 @@ void CodesPage::ComboBox9Change() {
     const bool six = sixDigits();
     const QString mask = six ? QStringLiteral("000000") : QStringLiteral("0000");
     for (int r = 0; r < kCodeRows; ++r) ValueListEditor9->setRowMask(r, mask);
-    if (form7_) form7_->Edit1->setMaxLength(six ? 6 : 4);
+    if (form7_) setTypingLimit(form7_->Edit1, six ? 6 : 4);
     {
         const QSignalBlocker blocker(RadioGroup1);
         RadioGroup1->setItemIndex(ComboBox9->currentIndex());
@@ -213,6 +213,9 @@ void CodesPage::ValueListEditor9EditButtonClick(int row) {
     const auto mask = std::uint8_t(form7_->CheckListBox1->mask());
     if (code99) {
         received_[mem::Code99Partitions.address] = mask;
+        // The working copy that saving a project file and the write-all
+        // command store must not keep the old partitions.
+        CheckListBox1->setMask(mask);
         std::uint8_t& flags = received_[mem::OptionFlags.address];
         flags = form7_->CheckBox1->isChecked() ? std::uint8_t(flags | mem::kOptCode99Bypass)
                                                : std::uint8_t(flags & ~mem::kOptCode99Bypass);
@@ -250,7 +253,7 @@ void CodesPage::showValues(const PageValues& pages) {
         ValueListEditor9->setRowMask(r, mask);
     }
     ValueListEditor9->setValue(kCode99Row, QString());
-    if (form7_) form7_->Edit1->setMaxLength(sixDigits() ? 6 : 4);
+    if (form7_) setTypingLimit(form7_->Edit1, sixDigits() ? 6 : 4);
     for (int r = 0; r < 16; ++r) ValueListEditor6->setValue(r, toQt(v.partitionObjects[r]));
     for (int r = 0; r < 8; ++r) ValueListEditor4->setValue(r, toQt(v.rearmCodes[r]));
     UpDown3->setPosition(v.codeDigitCount);

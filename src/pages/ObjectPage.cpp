@@ -1,12 +1,14 @@
 #include "pages/ObjectPage.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -95,7 +97,9 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
     auto* label4 = new QLabel(QStringLiteral("Время Опроса, мин"), timing);
     label4->setObjectName(QStringLiteral("Label4"));
     Edit4 = numberEdit(timing, "Edit4");
-    Edit4->setMaxLength(3);
+    // Typing stops at three digits, but a longer value from the module (up to
+    // 32767) must still show whole: a length limit would cut it on display.
+    Edit4->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), Edit4));
     UpDown4 = upDown(Edit4, 0, 32767, 0, timing, "UpDown4");
     Label10 = new QLabel(QStringLiteral("Кол-во попыток IP1"), timing);
     Label10->setObjectName(QStringLiteral("Label10"));
@@ -150,6 +154,7 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
     Shape1->setStyleSheet(QStringLiteral("#Shape1 { border: 2px solid rgb(255, 0, 0); background: transparent; }"));
     Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
     Shape1->hide();
+    GroupBox5->installEventFilter(this);
 
     RadioGroup2 = new RadioGroup(QStringLiteral("Передача на второй IP адрес"),
                                  {QStringLiteral("Неиспользуется"), QStringLiteral("В случае отказа IP1"),
@@ -203,9 +208,12 @@ void ObjectPage::updatePinFrame() {
     if (Shape1->isVisibleTo(GroupBox1)) Shape1->raise();
 }
 
-void ObjectPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    Shape1->setGeometry(GroupBox5->geometry().adjusted(-3, -3, 3, 3));
+bool ObjectPage::eventFilter(QObject* watched, QEvent* event) {
+    // The frame follows the PIN group wherever the layout moves it (the
+    // advanced rows above it come and go).
+    if (watched == GroupBox5 && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        Shape1->setGeometry(GroupBox5->geometry().adjusted(-3, -3, 3, 3));
+    return QWidget::eventFilter(watched, event);
 }
 
 void ObjectPage::showValues(const PageValues& pages) {

@@ -60,7 +60,7 @@ public:
     QToolButton* SpeedButton7;  // "Считать", never shown
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool advanced_ = false;

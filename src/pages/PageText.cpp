@@ -1,5 +1,7 @@
 #include "pages/PageText.h"
 
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QToolButton>
 
@@ -14,3 +16,13 @@ QToolButton* makeWriteButton(QWidget* parent, const char* objectName) {
     b->setEnabled(false);
     return b;
 }
+
+void setTypingLimit(QLineEdit* edit, int limit) {
+    const QValidator* old = edit->validator();
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[\\s\\S]{0,%1}").arg(limit)), edit));
+    if (old && old->parent() == edit) delete old;
+    edit->setProperty("typingLimit", limit);
+}
+
+int typingLimit(const QLineEdit* edit) { return edit->property("typingLimit").toInt(); }

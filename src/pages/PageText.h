@@ -5,6 +5,7 @@
 #include <QString>
 #include <string>
 
+class QLineEdit;
 class QToolButton;
 class QWidget;
 
@@ -13,3 +14,9 @@ inline std::u16string toU16(const QString& text) { return text.toStdU16String();
 
 // A page's write button: hint "Записать", disabled until a read or a load.
 QToolButton* makeWriteButton(QWidget* parent, const char* objectName);
+
+// Limits what the user can type to `limit` characters without cutting a
+// longer text that the program puts there: a line edit's own maximum length
+// would cut it, and OK would then store the shortened text.
+void setTypingLimit(QLineEdit* edit, int limit);
+int typingLimit(const QLineEdit* edit);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "pages/CheckListBox.h"
+#include "pages/PageText.h"
 
 TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TForm7"));
@@ -17,7 +18,7 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     box->setObjectName(QStringLiteral("GroupBox1"));
     Edit1 = new QLineEdit(box);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(4);
+    setTypingLimit(Edit1, 4);
     CheckBox1 = new QCheckBox(QStringLiteral("Обход зон"), box);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     QStringList partitions;

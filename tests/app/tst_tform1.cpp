@@ -23,6 +23,7 @@
 #include "app/TPasswordDlg.h"
 #include "app/TraceMemo.h"
 #include "image/MemoryMap.h"
+#include "link/LinkState.h"
 #include "link/ModuleLink.h"
 #include "pages/CodesPage.h"
 #include "pages/GsmPage.h"
@@ -99,6 +100,8 @@ private slots:
     void factoryReset();
     void partitionStateResetQueuesOneJob();
     void advancedViewToggles();
+    void writeEverything();
+    void exitClosesWithoutQuestion();
 };
 
 void TestTForm1::frameTabsAndStatusAtStart() {
@@ -469,6 +472,40 @@ void TestTForm1::advancedViewToggles() {
     f.N11->trigger();
     QVERIFY(!f.N11->isChecked());
     QVERIFY(page.CheckBox4->isHidden() && page.UpDown7->isHidden());
+}
+
+void TestTForm1::writeEverything() {
+    Window w;
+    TForm1& f = *w.form;
+    f.SpeedButton5Click();
+    QVERIFY(f.N15->isEnabled());
+    Prompts::setNextAnswer(Prompts::Answer::Cancel);
+    f.N15->trigger();
+    const Prompts::Record q = Prompts::lastRecord();
+    QCOMPARE(q.text, QStringLiteral("Записать настройки модуля ?"));
+    QCOMPARE(q.caption, QStringLiteral(" Запись"));
+    QCOMPARE(q.icon, Prompts::Icon::Information);
+    QCOMPARE(q.buttons, Prompts::Buttons::OkCancel);
+    QVERIFY(f.WriteJobList.empty());
+
+    f.objectPage->ValueListEditor1->setValue(0, QStringLiteral("777777"));
+    Prompts::setNextAnswer(Prompts::Answer::Ok);
+    f.N15->trigger();
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(f.ConfigImage.data()), 6), QByteArray("777777"));
+    QCOMPARE(f.WriteJobList.count(), 20);
+    QCOMPARE(f.WriteJobList.at(3), (WriteJob{192, 54}));
+    QCOMPARE(f.WriteJobList.at(19), (WriteJob{1710, 64}));
+    QCOMPARE(f.link().state().writeStep, WriteStep::Send);
+}
+
+void TestTForm1::exitClosesWithoutQuestion() {
+    Window w;
+    TForm1& f = *w.form;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTest::keyClick(&f, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(!f.isVisible());
+    QVERIFY(Prompts::records().isEmpty());
 }
 
 QTEST_MAIN(TestTForm1)

@@ -69,6 +69,11 @@ void TestKeyValueGrid::ellipsisRowIsReadOnlyAndEmitsItsRow() {
     QCOMPARE(grid.currentRow(), 2);
     grid.clickEditButton(0); // no button on that row
     QCOMPARE(spy.size(), 1);
+    // The keyboard reaches the dialog too.
+    grid.setCurrentCell(2, 1);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(spy.at(1).at(0).toInt(), 2);
 }
 
 void TestKeyValueGrid::userEditEmitsChangeButBlockedShowDoesNot() {
