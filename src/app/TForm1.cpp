@@ -160,6 +160,7 @@ TForm1::TForm1(const Options& options) : QMainWindow(nullptr), options_(options)
         serial_ = ownSerial_.get();
     }
     link_ = std::make_unique<ModuleLink>(ReceivedImage, ConfigImage, WriteJobList, *serial_, *this, *this);
+    setupRemoteAccess();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -422,17 +423,6 @@ void TForm1::serialReadStarted() {
     for (SettingsPage* page : settingsPages_) page->readStarted();
 }
 
-bool TForm1::serverActive() const {
-    // TODO(remote): the remote access server's state.
-    return false;
-}
-
-bool TForm1::sendRemoteFrame(const std::vector<std::uint8_t>& frame) {
-    (void)frame;
-    // TODO(remote): send on the server's first connection.
-    return false;
-}
-
 // --- pages ---
 
 void TForm1::collectPages() {
@@ -488,10 +478,6 @@ void TForm1::Timer2Timer() {
 
 void TForm1::Timer3Timer() {}
 
-void TForm1::Timer4Timer() {
-    // TODO(remote): the remote access tick.
-}
-
 std::filesystem::path TForm1::programPath() const { return pathOf(ProgramDirectory); }
 
 void TForm1::loadSideFiles() {
@@ -539,7 +525,7 @@ void TForm1::N8Click() {
     if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
     link_->state().ReadPassword = ReadPasswordFromText(toU16(PasswordDlg->Password->text()));
     if (serverActive()) {
-        // TODO(remote): start the remote read from address 0.
+        remote_->startRemoteRead();
         return;
     }
     reloadPortFile();
@@ -567,14 +553,6 @@ void TForm1::N16Click() {
     if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
     link_->sendPasswordChange(toU16(PasswordDlg->Password->text()), toU16(PasswordDlg->Edit1->text()),
                               toU16(PasswordDlg->Edit2->text()));
-}
-
-void TForm1::N18Click() {
-    // TODO(remote): start waiting for a module.
-}
-
-void TForm1::N19Click() {
-    // TODO(remote): disconnect.
 }
 
 void TForm1::N22Click() {

@@ -26,6 +26,8 @@
 #include "image/SideFiles.h"
 #include "image/WriteJobs.h"
 #include "link/LinkHost.h"
+#include "remote/RemoteAccess.h"
+#include "remote/RemoteHost.h"
 
 class QAction;
 class QDialog;
@@ -36,6 +38,7 @@ class PanelStatusBar;
 class TraceMemo;
 class SerialTransport;
 class ModuleLink;
+class RemoteServer;
 class SettingsPage;
 class ObjectPage;
 class GsmPage;
@@ -69,6 +72,10 @@ public:
         // The computer's time-zone bias in minutes (UTC minus local, daylight
         // saving not counted); unset to ask the system.
         std::optional<int> biasMinutes;
+        // Remote access: the port ServerSocket1 listens on (0: any free port,
+        // for tests) and whether it listens on loopback only.
+        quint16 serverPort = 8099;
+        bool serverLoopbackOnly = false;
     };
 
     static constexpr int kClientWidth = 750;
@@ -173,6 +180,10 @@ public:
 
     ModuleLink& link() { return *link_; }
 
+    // --- remote access (TForm1Remote.cpp) ---
+    RemoteServer* ServerSocket1 = nullptr;
+    RemoteAccess& remote() { return *remote_; }
+
     // --- widgets, by their design names ---
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
@@ -271,6 +282,11 @@ private:
     std::unique_ptr<SerialTransport> ownSerial_;
     SerialTransport* serial_ = nullptr;
     std::unique_ptr<ModuleLink> link_;
+    // Remote access (TForm1Remote.cpp): the server, the window's side of it and
+    // the logic over both.
+    void setupRemoteAccess();
+    std::unique_ptr<RemoteHost> remoteHost_;
+    std::unique_ptr<RemoteAccess> remote_;
     std::vector<SettingsPage*> settingsPages_;
     std::array<QWidget*, 24> systemEventControls_{};
     int startZoneIndex_ = -1;

@@ -1,0 +1,79 @@
+// TForm1's remote access: ServerSocket1, the two menu items, the remote tick,
+// the transport the link asks for while the server is active, and the window's
+// side of RemoteHost.
+
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QHostAddress>
+
+#include "app/TForm1.h"
+#include "link/ModuleLink.h"
+#include "remote/RemoteServer.h"
+
+namespace {
+
+class WindowRemoteHost : public RemoteHost {
+public:
+    explicit WindowRemoteHost(TForm1& window) : window_(window) {}
+
+    void setStatusText(int panel, std::u16string_view text) override { window_.setStatusText(panel, text); }
+    std::u16string statusText(int panel) const override { return window_.statusText(panel).toStdU16String(); }
+    void showWarning(std::u16string_view text, std::u16string_view caption) override {
+        window_.showWarning(text, caption);
+    }
+    LocalDateTime setDatePickerToNow() override {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDate d = now.date();
+        const QTime t = now.time();
+        if (auto* picker = window_.findChild<QDateTimeEdit*>(QStringLiteral("DateTimePicker1"))) {
+            picker->setDateTime(now);
+        } else {
+            // No date page yet: its value takes the date, as the picker would.
+            LocalDateTime& clock = window_.Pages.dateTime.clock;
+            clock.year = d.year();
+            clock.month = d.month();
+            clock.day = d.day();
+        }
+        return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
+    }
+    int zoneOffsetHours() const override { return window_.zoneOffsetHours(); }
+    void remoteReadCompleted() override {
+        window_.SpeedButton5Click();
+        window_.decodeReceived(DecodeVariant::RemoteRead);
+    }
+
+private:
+    TForm1& window_;
+};
+
+}  // namespace
+
+void TForm1::setupRemoteAccess() {
+    ServerSocket1 = new RemoteServer(this, options_.serverPort,
+                                     options_.serverLoopbackOnly ? QHostAddress(QHostAddress::LocalHost)
+                                                                 : QHostAddress(QHostAddress::Any));
+    ServerSocket1->setObjectName(QStringLiteral("ServerSocket1"));
+    remoteHost_ = std::make_unique<WindowRemoteHost>(*this);
+    remote_ = std::make_unique<RemoteAccess>(ReceivedImage, *link_, *remoteHost_, *ServerSocket1, *this);
+
+    connect(ServerSocket1, &RemoteServer::clientConnected, this,
+            [this](int connection, int remotePort) { remote_->ServerSocket1ClientConnect(connection, remotePort); });
+    connect(ServerSocket1, &RemoteServer::clientRead, this, [this](int connection, const QByteArray& bytes) {
+        remote_->ServerSocket1ClientRead(
+            connection, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
+    });
+    connect(ServerSocket1, &RemoteServer::clientDisconnected, this,
+            [this](int connection) { remote_->ServerSocket1ClientDisconnect(connection); });
+}
+
+void TForm1::Timer4Timer() { remote_->Timer4Timer(); }
+
+void TForm1::N18Click() { remote_->N18Click(); }
+
+void TForm1::N19Click() { remote_->N19Click(); }
+
+bool TForm1::serverActive() const { return ServerSocket1 && ServerSocket1->isActive(); }
+
+bool TForm1::sendRemoteFrame(const std::vector<std::uint8_t>& frame) {
+    return ServerSocket1 && ServerSocket1->sendToFirst(frame);
+}

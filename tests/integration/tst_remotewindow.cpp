@@ -1,0 +1,185 @@
+// The main window's remote access against the simulated module over TCP:
+// "Ожидание", the module's greeting and report, a read started from the menu
+// that fills the pages, a page write over the connection, a write with no
+// module connected, and a port held by another program.
+
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QTcpServer>
+#include <QTest>
+#include <QToolButton>
+
+#include "SimProcess.h"
+#include "app/Prompts.h"
+#include "app/TForm1.h"
+#include "app/TPasswordDlg.h"
+#include "app/TraceMemo.h"
+#include "image/MemoryMap.h"
+#include "link/ModuleLink.h"
+#include "pages/KeyValueGrid.h"
+#include "pages/ObjectPage.h"
+#include "remote/RemoteServer.h"
+#include "support/FakeSerial.h"
+
+namespace {
+
+struct Window {
+    explicit Window(quint16 port = 0) {
+        TForm1::Options o;
+        o.serial = &serial;
+        o.runTimers = false;
+        o.programDirectory = dir.path();
+        o.biasMinutes = -60;  // GMT+01:00
+        o.serverPort = port;
+        o.serverLoopbackOnly = true;
+        form = std::make_unique<TForm1>(o);
+    }
+
+    // "Ожидание" and a simulated module connecting; true once its report is in.
+    bool waitForModule(SimProcess& sim, const QStringList& arguments = {}) {
+        form->N18Click();
+        if (!form->serverActive()) return false;
+        const QStringList args =
+            arguments + QStringList{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(form->ServerSocket1->port())};
+        return sim.start(1, args) && SimProcess::pumpUntil(
+                                         [&] { return form->statusText(2).startsWith(QStringLiteral("Удалённый доступ. Объект")); },
+                                         10000);
+    }
+
+    QTemporaryDir dir;
+    FakeSerial serial;
+    std::unique_ptr<TForm1> form;
+};
+
+quint16 passwordOf(const QByteArray& memory) {
+    return quint16(quint8(memory[mem::ReadPassword.address]) << 8 | quint8(memory[mem::ReadPassword.address + 1]));
+}
+
+}  // namespace
+
+class TestRemoteWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        Prompts::beginScript();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Unexpected prompt")));
+    }
+    void cleanup() {
+        QCOMPARE(Prompts::pendingAnswers(), 0);
+        Prompts::endScript();
+    }
+
+    void readAndWriteThroughTheMenu();
+    void writeWithNoModuleEndsAsForASilentOne();
+    void portHeldByAnotherProgram();
+};
+
+void TestRemoteWindow::readAndWriteThroughTheMenu() {
+    Window w;
+    TForm1& f = *w.form;
+    QCOMPARE(f.statusText(2), QStringLiteral("110313"));
+    f.setStatus(1, QStringLiteral("old"));
+    f.N18Click();
+    QVERIFY(f.serverActive());
+    QCOMPARE(f.statusText(1), QString());
+    QCOMPARE(f.statusText(2), QString());
+    f.Timer4Timer();
+    QCOMPARE(f.statusText(2), QStringLiteral("Удалённый доступ -Ожидание-"));
+    f.Timer4Timer();
+    QCOMPARE(f.statusText(2), QString());
+
+    SimProcess sim;
+    QVERIFY(w.waitForModule(sim));
+    QVERIFY(!f.Memo1->lines().filter(QStringLiteral("Connect^ ")).isEmpty());
+    const QByteArray memory = sim.memory();
+    const QString object = QString::fromLatin1(memory.left(6)).remove(QRegularExpression(QStringLiteral("[^0-9]"))).left(4);
+    QCOMPARE(f.statusText(2), QStringLiteral("Удалённый доступ. Объект ") + object);
+    const QDate today = QDate::currentDate();
+    if (auto* picker = f.findChild<QDateTimeEdit*>(QStringLiteral("DateTimePicker1")))
+        QCOMPARE(picker->date(), today);
+    else
+        QCOMPARE(f.Pages.dateTime.clock.day, today.day());
+
+    // "Считать / Настройки модуля" while the server is active: the remote read.
+    Prompts::setNextDialog([&](QDialog* d) {
+        static_cast<TPasswordDlg*>(d)->Password->setText(QString::number(passwordOf(memory)));
+        return int(QDialog::Accepted);
+    });
+    f.N8Click();
+    QVERIFY(w.serial.openedPorts.empty());
+    for (int t = 0; t < 100 && f.statusText(1) != QStringLiteral(" Чтение данных завершено"); ++t) {
+        f.Timer4Timer();
+        if (f.remote().RemoteReplyTimer == RemoteAccess::kReplyTicks)
+            SimProcess::pumpUntil([&] { return f.remote().RemoteReplyTimer <= 0; }, 1500);
+    }
+    QCOMPARE(f.statusText(1), QStringLiteral(" Чтение данных завершено"));
+    QVERIFY(std::equal(f.ReceivedImage.begin(), f.ReceivedImage.begin() + 1920,
+                       reinterpret_cast<const std::uint8_t*>(memory.constData())));
+    QVERIFY(f.ConfigImage == f.ReceivedImage);
+    QVERIFY(f.objectPage->SpeedButton9->isEnabled());
+    QVERIFY(!f.Pages.deviceStatus.empty());
+    QVERIFY(!f.Pages.eventLog.empty());
+
+    // A page write goes over the connection and changes the module.
+    KeyValueGrid* grid = f.objectPage->ValueListEditor1;
+    int row = -1;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->value(r) == QString::fromLatin1(memory.left(6)).remove(QChar(0))) row = r;
+    QVERIFY(row >= 0);
+    grid->setValue(row, QStringLiteral("432100"));
+    Prompts::setNextAnswer(Prompts::Answer::Ok);
+    f.SpeedButton9Click();
+    QVERIFY(!f.WriteJobList.empty());
+    for (int t = 0; t < 400 && !f.WriteJobList.empty(); ++t) {
+        f.Timer2Timer();
+        SimProcess::pumpUntil([&] { return f.link().state().writeStep == WriteStep::Acknowledged; }, 300);
+    }
+    QCOMPARE(f.statusText(1), QStringLiteral(" Запись данных завершена"));
+    QVERIFY(SimProcess::pumpUntil([&] { return sim.memory().startsWith("432100"); }, 5000));
+    QVERIFY(w.serial.openedPorts.empty());
+
+    f.N19Click();
+    QVERIFY(!f.serverActive());
+    QCOMPARE(f.statusText(2), QStringLiteral("Удалённый доступ. Разъеденён"));
+}
+
+void TestRemoteWindow::writeWithNoModuleEndsAsForASilentOne() {
+    Window w;
+    TForm1& f = *w.form;
+    f.N18Click();
+    QVERIFY(f.serverActive());
+    Prompts::setNextAnswer(Prompts::Answer::Ok);
+    f.SpeedButton9Click();
+    QVERIFY(!f.WriteJobList.empty());
+    Prompts::setNextAnswer(Prompts::Answer::Ok);
+    int ticks = 0;
+    while (!f.WriteJobList.empty() && ticks < 1000) {
+        f.Timer2Timer();
+        ++ticks;
+    }
+    QVERIFY(f.WriteJobList.empty());
+    QCOMPARE(f.statusText(1), QStringLiteral(" Ошибка записи данных"));
+    QCOMPARE(Prompts::lastRecord().caption, QStringLiteral(" Ошибка записи данных"));
+    QVERIFY(!f.Memo1->lines().filter(QStringLiteral("NoConnect^")).isEmpty());
+    QVERIFY(w.serial.openedPorts.empty());
+}
+
+void TestRemoteWindow::portHeldByAnotherProgram() {
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+    Window w(other.serverPort());
+    TForm1& f = *w.form;
+    Prompts::setNextAnswer(Prompts::Answer::Ok);
+    f.N18Click();
+    QVERIFY(!f.serverActive());
+    const Prompts::Record box = Prompts::lastRecord();
+    QCOMPARE(box.icon, Prompts::Icon::Exclamation);
+    QVERIFY(box.owned);
+    QVERIFY(box.text.startsWith(QStringLiteral("Порт %1 уже занят другой программой.").arg(other.serverPort())));
+    QCOMPARE(box.caption, QStringLiteral(" Удалённый доступ"));
+    f.Timer4Timer();
+    QCOMPARE(f.statusText(2), QString());
+}
+
+QTEST_MAIN(TestRemoteWindow)
+#include "tst_remotewindow.moc"

@@ -1,0 +1,538 @@
+// Remote access over fake sockets: the greeting, the read requests, the module's
+// replies and reports, how deliveries are cut into messages, the tick with its
+// checks, and the bounds on what a peer can make the tool keep.
+
+#include <QtTest>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "image/MemoryMap.h"
+#include "remote/RemoteAccess.h"
+#include "remote/RemoteMessages.h"
+#include "remote/RemoteSockets.h"
+#include "support/LinkFixture.h"
+#include "support/RecordingRemoteHost.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class FakeSockets : public RemoteSockets {
+public:
+    bool isActive() const override { return active; }
+    ListenResult startListening() override {
+        ++starts;
+        if (failure) return {false, inUse, 8099, u"Permission denied"};
+        active = true;
+        return {true, false, 8099, {}};
+    }
+    void stopListening() override {
+        ++stops;
+        active = false;
+        open.clear();
+    }
+    bool hasConnection() const override { return !open.empty(); }
+    bool sendToFirst(const Bytes& bytes) override {
+        if (open.empty()) return false;
+        sent.emplace_back(open.front(), bytes);
+        return true;
+    }
+    bool sendTo(int connection, const Bytes& bytes) override {
+        if (std::find(open.begin(), open.end(), connection) == open.end()) return false;
+        sent.emplace_back(connection, bytes);
+        return true;
+    }
+    void dropConnection(int connection) override {
+        dropped.push_back(connection);
+        open.erase(std::remove(open.begin(), open.end(), connection), open.end());
+    }
+
+    // The read requests sent so far, as their addresses.
+    std::vector<int> requestedAddresses() const {
+        std::vector<int> out;
+        for (const auto& [c, f] : sent)
+            if (f.size() == kRemoteFrameSize && f[3] == 'R') out.push_back(f[4] * 256 + f[5]);
+        return out;
+    }
+
+    bool active = false;
+    bool failure = false;
+    bool inUse = true;
+    int starts = 0;
+    int stops = 0;
+    std::vector<int> open;
+    std::vector<std::pair<int, Bytes>> sent;
+    std::vector<int> dropped;
+};
+
+// A data reply of the module: "~", object 0123, "R", address, 128, checksum, data.
+Bytes dataReply(const Image& memory, int address, std::size_t dataBytes = kRemoteBlockSize) {
+    Bytes r{'~', 0x01, 0x23, 'R', std::uint8_t(address >> 8), std::uint8_t(address & 0xFF), 0x80, 0};
+    for (std::size_t i = 0; i < dataBytes; ++i) {
+        const std::size_t a = std::size_t(address) + i;
+        r.push_back(a < kImageSize ? memory[a] : 0xEE);
+    }
+    return r;
+}
+
+Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+struct RemoteFixture : LinkFixture {
+    RemoteFixture() {
+        received.fill(0x5A);
+        sockets.active = true;
+        sockets.open = {1};
+        remote.ServerSocket1ClientConnect(1, 40001);
+        sockets.sent.clear();
+        remoteHost.statusHistory = {};
+    }
+
+    void read(const Bytes& bytes, int connection = 1) { remote.ServerSocket1ClientRead(connection, bytes); }
+    void tick(int n = 1) {
+        for (int i = 0; i < n; ++i) remote.Timer4Timer();
+    }
+    // Ticks, answering every read request from `memory` at once, until the read
+    // ends or `limit` ticks have passed.
+    int runRead(const Image& memory, int limit = 100) {
+        int ticks = 0;
+        std::size_t answered = sockets.sent.size();
+        while (remote.RemoteReadActive && ticks < limit) {
+            tick();
+            ++ticks;
+            for (; answered < sockets.sent.size(); ++answered) {
+                const Bytes& f = sockets.sent[answered].second;
+                if (f[3] == 'R') read(dataReply(memory, f[4] * 256 + f[5]));
+            }
+        }
+        return ticks;
+    }
+    std::vector<std::string> memo1() const { return log.of(Memo::Memo1); }
+
+    RecordingRemoteHost remoteHost;
+    FakeSockets sockets;
+    RemoteAccess remote{received, link, remoteHost, sockets, log};
+};
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+}  // namespace
+
+class TestRemoteAccess : public QObject {
+    Q_OBJECT
+private slots:
+    void greetingCarriesTheDeviceTimeLittleEndian();
+    void readRequestPacksTheObjectNumber();
+    void readRequestBeforeAnyReport();
+    void wholeReadFillsTheImageAndDecodes();
+    void readChecks_data();
+    void readChecks();
+    void replyForAnotherAddressIsStoredAtItsOwn();
+    void unansweredRequestIsRepeatedAfterFifteenTicks();
+    void readPausesWithoutConnectionAndContinues();
+    void replyCodes_data();
+    void replyCodes();
+    void reports_data();
+    void reports();
+    void cutting_data();
+    void cutting();
+    void shortReplyIsAskedAgain();
+    void replyNearTheEndStaysInsideTheImage();
+    void floodingPeerIsDropped();
+    void traceLinesAreBounded();
+    void waitingBlinksUntilAModuleConnects();
+    void portInUseIsReportedAndServerStaysInactive();
+    void disconnects();
+};
+
+void TestRemoteAccess::greetingCarriesTheDeviceTimeLittleEndian() {
+    RemoteFixture f;
+    f.remoteHost.now = {1900, 1, 2, 0, 0, 0};
+    f.remoteHost.zone = 1;  // "GMT+01:00"
+    f.sockets.open = {1, 2};
+    f.remote.WaitingBlink = true;
+    f.remote.ServerSocket1ClientConnect(2, 51234);
+
+    QCOMPARE(f.sockets.sent.size(), std::size_t(1));
+    QCOMPARE(f.sockets.sent[0].first, 2);
+    const Bytes& g = f.sockets.sent[0].second;
+    QCOMPARE(g.size(), std::size_t(24));
+    QVERIFY(std::all_of(g.begin(), g.begin() + 20, [](std::uint8_t b) { return b == 0; }));
+    QCOMPARE(Bytes(g.begin() + 20, g.end()), (Bytes{0x70, 0x43, 0x01, 0x00}));
+    QCOMPARE(f.remoteHost.pickerSets, 2);
+    QVERIFY(hasLine(f.memo1(), "Connect^ 51234"));
+    QCOMPARE(f.remoteHost.status[2], std::u16string(u"Удалённый доступ -Соединено-"));
+    QVERIFY(!f.remote.WaitingBlink);
+}
+
+void TestRemoteAccess::readRequestPacksTheObjectNumber() {
+    Bytes expected{0x7E, 0x01, 0x23, 0x52, 0x01, 0x80, 0x80, 0x00};
+    expected.resize(128, 0);
+    expected.push_back(0x3B);
+    QCOMPARE(RemoteReadRequest(u"0123", 384), expected);
+
+    // The same bytes through the tick, after a report gave the number.
+    RemoteFixture f;
+    f.read(text("SR 0000 18 01 0010123 000\r\n"));
+    f.received[mem::ModuleVersion.address] = 0x42;  // past the checks: password 0x5A5A, family 4
+    f.link.state().ReadPassword = 0x5A5A;
+    f.remote.startRemoteRead();
+    f.remote.RemoteReadAddress = 384;
+    f.tick();
+    QCOMPARE(f.sockets.sent.size(), std::size_t(1));
+    QCOMPARE(f.sockets.sent[0].second, expected);
+    QVERIFY(hasLine(f.memo1(), "SendREAD 384"));
+    QCOMPARE(f.remoteHost.status[1], std::u16string(u" Чтение данных ***"));
+}
+
+void TestRemoteAccess::readRequestBeforeAnyReport() {
+    RemoteFixture f;
+    f.remote.startRemoteRead();
+    f.tick();
+    QCOMPARE(f.sockets.sent.size(), std::size_t(1));
+    const Bytes& r = f.sockets.sent[0].second;
+    QCOMPARE(r[1], std::uint8_t(0x00));
+    QCOMPARE(r[2], std::uint8_t(0x00));
+}
+
+void TestRemoteAccess::wholeReadFillsTheImageAndDecodes() {
+    RemoteFixture f;
+    const Image memory = LinkFixture::moduleMemory(1234);
+    f.link.state().ReadPassword = 1234;
+    f.remote.startRemoteRead();
+    f.runRead(memory);
+
+    QCOMPARE(f.remoteHost.completions, 1);
+    QVERIFY(!f.remote.RemoteReadActive);
+    std::vector<int> expected;
+    for (int a = 0; a < 1920; a += 128) expected.push_back(a);
+    QCOMPARE(f.sockets.requestedAddresses(), expected);
+    QVERIFY(std::equal(memory.begin(), memory.begin() + 1920, f.received.begin()));
+    QVERIFY(std::all_of(f.received.begin() + 1920, f.received.end(), [](std::uint8_t b) { return b == 0x5A; }));
+    QCOMPARE(f.remoteHost.status[1], std::u16string(u" Чтение данных завершено"));
+    const auto& progress = f.remoteHost.statusHistory[1];
+    QVERIFY(std::find(progress.begin(), progress.end(), u" Чтение данных ********") != progress.end());
+    QCOMPARE(progress.front(), std::u16string(u" Чтение данных "));
+}
+
+void TestRemoteAccess::readChecks_data() {
+    QTest::addColumn<int>("password");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("cleared");
+    QTest::addRow("wrong password") << 4321 << 0x42 << "!!! ОШИБКА чтение данных - Пароль не совпал!" << true;
+    QTest::addRow("module of another family") << 1234 << 0x52 << "!!! ОШИБКА Программер не совместим с данным модулем!"
+                                               << false;
+}
+
+void TestRemoteAccess::readChecks() {
+    QFETCH(int, password);
+    QFETCH(int, version);
+    QFETCH(QString, message);
+    QFETCH(bool, cleared);
+    RemoteFixture f;
+    Image memory = LinkFixture::moduleMemory(1234);
+    memory[mem::ModuleVersion.address] = std::uint8_t(version);
+    f.link.state().ReadPassword = std::uint16_t(password);
+    f.remote.startRemoteRead();
+    f.runRead(memory);
+
+    QVERIFY(!f.remote.RemoteReadActive);
+    QCOMPARE(f.remoteHost.completions, 0);
+    QCOMPARE(f.sockets.requestedAddresses(), (std::vector<int>{0, 128}));
+    QCOMPARE(QString::fromStdU16String(f.remoteHost.status[1]), message);
+    if (cleared) {
+        QVERIFY(std::all_of(f.received.begin(), f.received.begin() + 250, [](std::uint8_t b) { return b == 0xFF; }));
+        QCOMPARE(f.received[250], memory[250]);
+    } else {
+        QVERIFY(std::equal(memory.begin(), memory.begin() + 256, f.received.begin()));
+    }
+    f.tick(20);
+    QCOMPARE(f.sockets.requestedAddresses().size(), std::size_t(2));
+}
+
+void TestRemoteAccess::replyForAnotherAddressIsStoredAtItsOwn() {
+    RemoteFixture f;
+    const Image memory = LinkFixture::moduleMemory();
+    f.link.state().ReadPassword = 0xFFFF;
+    // The block at 128 never comes; what an earlier read left there passes the checks.
+    f.received[mem::ReadPassword.address] = f.received[mem::ReadPassword.address + 1] = 0xFF;
+    f.received[mem::ModuleVersion.address] = 0x42;
+    f.remote.startRemoteRead();
+    f.tick();
+    f.read(dataReply(memory, 0));
+    f.tick();
+    QCOMPARE(f.sockets.requestedAddresses().back(), 128);
+    f.read(dataReply(memory, 256));
+    QVERIFY(std::equal(memory.begin() + 256, memory.begin() + 384, f.received.begin() + 256));
+    QVERIFY(std::all_of(f.received.begin() + 128, f.received.begin() + 200, [](std::uint8_t b) { return b == 0x5A; }));
+    f.tick();
+    QCOMPARE(f.sockets.requestedAddresses().back(), 256);
+}
+
+void TestRemoteAccess::unansweredRequestIsRepeatedAfterFifteenTicks() {
+    RemoteFixture f;
+    f.remote.startRemoteRead();
+    f.tick();
+    QCOMPARE(f.sockets.requestedAddresses().size(), std::size_t(1));
+    f.tick(14);
+    QCOMPARE(f.sockets.requestedAddresses().size(), std::size_t(1));
+    f.tick();
+    QCOMPARE(f.sockets.requestedAddresses(), (std::vector<int>{0, 0}));
+}
+
+void TestRemoteAccess::readPausesWithoutConnectionAndContinues() {
+    RemoteFixture f;
+    const Image memory = LinkFixture::moduleMemory();
+    f.remote.startRemoteRead();
+    f.tick();
+    f.read(dataReply(memory, 0));
+    f.sockets.open.clear();
+    f.remote.ServerSocket1ClientDisconnect(1);
+    QCOMPARE(f.remoteHost.status[2], std::u16string(u"Удалённый доступ. Разъеденён"));
+    f.tick(30);
+    QCOMPARE(f.sockets.requestedAddresses().size(), std::size_t(1));
+    QVERIFY(f.remote.RemoteReadActive);
+
+    f.sockets.open = {2};
+    f.remote.ServerSocket1ClientConnect(2, 40002);
+    f.tick();
+    QCOMPARE(f.sockets.sent.back().first, 2);
+    QCOMPARE(f.sockets.requestedAddresses().back(), 128);
+}
+
+void TestRemoteAccess::replyCodes_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("acknowledged");
+    QTest::addRow("W acknowledges the write") << int('W') << "" << true;
+    QTest::addRow("P password changed") << int('P') << " Пароль на чтение изменён" << false;
+    QTest::addRow("E0 password refused") << 0xE0 << " !!!ОШИБКА изменения пароля" << false;
+    QTest::addRow("K factory reset") << int('K') << " Настройки модуля приведены к заводским" << false;
+    QTest::addRow("unknown code ignored") << int('Z') << "" << false;
+}
+
+void TestRemoteAccess::replyCodes() {
+    QFETCH(int, code);
+    QFETCH(QString, status);
+    QFETCH(bool, acknowledged);
+    RemoteFixture f;
+    f.link.state().writeStep = WriteStep::Await;
+    f.read(Bytes{'~', 0x01, 0x23, std::uint8_t(code), 0, 0, 0, 0, ';'});
+    QCOMPARE(f.link.state().writeStep == WriteStep::Acknowledged, acknowledged);
+    QCOMPARE(QString::fromStdU16String(f.remoteHost.status[1]), status);
+    QVERIFY(hasLine(f.memo1(), "  L 9"));
+    QCOMPARE(f.log.of(Memo::Memo6).size(), std::size_t(9));
+    QCOMPARE(f.log.of(Memo::Memo6)[3], std::string("3 : ") + QByteArray::number(code, 16).toUpper().toStdString());
+}
+
+void TestRemoteAccess::reports_data() {
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QString>("number");  // empty: the number stays "7777"
+    QTest::addRow("SR characters 18-21") << QByteArray("SR 0000 18 01 0010123 000\r\n") << "0123";
+    QTest::addRow("SR anywhere") << QByteArray("xxSRxxxxxxxxxxxxx4567") << "4567";
+    QTest::addRow("SR too short") << QByteArray("SR 0000 18 01 00101") << "";
+    QTest::addRow("ADM second field") << QByteArray("ADM#01234567#GPRS") << "2345";
+    QTest::addRow("ADM field to the end") << QByteArray("ADM#01234567") << "2345";
+    QTest::addRow("ADM field too short") << QByteArray("ADM#01234#x") << "";
+    QTest::addRow("ADM without hash") << QByteArray("ADM 01234567") << "";
+    QTest::addRow("ADM after SR wins") << QByteArray("SR 0000 18 01 0011111 #009999##ADM") << "9999";
+    QTest::addRow("no report") << QByteArray("hello module") << "";
+    QTest::addRow("W reply with SR") << QByteArray("~\x01\x23WSR 00000000004444;") << "4444";
+    QByteArray dataWithReport(136, '\0');
+    dataWithReport.replace(0, 8, QByteArray("~\x01\x23R\x00\x00\x80\x00", 8));
+    dataWithReport.replace(8, 30, "SR 0000 18 01 0015353 ADM#0012345678#");
+    QTest::addRow("data reply bytes are no report") << dataWithReport << "";
+}
+
+void TestRemoteAccess::reports() {
+    QFETCH(QByteArray, message);
+    QFETCH(QString, number);
+    RemoteFixture f;
+    f.link.setRemoteObjectNumber(u"7777");
+    f.read(Bytes(message.begin(), message.end()));
+    if (number.isEmpty()) {
+        QCOMPARE(f.link.remoteObjectNumber(), std::u16string(u"7777"));
+        QCOMPARE(f.remoteHost.status[2], std::u16string(u"Удалённый доступ -Соединено-"));
+    } else {
+        QCOMPARE(QString::fromStdU16String(f.link.remoteObjectNumber()), number);
+        QVERIFY(hasLine(f.memo1(), "ObjGet^ " + number.toStdString()));
+        QCOMPARE(QString::fromStdU16String(f.remoteHost.status[2]), "Удалённый доступ. Объект " + number);
+    }
+}
+
+void TestRemoteAccess::cutting_data() {
+    // Deliveries of one connection, and what must come of them.
+    QTest::addColumn<QList<QByteArray>>("deliveries");
+    QTest::addColumn<QList<int>>("stored");        // block addresses stored whole
+    QTest::addColumn<int>("messages");             // "Read^" lines
+    QTest::addColumn<bool>("acknowledged");
+    const Image memory = LinkFixture::moduleMemory();
+    const auto q = [](const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())); };
+    const QByteArray r0 = q(dataReply(memory, 0));
+    const QByteArray r128 = q(dataReply(memory, 128));
+    const QByteArray w("~\x01\x23W\x00\x00\x40\x00;", 9);
+    QTest::addRow("whole reply") << QList<QByteArray>{r0} << QList<int>{0} << 1 << false;
+    QTest::addRow("reply in two deliveries") << QList<QByteArray>{r0.left(60), r0.mid(60)} << QList<int>{0} << 1 << false;
+    QTest::addRow("reply in three, cut in its header")
+        << QList<QByteArray>{r0.left(2), r0.mid(2, 5), r0.mid(7)} << QList<int>{0} << 1 << false;
+    QTest::addRow("two replies in one delivery") << QList<QByteArray>{r0 + r128} << QList<int>{0, 128} << 2 << false;
+    QTest::addRow("second reply cut across deliveries")
+        << QList<QByteArray>{r0 + r128.left(100), r128.mid(100)} << QList<int>{0, 128} << 2 << false;
+    QTest::addRow("reply then acknowledgement") << QList<QByteArray>{r0 + w} << QList<int>{0} << 2 << true;
+    QTest::addRow("acknowledgement alone") << QList<QByteArray>{w} << QList<int>{} << 1 << true;
+    QTest::addRow("report in two deliveries stays two messages")
+        << QList<QByteArray>{"SR 0000 18", " 01 0010123"} << QList<int>{} << 2 << false;
+}
+
+void TestRemoteAccess::cutting() {
+    QFETCH(QList<QByteArray>, deliveries);
+    QFETCH(QList<int>, stored);
+    QFETCH(int, messages);
+    QFETCH(bool, acknowledged);
+    RemoteFixture f;
+    const Image memory = LinkFixture::moduleMemory();
+    f.remote.startRemoteRead();
+    f.link.state().writeStep = WriteStep::Await;
+    for (const QByteArray& d : deliveries) f.read(Bytes(d.begin(), d.end()));
+
+    for (int a : stored) QVERIFY(std::equal(memory.begin() + a, memory.begin() + a + 128, f.received.begin() + a));
+    QCOMPARE(f.remote.RemoteReadAddress, int(stored.size()) * 128);
+    const auto lines = f.memo1();
+    QCOMPARE(int(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Read^ ", 0) == 0; })),
+             messages);
+    QCOMPARE(f.link.state().writeStep == WriteStep::Acknowledged, acknowledged);
+}
+
+void TestRemoteAccess::shortReplyIsAskedAgain() {
+    RemoteFixture f;
+    const Image memory = LinkFixture::moduleMemory();
+    f.remote.startRemoteRead();
+    f.tick();
+    f.read(dataReply(memory, 0, 40));
+    f.tick();  // still waiting for the rest of the reply
+    QCOMPARE(f.sockets.requestedAddresses().size(), std::size_t(1));
+    f.tick();  // the rest never came: the reply is taken as it stands
+    QVERIFY(std::equal(memory.begin(), memory.begin() + 40, f.received.begin()));
+    QCOMPARE(f.received[40], std::uint8_t(0x5A));
+    QCOMPARE(f.remote.RemoteReadAddress, 0);
+    QCOMPARE(f.sockets.requestedAddresses(), (std::vector<int>{0, 0}));
+}
+
+void TestRemoteAccess::replyNearTheEndStaysInsideTheImage() {
+    RemoteFixture f;
+    Image memory{};
+    memory.fill(0x11);
+    f.read(dataReply(memory, 4050));
+    QVERIFY(std::all_of(f.received.begin() + 4050, f.received.end(), [](std::uint8_t b) { return b == 0x11; }));
+    QVERIFY(std::all_of(f.received.begin(), f.received.begin() + 4050, [](std::uint8_t b) { return b == 0x5A; }));
+    f.read(dataReply(memory, 0xFFFF));
+    QVERIFY(std::all_of(f.received.begin(), f.received.begin() + 4050, [](std::uint8_t b) { return b == 0x5A; }));
+    // Header only, and a header cut before the address.
+    f.read(Bytes{'~', 1, 0x23, 'R', 0x00, 0x00, 0x80, 0x00});
+    f.tick(2);
+    f.read(Bytes{'~', 1, 0x23, 'R', 0x00});
+    f.remote.ServerSocket1ClientDisconnect(1);
+    QCOMPARE(f.received[0], std::uint8_t(0x5A));
+}
+
+void TestRemoteAccess::floodingPeerIsDropped() {
+    RemoteFixture f;
+    f.sockets.open = {1, 2};
+    const Bytes chunk(4000, 'x');
+    for (int i = 0; i < 4; ++i) f.read(chunk);
+    QVERIFY(f.sockets.dropped.empty());
+    f.tick();  // a new second: the count starts again
+    for (int i = 0; i < 4; ++i) f.read(chunk);
+    QVERIFY(f.sockets.dropped.empty());
+    f.read(chunk);
+    QCOMPARE(f.sockets.dropped, std::vector<int>{1});
+    const std::size_t lines = f.log.lines.size();
+    f.read(text("SR 0000 18 01 0019999"));
+    QCOMPARE(f.log.lines.size(), lines);
+    QVERIFY(f.link.remoteObjectNumber() != u"9999");
+    // The other connection is still heard.
+    f.read(text("SR 0000 18 01 0019999"), 2);
+    QCOMPARE(f.link.remoteObjectNumber(), std::u16string(u"9999"));
+}
+
+void TestRemoteAccess::traceLinesAreBounded() {
+    RemoteFixture f;
+    f.read(Bytes(10000, 'y'));
+    const auto lines = f.memo1();
+    QVERIFY(std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return l.size() <= 2100; }));
+    QVERIFY(hasLine(lines, "  L 10000"));
+    QCOMPARE(f.log.of(Memo::Memo6).size(), RemoteAccess::kDumpBytes + 1);
+}
+
+void TestRemoteAccess::waitingBlinksUntilAModuleConnects() {
+    LinkFixture base;
+    RecordingRemoteHost host;
+    FakeSockets sockets;
+    RemoteAccess remote(base.received, base.link, host, sockets, base.log);
+    host.status[1] = u"old";
+    remote.Timer4Timer();
+    QCOMPARE(host.status[2], std::u16string(u"110313"));  // inactive: nothing blinks
+
+    remote.N18Click();
+    QVERIFY(sockets.active);
+    QCOMPARE(host.status[1], std::u16string());
+    QCOMPARE(host.status[2], std::u16string());
+    std::vector<std::u16string> shown;
+    for (int i = 0; i < 4; ++i) {
+        remote.Timer4Timer();
+        shown.push_back(host.status[2]);
+    }
+    const std::u16string w = u"Удалённый доступ -Ожидание-";
+    QCOMPARE(shown, (std::vector<std::u16string>{w, u"", w, u""}));
+
+    sockets.open = {1};
+    remote.ServerSocket1ClientConnect(1, 1000);
+    remote.Timer4Timer();
+    remote.Timer4Timer();
+    QCOMPARE(host.status[2], std::u16string(u"Удалённый доступ -Соединено-"));
+
+    // "Ожидание" again closes the connection and listens anew.
+    remote.N18Click();
+    QCOMPARE(sockets.stops, 2);
+    QCOMPARE(sockets.starts, 2);
+    QVERIFY(sockets.open.empty());
+    QVERIFY(remote.WaitingBlink);
+}
+
+void TestRemoteAccess::portInUseIsReportedAndServerStaysInactive() {
+    LinkFixture base;
+    RecordingRemoteHost host;
+    FakeSockets sockets;
+    sockets.failure = true;
+    RemoteAccess remote(base.received, base.link, host, sockets, base.log);
+    remote.N18Click();
+    QVERIFY(!sockets.active);
+    QVERIFY(!remote.WaitingBlink);
+    QCOMPARE(host.boxes.size(), std::size_t(1));
+    QVERIFY(QString::fromStdU16String(host.boxes[0].text).contains("8099 уже занят"));
+    remote.Timer4Timer();
+    QCOMPARE(host.status[2], std::u16string());
+
+    sockets.inUse = false;
+    remote.N18Click();
+    QVERIFY(QString::fromStdU16String(host.boxes[1].text).contains("Permission denied"));
+}
+
+void TestRemoteAccess::disconnects() {
+    RemoteFixture f;
+    f.remote.N19Click();
+    QVERIFY(!f.sockets.active);
+    QCOMPARE(f.remoteHost.status[2], std::u16string(u"Удалённый доступ. Разъеденён"));
+    // A read in progress pauses while the server is inactive.
+    f.remote.startRemoteRead();
+    f.tick(3);
+    QVERIFY(f.sockets.sent.empty());
+    QVERIFY(f.remote.RemoteReadActive);
+}
+
+QTEST_GUILESS_MAIN(TestRemoteAccess)
+#include "tst_remoteaccess.moc"
