@@ -3,9 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "image/Image.h"
+#include "image/MemoryMap.h"
 #include "image/PageValues.h"
 
 // Zeroes `count` bytes of `config` from `address`, then copies `length` bytes of
@@ -19,6 +21,34 @@ void StoreFieldFilled(Image& config, std::uint16_t address, const std::uint8_t* 
 // Six code characters, two to a byte: (c2 AND 0x0F) x 16 + (c1 AND 0x0F);
 // positions past the end of the text count as the character code 0.
 std::array<std::uint8_t, 3> PackCodeDigits(std::u16string_view code);
+
+// Field conversions shared by the full encoders and the page writes.
+
+// Single-byte (Windows-1251) text from the field's first byte, zero after,
+// cut to `maxChars` characters and never past the field.
+void StoreText(Image& config, mem::Field field, std::u16string_view text, std::size_t maxChars = 0xFFFF);
+// APN, user and password: the text and ";", cut so the ";" stays inside the field.
+void StoreTerminatedText(Image& config, mem::Field field, std::u16string_view text);
+// SMS message m (1..20): at most ten UTF-16 units, little-endian, padded with
+// 0xFF. A surrogate pair that the cut would split is dropped whole, so the
+// module never gets half a character.
+void StoreSmsText(Image& config, int m, std::u16string_view text);
+// A one-byte field. Values outside 0..255 are clamped; a combo box or radio
+// group without a selection (-1) is stored as 0xFF, the module's erased value.
+void StoreByte(Image& config, mem::Field field, int value);
+inline std::uint8_t IndexByte(int index) { return index < 0 ? 0xFF : std::uint8_t(index > 255 ? 255 : index); }
+// Copies a field that an editor changes in ReceivedImage.
+void CopyFromReceived(Image& config, const Image& received, mem::Field field);
+// A partition object number cell: blanks removed; empty gives 0xFF 0xFF, else
+// the first four characters, left-padded with "0", first digit in the high
+// nibble, each digit its character's low four bits.
+std::array<std::uint8_t, 2> PackPartitionObject(std::u16string_view cell);
+// Output mode byte: the combo box item, plus the intermittent-siren bit when
+// the siren pattern is shown and set to "Прерывистый".
+std::uint8_t OutputModeByte(const OutputValues& output);
+// The sixteen device-address bytes of the device list (0xFF after the last
+// row); nothing when an address is not a decimal number.
+std::optional<std::array<std::uint8_t, mem::kMaxDevices>> DeviceAddressBytes(const DevicesPageValues& devices);
 
 // The full encoders (which one writes which field is their own affair; see
 // FullEncoders.cpp). Both read `received` for the fields that editors change in
