@@ -1,6 +1,9 @@
 #include "pages/PageText.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QToolButton>
@@ -26,3 +29,19 @@ void setTypingLimit(QLineEdit* edit, int limit) {
 }
 
 int typingLimit(const QLineEdit* edit) { return edit->property("typingLimit").toInt(); }
+
+DialogButtons makeDialogButtons(QDialog* dialog, const char* okName, const char* cancelName,
+                                const QString& cancelText) {
+    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QLatin1String(okName));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(cancelText, dialog);
+    cancel->setObjectName(QLatin1String(cancelName));
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return {ok, cancel, row};
+}

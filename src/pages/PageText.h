@@ -20,3 +20,17 @@ QToolButton* makeWriteButton(QWidget* parent, const char* objectName);
 // would cut it, and OK would then store the shortened text.
 void setTypingLimit(QLineEdit* edit, int limit);
 int typingLimit(const QLineEdit* edit);
+
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
+
+// OK and Cancel of the program's dialogs: named as the design names them,
+// right-aligned in one row, OK the default button, wired to accept and reject.
+struct DialogButtons {
+    QPushButton* ok;
+    QPushButton* cancel;
+    QHBoxLayout* row;
+};
+DialogButtons makeDialogButtons(QDialog* dialog, const char* okName, const char* cancelName,
+                                const QString& cancelText);

@@ -1,5 +1,7 @@
 #include "pages/TForm10.h"
 
+#include "pages/PageText.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -33,21 +35,13 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent) {
             [this](const QPoint& at) { PopupMenu1->popup(CheckListBox1->viewport()->mapToGlobal(at)); });
     connect(N1, &QAction::triggered, this, &TForm10::N1Click);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Отмена"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    const DialogButtons buttons = makeDialogButtons(this, "BitBtn1", "BitBtn2", QStringLiteral("Отмена"));
+    BitBtn1 = buttons.ok;
+    BitBtn2 = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CheckListBox1, 0, Qt::AlignHCenter);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 std::uint16_t TForm10::mask() const { return std::uint16_t(CheckListBox1->mask() & 0x3FF); }

@@ -1,5 +1,7 @@
 #include "pages/TForm2.h"
 
+#include "pages/PageText.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -42,11 +44,9 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     Edit3->setFixedWidth(36);
     UpDown2 = new UpDown(Edit3, 1, 24, 1, this);
     UpDown2->setObjectName(QStringLiteral("UpDown2"));
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Отменить"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    const DialogButtons buttons = makeDialogButtons(this, "BitBtn1", "BitBtn2", QStringLiteral("Отменить"));
+    BitBtn1 = buttons.ok;
+    BitBtn2 = buttons.cancel;
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label1, 0, 0);
@@ -75,19 +75,13 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     Edit3->setGeometry(codeX, 0, 36, codeCell->height());
     UpDown2->setGeometry(codeX + 36, 0, 16, codeCell->height());
     grid->addWidget(codeCell, 3, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->addLayout(buttons.row, 4, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     Label3->hide();
     Edit2->hide();
     UpDown1->hide();
 
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm2::ComboBox1Change);
     ComboBox1Change();
 }

@@ -1,5 +1,7 @@
 #include "pages/TForm3.h"
 
+#include "pages/PageText.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,19 +22,11 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->addWidget(Edit1);
     boxLayout->addWidget(CheckBox1);
-    BitBtn1 = new QPushButton(QStringLiteral("Отмена"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn1);
+    const DialogButtons buttons = makeDialogButtons(this, "BitBtn2", "BitBtn1", QStringLiteral("Отмена"));
+    BitBtn2 = buttons.ok;
+    BitBtn1 = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -169,11 +169,9 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     for (QComboBox* c : {ComboBox4, ComboBox5, ComboBox6, ComboBox8}) restoreLayout->addWidget(c);
     GroupBox2->hide();
 
-    BitBtn2 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
-    BitBtn1 = new QPushButton(QStringLiteral("Отмена"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    const DialogButtons buttons = makeDialogButtons(this, "BitBtn2", "BitBtn1", QStringLiteral("Отмена"));
+    BitBtn2 = buttons.ok;
+    BitBtn1 = buttons.cancel;
 
     auto* eventRow = new QHBoxLayout;
     eventRow->addWidget(GroupBox5);
@@ -181,20 +179,14 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     auto* channels = new QHBoxLayout;
     channels->addWidget(GroupBox1, 1);
     channels->addWidget(GroupBox3, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox7);
     layout->addLayout(eventRow);
     layout->addLayout(channels);
     layout->addWidget(GroupBox2);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     // Picking the type already shown counts as a pick too.
     connect(ComboBox10, &QComboBox::currentIndexChanged, this, &TForm5::ComboBox10Change);
     connect(ComboBox10, &QComboBox::activated, this, &TForm5::ComboBox10Change);

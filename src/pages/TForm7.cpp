@@ -30,21 +30,13 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     boxLayout->addWidget(Edit1);
     boxLayout->addWidget(CheckBox1);
     boxLayout->addWidget(CheckListBox1);
-    BitBtn1 = new QPushButton(QStringLiteral("Отмена"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn1);
+    const DialogButtons buttons = makeDialogButtons(this, "BitBtn2", "BitBtn1", QStringLiteral("Отмена"));
+    BitBtn2 = buttons.ok;
+    BitBtn1 = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
     connect(CheckListBox1, &CheckListBox::clickCheck, this, &TForm7::CheckListBox1ClickCheck);
 }
 

@@ -1,5 +1,7 @@
 #include "pages/TForm9.h"
 
+#include "pages/PageText.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,19 +53,11 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent) {
     Edit1->setMaxLength(kMaxUnits);
     Edit1->setValidator(new WholeCharacterValidator(Edit1));
     Edit1->setMinimumWidth(200);
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Отмена"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    const DialogButtons buttons = makeDialogButtons(this, "BitBtn1", "BitBtn2", QStringLiteral("Отмена"));
+    BitBtn1 = buttons.ok;
+    BitBtn2 = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Edit1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }

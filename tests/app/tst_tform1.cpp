@@ -18,6 +18,7 @@
 
 #include "app/PanelStatusBar.h"
 #include "app/Prompts.h"
+#include "support/PromptScript.h"
 #include "app/TForm1.h"
 #include "app/TForm4.h"
 #include "app/TPasswordDlg.h"
@@ -74,14 +75,8 @@ Image sampleModule() {
 class TestTForm1 : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        Prompts::beginScript();
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Unexpected prompt")));
-    }
-    void cleanup() {
-        QCOMPARE(Prompts::pendingAnswers(), 0);
-        Prompts::endScript();
-    }
+    void init() { beginPromptScript(); }
+    void cleanup() { endPromptScript(); }
 
     void frameTabsAndStatusAtStart();
     void menuAtStart();

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "app/Prompts.h"
+#include "support/PromptScript.h"
 #include "app/TForm1.h"
 #include "app/TPasswordDlg.h"
 #include "image/MemoryMap.h"
@@ -95,14 +96,8 @@ void serialRead(Window& w, const Image& module) {
 class TestTForm1Zones : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        Prompts::beginScript();
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Unexpected prompt")));
-    }
-    void cleanup() {
-        QCOMPARE(Prompts::pendingAnswers(), 0);
-        Prompts::endScript();
-    }
+    void init() { beginPromptScript(); }
+    void cleanup() { endPromptScript(); }
 
     void pagesAndDialogsInPlace();
     void firstTickFillsTheZoneEditor();

@@ -11,6 +11,7 @@
 
 #include "SimProcess.h"
 #include "app/Prompts.h"
+#include "support/PromptScript.h"
 #include "app/TForm1.h"
 #include "app/TPasswordDlg.h"
 #include "app/TraceMemo.h"
@@ -60,14 +61,8 @@ quint16 passwordOf(const QByteArray& memory) {
 class TestRemoteWindow : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        Prompts::beginScript();
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Unexpected prompt")));
-    }
-    void cleanup() {
-        QCOMPARE(Prompts::pendingAnswers(), 0);
-        Prompts::endScript();
-    }
+    void init() { beginPromptScript(); }
+    void cleanup() { endPromptScript(); }
 
     void readAndWriteThroughTheMenu();
     void writeWithNoModuleEndsAsForASilentOne();

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "app/Prompts.h"
+#include "support/PromptScript.h"
 #include "image/EventRoutes.h"
 #include "image/MemoryMap.h"
 #include "image/PageWrites.h"
@@ -70,14 +71,8 @@ QByteArray entry(const EventsPage& page, int n) {
 class TestEventsPage : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        Prompts::beginScript();
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Unexpected prompt")));
-    }
-    void cleanup() {
-        QCOMPARE(Prompts::pendingAnswers(), 0);
-        Prompts::endScript();
-    }
+    void init() { beginPromptScript(); }
+    void cleanup() { endPromptScript(); }
 
     void pageAtStart();
     void rowsShowTheTable();

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "app/Prompts.h"
+#include "support/PromptScript.h"
 #include "app/TForm1.h"
 #include "image/MemoryMap.h"
 #include "link/LinkState.h"
@@ -68,14 +69,8 @@ void answerDialog(std::function<void(QDialog*)> fill, bool ok = true) {
 class TestFirstPages : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        Prompts::beginScript();
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Unexpected prompt")));
-    }
-    void cleanup() {
-        QCOMPARE(Prompts::pendingAnswers(), 0);
-        Prompts::endScript();
-    }
+    void init() { beginPromptScript(); }
+    void cleanup() { endPromptScript(); }
 
     void writePatternStopsOnPortFailureAndCancel_data();
     void writePatternStopsOnPortFailureAndCancel();

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "app/Prompts.h"
+#include "support/PromptScript.h"
 #include "image/MemoryMap.h"
 #include "image/PageWrites.h"
 #include "image/SystemEvents.h"
@@ -42,14 +43,8 @@ QString nonBmp() { return QString::fromUcs4(U"\U0001F600"); }
 class TestSmsPage : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        Prompts::beginScript();
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Unexpected prompt")));
-    }
-    void cleanup() {
-        QCOMPARE(Prompts::pendingAnswers(), 0);
-        Prompts::endScript();
-    }
+    void init() { beginPromptScript(); }
+    void cleanup() { endPromptScript(); }
     void layoutAsDesigned();
     void textDialogSetsTheRowOnOkOnly();
     void textDialogTakesTenUnits_data();

@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include "app/Prompts.h"
+#include "support/PromptScript.h"
 #include "app/TForm1.h"
 #include "app/TPasswordDlg.h"
 #include "image/MemoryMap.h"
@@ -106,14 +107,8 @@ Image sampleModule() {
 class TestSmsSettingsLogWindow : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        Prompts::beginScript();
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Unexpected prompt")));
-    }
-    void cleanup() {
-        QCOMPARE(Prompts::pendingAnswers(), 0);
-        Prompts::endScript();
-    }
+    void init() { beginPromptScript(); }
+    void cleanup() { endPromptScript(); }
 
     void pagesAndDialogsInPlace();
     void firstTickFillsDeviceTypes();

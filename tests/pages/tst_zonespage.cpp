@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "app/Prompts.h"
+#include "support/PromptScript.h"
 #include "image/Decoder.h"
 #include "image/MemoryMap.h"
 #include "image/PageWrites.h"
@@ -75,14 +76,8 @@ Q_DECLARE_METATYPE(DecodeVariant)
 class TestZonesPage : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        Prompts::beginScript();
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Unexpected prompt")));
-    }
-    void cleanup() {
-        QCOMPARE(Prompts::pendingAnswers(), 0);
-        Prompts::endScript();
-    }
+    void init() { beginPromptScript(); }
+    void cleanup() { endPromptScript(); }
 
     void pageAtStart();
     void zoneTypesFillTheEditor();

@@ -1,0 +1,20 @@
+#pragma once
+// Widget tests script every message box and file dialog: answers are queued
+// before the action, a prompt nobody expected fails the test, and an answer
+// left unused at the end fails it too. Header only: the core tests that share
+// this folder never include it.
+
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "app/Prompts.h"
+
+inline void beginPromptScript() {
+    Prompts::beginScript();
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^Unexpected prompt")));
+}
+
+inline void endPromptScript() {
+    QCOMPARE(Prompts::pendingAnswers(), 0);
+    Prompts::endScript();
+}
