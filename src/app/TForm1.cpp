@@ -275,21 +275,15 @@ void TForm1::buildPages() {
 
     TabSheet1 = tabSheet("TabSheet1");
     objectPage = new ObjectPage(TabSheet1);
-    auto* l1 = new QVBoxLayout(TabSheet1);
-    l1->setContentsMargins(0, 0, 0, 0);
-    l1->addWidget(objectPage);
+    fillSheet(TabSheet1, objectPage);
 
     TabSheet2 = tabSheet("TabSheet2");
     gsmPage = new GsmPage(TabSheet2);
-    auto* l2 = new QVBoxLayout(TabSheet2);
-    l2->setContentsMargins(0, 0, 0, 0);
-    l2->addWidget(gsmPage);
+    fillSheet(TabSheet2, gsmPage);
 
     TabSheet3 = tabSheet("TabSheet3");
     codesPage = new CodesPage(ReceivedImage, TabSheet3);
-    auto* l3 = new QVBoxLayout(TabSheet3);
-    l3->setContentsMargins(0, 0, 0, 0);
-    l3->addWidget(codesPage);
+    fillSheet(TabSheet3, codesPage);
 
     // The other pages' widgets go into these sheets.
     TabSheet4 = tabSheet("TabSheet4");

@@ -15,16 +15,6 @@
 #include "pages/SettingsTabPage.h"
 #include "pages/SmsPage.h"
 
-namespace {
-
-void fillSheet(QWidget* sheet, QWidget* page) {
-    auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-}
-
-} // namespace
-
 void TForm1::buildSmsSettingsAndLogPages() {
     smsPage = new SmsPage(ReceivedImage, TabSheet6);
     fillSheet(TabSheet6, smsPage);

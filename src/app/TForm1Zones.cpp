@@ -12,22 +12,12 @@
 #include "pages/TForm6.h"
 #include "pages/ZonesPage.h"
 
-namespace {
-
-void fill(QWidget* sheet, QWidget* page) {
-    auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-}
-
-}  // namespace
-
 void TForm1::buildZonePages() {
     eventsPage = new EventsPage(TabSheet4);
-    fill(TabSheet4, eventsPage);
+    fillSheet(TabSheet4, eventsPage);
     zonesPage = new ZonesPage(ReceivedImage, TabSheet11);
     zonesPage->setZoneTypeList(&Lists.ZoneTypeList);
-    fill(TabSheet11, zonesPage);
+    fillSheet(TabSheet11, zonesPage);
     addSettingsPage(eventsPage);
     addSettingsPage(zonesPage);
     connect(zonesPage->SpeedButton13, &QAbstractButton::clicked, this, &TForm1::SpeedButton13Click);

@@ -23,28 +23,6 @@ namespace {
 enum Row1 { ObjectRow, ReceiverRow, LineRow };
 enum Row2 { Ip1Row, Port1Row, ApnRow, UserRow, PasswordRow, Ip2Row, Port2Row, BlankRow };
 
-QLineEdit* numberEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setFixedWidth(44);
-    return e;
-}
-
-UpDown* upDown(QLineEdit* edit, int min, int max, int pos, QWidget* parent, const char* name) {
-    auto* u = new UpDown(edit, min, max, pos, parent);
-    u->setObjectName(QString::fromLatin1(name));
-    return u;
-}
-
-QHBoxLayout* editWithUpDown(QLineEdit* edit, UpDown* updown) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(0);
-    row->addWidget(edit);
-    row->addWidget(updown);
-    row->addStretch();
-    return row;
-}
-
 void fitRows(KeyValueGrid* grid) {
     int height = grid->horizontalHeader()->sizeHint().height() + 2 * grid->frameWidth();
     for (int r = 0; r < grid->rowCount(); ++r) height += grid->rowHeight(r);
@@ -96,23 +74,23 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
     timing->setObjectName(QStringLiteral("GroupBox2"));
     auto* label4 = new QLabel(QStringLiteral("Время Опроса, мин"), timing);
     label4->setObjectName(QStringLiteral("Label4"));
-    Edit4 = numberEdit(timing, "Edit4");
+    Edit4 = numberEdit(timing, "Edit4", 44);
     // Typing stops at three digits, but a longer value from the module (up to
     // 32767) must still show whole: a length limit would cut it on display.
     Edit4->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), Edit4));
-    UpDown4 = upDown(Edit4, 0, 32767, 0, timing, "UpDown4");
+    UpDown4 = namedUpDown(Edit4, 0, 32767, 0, timing, "UpDown4");
     Label10 = new QLabel(QStringLiteral("Кол-во попыток IP1"), timing);
     Label10->setObjectName(QStringLiteral("Label10"));
-    Edit9 = numberEdit(timing, "Edit9");
-    UpDown8 = upDown(Edit9, 1, 15, 1, timing, "UpDown8");
+    Edit9 = numberEdit(timing, "Edit9", 44);
+    UpDown8 = namedUpDown(Edit9, 1, 15, 1, timing, "UpDown8");
     Label11 = new QLabel(QStringLiteral("Кол-во попыток IP2"), timing);
     Label11->setObjectName(QStringLiteral("Label11"));
-    Edit10 = numberEdit(timing, "Edit10");
-    UpDown9 = upDown(Edit10, 1, 15, 1, timing, "UpDown9");
+    Edit10 = numberEdit(timing, "Edit10", 44);
+    UpDown9 = namedUpDown(Edit10, 1, 15, 1, timing, "UpDown9");
     Label9 = new QLabel(QStringLiteral("Время попытки, сек."), timing);
     Label9->setObjectName(QStringLiteral("Label9"));
-    Edit8 = numberEdit(timing, "Edit8");
-    UpDown7 = upDown(Edit8, 10, 100, 10, timing, "UpDown7");
+    Edit8 = numberEdit(timing, "Edit8", 44);
+    UpDown7 = namedUpDown(Edit8, 10, 100, 10, timing, "UpDown7");
     CheckBox2 = new QCheckBox(QStringLiteral("Отключить GPRS канал"), timing);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox4 = new QCheckBox(QStringLiteral("Рапорт о программирование"), timing);

@@ -4,6 +4,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include "pages/UpDown.h"
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QToolButton>
@@ -44,4 +47,34 @@ DialogButtons makeDialogButtons(QDialog* dialog, const char* okName, const char*
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return {ok, cancel, row};
+}
+
+QLineEdit* numberEdit(QWidget* parent, const char* name, int width) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setFixedWidth(width);
+    return e;
+}
+
+UpDown* namedUpDown(QLineEdit* edit, int min, int max, int position, QWidget* parent, const char* name,
+                    int increment) {
+    auto* u = new UpDown(edit, min, max, position, parent);
+    u->setObjectName(QLatin1String(name));
+    u->setIncrement(increment);
+    return u;
+}
+
+QHBoxLayout* editWithUpDown(QLineEdit* edit, UpDown* updown) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(edit);
+    row->addWidget(updown);
+    row->addStretch();
+    return row;
+}
+
+void fillSheet(QWidget* sheet, QWidget* page) {
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
 }

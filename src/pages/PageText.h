@@ -34,3 +34,15 @@ struct DialogButtons {
 };
 DialogButtons makeDialogButtons(QDialog* dialog, const char* okName, const char* cancelName,
                                 const QString& cancelText);
+
+class UpDown;
+
+// A page's number edit with its up-down: the edit named and sized, the up-down
+// named, bounded and stepped as the design says, and both side by side.
+QLineEdit* numberEdit(QWidget* parent, const char* name, int width);
+UpDown* namedUpDown(QLineEdit* edit, int min, int max, int position, QWidget* parent, const char* name,
+                    int increment = 1);
+QHBoxLayout* editWithUpDown(QLineEdit* edit, UpDown* updown);
+
+// Puts a page into its tab sheet, filling it edge to edge.
+void fillSheet(QWidget* sheet, QWidget* page);

@@ -73,29 +73,6 @@ RadioGroup* sirenGroup(QWidget* parent, const char* name) {
     return g;
 }
 
-QLineEdit* numberEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setFixedWidth(40);
-    return e;
-}
-
-UpDown* upDown(QLineEdit* edit, int min, int max, int position, int increment, QWidget* parent, const char* name) {
-    auto* u = new UpDown(edit, min, max, position, parent);
-    u->setObjectName(QString::fromLatin1(name));
-    u->setIncrement(increment);
-    return u;
-}
-
-QHBoxLayout* editWithUpDown(QLineEdit* edit, UpDown* updown) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(0);
-    row->addWidget(edit);
-    row->addWidget(updown);
-    row->addStretch();
-    return row;
-}
-
 QVBoxLayout* outputLayout(QGroupBox* box, QComboBox* mode, CheckListBox* partitions, RadioGroup* siren) {
     auto* layout = new QVBoxLayout(box);
     layout->setSpacing(4);
@@ -162,12 +139,12 @@ ZonesPage::ZonesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
 
     // --- timers, buzzer, trigger count ---
     GroupBox12 = group(GroupBox8, "GroupBox12", QStringLiteral("Таймера, сек"));
-    Edit6 = numberEdit(GroupBox12, "Edit6");
-    UpDown5 = upDown(Edit6, 0, 255, 10, 5, GroupBox12, "UpDown5");
-    Edit7 = numberEdit(GroupBox12, "Edit7");
-    UpDown6 = upDown(Edit7, 0, 255, 10, 5, GroupBox12, "UpDown6");
-    Edit13 = numberEdit(GroupBox12, "Edit13");
-    UpDown11 = upDown(Edit13, 0, 255, 10, 5, GroupBox12, "UpDown11");
+    Edit6 = numberEdit(GroupBox12, "Edit6", 40);
+    UpDown5 = namedUpDown(Edit6, 0, 255, 10, GroupBox12, "UpDown5", 5);
+    Edit7 = numberEdit(GroupBox12, "Edit7", 40);
+    UpDown6 = namedUpDown(Edit7, 0, 255, 10, GroupBox12, "UpDown6", 5);
+    Edit13 = numberEdit(GroupBox12, "Edit13", 40);
+    UpDown11 = namedUpDown(Edit13, 0, 255, 10, GroupBox12, "UpDown11", 5);
     auto* timers = new QGridLayout(GroupBox12);
     timers->setVerticalSpacing(3);
     const struct {
@@ -195,8 +172,8 @@ ZonesPage::ZonesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
     auto* debounceLabel = new QLabel(QStringLiteral("Количество сработок по зоне (антидребезг)"), GroupBox8);
     debounceLabel->setObjectName(QStringLiteral("Label33"));
     debounceLabel->setWordWrap(true);
-    Edit14 = numberEdit(GroupBox8, "Edit14");
-    UpDown12 = upDown(Edit14, 0, 100, 1, 1, GroupBox8, "UpDown12");
+    Edit14 = numberEdit(GroupBox8, "Edit14", 40);
+    UpDown12 = namedUpDown(Edit14, 0, 100, 1, GroupBox8, "UpDown12", 1);
 
     SpeedButton13 = makeWriteButton(GroupBox8, "SpeedButton13");
 
