@@ -83,17 +83,21 @@ void TestRemoteWindow::readAndWriteThroughTheMenu() {
     f.Timer4Timer();
     QCOMPARE(f.statusText(2), QString());
 
+    // The date page's picker shows another day until a module connects.
+    auto* picker = f.findChild<QDateTimeEdit*>(QStringLiteral("DateTimePicker1"));
+    QVERIFY(picker);
+    picker->setDate(QDate(2001, 1, 1));
+
     SimProcess sim;
     QVERIFY(w.waitForModule(sim));
     QVERIFY(!f.Memo1->lines().filter(QStringLiteral("Connect^ ")).isEmpty());
     const QByteArray memory = sim.memory();
     const QString object = QString::fromLatin1(memory.left(6)).remove(QRegularExpression(QStringLiteral("[^0-9]"))).left(4);
     QCOMPARE(f.statusText(2), QStringLiteral("Удалённый доступ. Объект ") + object);
+    // The greeting's time went to the picker (a connection just past midnight
+    // may see yesterday's date).
     const QDate today = QDate::currentDate();
-    if (auto* picker = f.findChild<QDateTimeEdit*>(QStringLiteral("DateTimePicker1")))
-        QCOMPARE(picker->date(), today);
-    else
-        QCOMPARE(f.Pages.dateTime.clock.day, today.day());
+    QVERIFY2(picker->date() == today || picker->date() == today.addDays(-1), qPrintable(picker->date().toString()));
 
     // "Считать / Настройки модуля" while the server is active: the remote read.
     Prompts::setNextDialog([&](QDialog* d) {
