@@ -25,15 +25,8 @@ public:
         const QDateTime now = QDateTime::currentDateTime();
         const QDate d = now.date();
         const QTime t = now.time();
-        if (auto* picker = window_.findChild<QDateTimeEdit*>(QStringLiteral("DateTimePicker1"))) {
+        if (auto* picker = window_.findChild<QDateTimeEdit*>(QStringLiteral("DateTimePicker1")))
             picker->setDateTime(now);
-        } else {
-            // No date page yet: its value takes the date, as the picker would.
-            LocalDateTime& clock = window_.Pages.dateTime.clock;
-            clock.year = d.year();
-            clock.month = d.month();
-            clock.day = d.day();
-        }
         return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
     }
     int zoneOffsetHours() const override { return window_.zoneOffsetHours(); }
