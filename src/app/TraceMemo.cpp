@@ -11,6 +11,7 @@ void TraceMemo::append(const QString& line) {
     const QStringList parts = line.split(QLatin1Char('\n'));
     for (const QString& part : parts) lines_ << part.left(kMaxLineLength);
     if (limited_ && lines_.size() > kLineLimit) lines_.clear();
+    if (!limited_ && lines_.size() > kLongMemoCap) lines_.remove(0, lines_.size() - kLongMemoCap / 2);
     emit changed();
 }
 

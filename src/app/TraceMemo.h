@@ -12,6 +12,10 @@ public:
     static constexpr int kMaxLineLength = 4096;
     // A limited memo is emptied when a change leaves it with more lines.
     static constexpr int kLineLimit = 500;
+    // The unlimited memo (Memo3) keeps growing while writes run, but a program
+    // left running for weeks must not grow without bound: past this many lines
+    // the oldest half goes.
+    static constexpr int kLongMemoCap = 100000;
 
     TraceMemo(const QString& name, bool limited, QObject* parent);
 

@@ -227,6 +227,8 @@ void TestTForm1::memosEmptyPastFiveHundredLines() {
     QCOMPARE(f.Memo3->lines().last(), QStringLiteral("При"));
     f.append(Memo::Memo3, std::string(100000, 'x'));
     QCOMPARE(f.Memo3->lines().last().size(), TraceMemo::kMaxLineLength);
+    for (int i = f.Memo3->lineCount(); i <= TraceMemo::kLongMemoCap; ++i) f.Memo3->append(QStringLiteral("Wr_step 1"));
+    QCOMPARE(f.Memo3->lineCount(), TraceMemo::kLongMemoCap / 2);
 }
 
 void TestTForm1::firstTickLoadsSideFiles() {
