@@ -33,28 +33,12 @@
 #include "pages/UpDown.h"
 #include "support/FakeSerial.h"
 #include "support/LinkFixture.h"
+#include "support/TestWindow.h"
 
 namespace {
 
-struct Window {
-    explicit Window(std::optional<int> bias = 0) {
-        TForm1::Options o;
-        o.serial = &serial;
-        o.runTimers = false;
-        o.programDirectory = dir.path();
-        o.biasMinutes = bias;
-        form = std::make_unique<TForm1>(o);
-    }
-    QString file(const QString& name) const { return dir.filePath(name); }
-    void writeFile(const QString& name, const QByteArray& bytes) const {
-        QFile f(file(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-
-    QTemporaryDir dir;
-    FakeSerial serial;
-    std::unique_ptr<TForm1> form;
+struct Window : TestWindow {
+    explicit Window(std::optional<int> bias = 0) : TestWindow(Setup{.biasMinutes = bias}) {}
 };
 
 QStringList menuEntries(QMenu* menu) {

@@ -10,24 +10,11 @@
 #include "app/TForm1.h"
 #include "support/FakeSerial.h"
 #include "support/PromptScript.h"
+#include "support/TestWindow.h"
 
 namespace {
 
-struct Window {
-    Window() {
-        TForm1::Options o;
-        o.serial = &serial;
-        o.runTimers = false;
-        o.programDirectory = dir.path();
-        o.biasMinutes = 0;
-        o.serverPort = 0;
-        o.serverLoopbackOnly = true;
-        form = std::make_unique<TForm1>(o);
-    }
-    QTemporaryDir dir;
-    FakeSerial serial;
-    std::unique_ptr<TForm1> form;
-};
+struct Window : TestWindow {};
 
 } // namespace
 

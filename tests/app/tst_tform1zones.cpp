@@ -32,36 +32,14 @@
 #include "support/FakeSerial.h"
 #include "support/ImageBuilder.h"
 #include "support/LinkFixture.h"
+#include "support/TestWindow.h"
 
 namespace {
 
-struct Window {
-    Window() {
-        TForm1::Options o;
-        o.serial = &serial;
-        o.runTimers = false;
-        o.programDirectory = dir.path();
-        o.biasMinutes = 0;
-        form = std::make_unique<TForm1>(o);
-    }
-    void writeFile(const QString& name, const QByteArray& bytes) const {
-        QFile f(dir.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QString jobs() const {
-        QStringList parts;
-        for (int i = 0; i < form->WriteJobList.count(); ++i)
-            parts << QStringLiteral("%1/%2").arg(form->WriteJobList.at(i).address).arg(form->WriteJobList.at(i).length);
-        return parts.join(' ');
-    }
+struct Window : TestWindow {
     void clearJobs() { form->WriteJobList.clear(); }
     // The write engine is told to send: the head job goes out on the next tick.
     bool sendPending() const { return form->link().state().writeStep == WriteStep::Send; }
-
-    QTemporaryDir dir;
-    FakeSerial serial;
-    std::unique_ptr<TForm1> form;
 };
 
 // A module as a serial read brings it in: output 1 a siren by timer,

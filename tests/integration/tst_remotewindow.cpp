@@ -21,20 +21,12 @@
 #include "pages/ObjectPage.h"
 #include "remote/RemoteServer.h"
 #include "support/FakeSerial.h"
+#include "support/TestWindow.h"
 
 namespace {
 
-struct Window {
-    explicit Window(quint16 port = 0) {
-        TForm1::Options o;
-        o.serial = &serial;
-        o.runTimers = false;
-        o.programDirectory = dir.path();
-        o.biasMinutes = -60;  // GMT+01:00
-        o.serverPort = port;
-        o.serverLoopbackOnly = true;
-        form = std::make_unique<TForm1>(o);
-    }
+struct Window : TestWindow {
+    explicit Window(quint16 port = 0) : TestWindow(Setup{.biasMinutes = -60 /* GMT+01:00 */, .serverPort = port}) {}
 
     // "Ожидание" and a simulated module connecting; true once its report is in.
     bool waitForModule(SimProcess& sim, const QStringList& arguments = {}) {
@@ -46,10 +38,6 @@ struct Window {
                                          [&] { return form->statusText(2).startsWith(QStringLiteral("Удалённый доступ. Объект")); },
                                          10000);
     }
-
-    QTemporaryDir dir;
-    FakeSerial serial;
-    std::unique_ptr<TForm1> form;
 };
 
 quint16 passwordOf(const QByteArray& memory) {

@@ -28,22 +28,12 @@
 #include "pages/TForm7.h"
 #include "pages/UpDown.h"
 #include "support/FakeSerial.h"
+#include "support/TestWindow.h"
 
 namespace {
 
-struct Window {
-    Window() {
-        TForm1::Options o;
-        o.serial = &serial;
-        o.runTimers = false;
-        o.programDirectory = dir.path();
-        o.biasMinutes = 0;
-        form = std::make_unique<TForm1>(o);
-        form->SpeedButton5Click();
-    }
-    QTemporaryDir dir;
-    FakeSerial serial;
-    std::unique_ptr<TForm1> form;
+struct Window : TestWindow {
+    Window() : TestWindow(Setup{.writesEnabled = true}) {}
 };
 
 std::vector<WriteJob> jobsOf(const WriteJobList& list) {

@@ -37,30 +37,12 @@
 #include "support/FakeSerial.h"
 #include "support/ImageBuilder.h"
 #include "support/LinkFixture.h"
+#include "support/TestWindow.h"
 
 namespace {
 
-struct Window {
-    Window() {
-        TForm1::Options o;
-        o.serial = &serial;
-        o.runTimers = false;
-        o.programDirectory = dir.path();
-        o.biasMinutes = -180;  // UTC+3: "GMT+03:00"
-        form = std::make_unique<TForm1>(o);
-        form->SpeedButton5Click();
-    }
-    void writeFile(const QString& name, const QByteArray& bytes) const {
-        QFile f(dir.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QString jobs() const {
-        QStringList parts;
-        for (int i = 0; i < form->WriteJobList.count(); ++i)
-            parts << QStringLiteral("%1/%2").arg(form->WriteJobList.at(i).address).arg(form->WriteJobList.at(i).length);
-        return parts.join(' ');
-    }
+struct Window : TestWindow {
+    Window() : TestWindow(Setup{.biasMinutes = -180 /* UTC+3: "GMT+03:00" */, .writesEnabled = true}) {}
     QByteArray config(mem::Field f) const {
         return QByteArray(reinterpret_cast<const char*>(form->ConfigImage.data() + f.address), f.size);
     }
@@ -78,10 +60,6 @@ struct Window {
         }
         form->Timer2Timer();
     }
-
-    QTemporaryDir dir;
-    FakeSerial serial;
-    std::unique_ptr<TForm1> form;
 };
 
 // A module that passes the read checks, with a journal, a status and SMS settings.
