@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimeZone>
 #include <QTimer>
@@ -100,6 +101,7 @@ TForm1::TForm1(const Options& options) : QMainWindow(nullptr), options_(options)
 
     // The frame: fixed client area, minimise but no maximise.
     setWindowTitle(QStringLiteral("Programmer_Korvan"));
+    setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
