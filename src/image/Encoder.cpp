@@ -90,3 +90,31 @@ std::optional<std::array<std::uint8_t, mem::kMaxDevices>> DeviceAddressBytes(con
     }
     return addresses;
 }
+
+void StoreObjectTexts(Image& config, const ObjectPageValues& object) {
+    StoreText(config, mem::ObjectNumber, object.objectNumber);
+    StoreText(config, mem::ReceiverNumber, object.receiverNumber);
+    StoreText(config, mem::LineNumber, object.lineNumber);
+    StoreText(config, mem::IpAddress1, object.ipAddress1);
+    StoreText(config, mem::IpPort1, object.ipPort1);
+    StoreTerminatedText(config, mem::ApnName, object.apn);
+    StoreTerminatedText(config, mem::GprsUser, object.gprsUser);
+    StoreTerminatedText(config, mem::GprsPassword, object.gprsPassword);
+    StoreText(config, mem::IpAddress2, object.ipAddress2);
+    StoreText(config, mem::IpPort2, object.ipPort2);
+}
+
+void StoreObjectTiming(Image& config, const ObjectPageValues& object) {
+    const unsigned poll = unsigned(std::clamp(object.pollTime, 0, 0xFFFF));
+    config[mem::PollTime.address] = std::uint8_t(poll & 0xFF);
+    config[mem::PollTime.address + 1] = std::uint8_t(poll >> 8);
+    const int attempts1 = std::clamp(object.ipAttempts1, 1, 16) - 1;
+    const int attempts2 = std::clamp(object.ipAttempts2, 1, 16) - 1;
+    StoreByte(config, mem::IpAttempts, attempts1 + 16 * attempts2);
+    StoreByte(config, mem::IpAttemptTime, object.ipAttemptTime);
+}
+
+void StoreModulePin(Image& config, const ObjectPageValues& object) {
+    StoreText(config, mem::SimPin, object.pin);
+    if (!object.pinOn || object.pin.size() != 4) config[mem::SimPin.address] = 0xFF;
+}

@@ -50,6 +50,16 @@ std::uint8_t OutputModeByte(const OutputValues& output);
 // row); nothing when an address is not a decimal number.
 std::optional<std::array<std::uint8_t, mem::kMaxDevices>> DeviceAddressBytes(const DevicesPageValues& devices);
 
+// The "Объект" page's identity and IP link texts (object, receiver and line
+// numbers; both addresses with their ports; APN, user and password).
+void StoreObjectTexts(Image& config, const ObjectPageValues& object);
+// Poll time (little-endian), attempts on both addresses (a nibble each, so an
+// out-of-range count cannot spill into the other) and the attempt time.
+void StoreObjectTiming(Image& config, const ObjectPageValues& object);
+// The PIN as the module gets it: the four characters, then 0xFF in the first
+// byte unless the PIN is on and exactly four characters long.
+void StoreModulePin(Image& config, const ObjectPageValues& object);
+
 // The full encoders (which one writes which field is their own affair; see
 // FullEncoders.cpp). Both read `received` for the fields that editors change in
 // place, and write `config` only.

@@ -11,18 +11,9 @@ namespace {
 // The fields both encoders write the same way.
 void encodeCommon(const PageValues& pages, const Image& received, Image& config) {
     const ObjectPageValues& object = pages.object;
-    StoreText(config, mem::ObjectNumber, object.objectNumber);
-    StoreText(config, mem::ReceiverNumber, object.receiverNumber);
-    StoreText(config, mem::LineNumber, object.lineNumber);
+    StoreObjectTexts(config, object);
     for (int n = 1; n <= mem::kGsmNumberCount; ++n)
         StoreText(config, mem::gsmNumber(n), pages.gsm.numbers[std::size_t(n - 1)]);
-    StoreText(config, mem::IpAddress1, object.ipAddress1);
-    StoreText(config, mem::IpPort1, object.ipPort1);
-    StoreTerminatedText(config, mem::ApnName, object.apn);
-    StoreTerminatedText(config, mem::GprsUser, object.gprsUser);
-    StoreTerminatedText(config, mem::GprsPassword, object.gprsPassword);
-    StoreText(config, mem::IpAddress2, object.ipAddress2);
-    StoreText(config, mem::IpPort2, object.ipPort2);
     StoreByte(config, mem::CodeDigitCount, pages.codes.codeDigitCount);
 
     // Bits 4..7 (code 99 bypass and the reserved bits) belong to the code
@@ -34,10 +25,7 @@ void encodeCommon(const PageValues& pages, const Image& received, Image& config)
     if (pages.zones.buzzerOff) options |= mem::kOptBuzzerOff;
     StoreByte(config, mem::OptionFlags, options);
 
-    config[mem::PollTime.address] = std::uint8_t(object.pollTime & 0xFF);
-    config[mem::PollTime.address + 1] = std::uint8_t((object.pollTime >> 8) & 0xFF);
-    StoreByte(config, mem::IpAttempts, (object.ipAttempts1 - 1) + 16 * (object.ipAttempts2 - 1));
-    StoreByte(config, mem::IpAttemptTime, object.ipAttemptTime);
+    StoreObjectTiming(config, object);
     StoreByte(config, mem::SecondIpMode, object.secondIpMode);
 
     const GsmPageValues& gsm = pages.gsm;
@@ -114,8 +102,7 @@ void EncodeAllForModule(const PageValues& pages, const Image& received, Image& c
     encodeCommon(pages, received, config);
 
     StoreText(config, mem::CountryCode, pages.gsm.countryCode);
-    StoreText(config, mem::SimPin, pages.object.pin);
-    if (!pinIsComplete(pages.object)) config[mem::SimPin.address] = 0xFF;
+    StoreModulePin(config, pages.object);
 
     StoreByte(config, mem::EntryDelay, pages.zones.entryDelay);
     StoreByte(config, mem::ExitDelay, pages.zones.exitDelay);

@@ -33,18 +33,8 @@ std::u16string gsmNumberText(std::u16string_view cell) {
 void StoreObjectPage(const ObjectPageValues& page, int codeDigitCount, WriteTarget target) {
     Image& c = target.config;
 
-    StoreText(c, mem::ObjectNumber, page.objectNumber);
-    StoreText(c, mem::ReceiverNumber, page.receiverNumber);
-    StoreText(c, mem::LineNumber, page.lineNumber);
+    StoreObjectTexts(c, page);
     queueSpan(target, mem::ObjectNumber, mem::LineNumber);
-
-    StoreText(c, mem::IpAddress1, page.ipAddress1);
-    StoreText(c, mem::IpPort1, page.ipPort1);
-    StoreTerminatedText(c, mem::ApnName, page.apn);
-    StoreTerminatedText(c, mem::GprsUser, page.gprsUser);
-    StoreTerminatedText(c, mem::GprsPassword, page.gprsPassword);
-    StoreText(c, mem::IpAddress2, page.ipAddress2);
-    StoreText(c, mem::IpPort2, page.ipPort2);
     queueSpan(target, mem::IpPort1, mem::IpAddress1);
     queueField(target, mem::ApnName);
     queueSpan(target, mem::GprsUser, mem::GprsPassword);
@@ -60,21 +50,12 @@ void StoreObjectPage(const ObjectPageValues& page, int codeDigitCount, WriteTarg
     StoreByte(c, mem::OptionFlags, options);
     queueField(target, mem::OptionFlags);
 
-    const unsigned poll = unsigned(std::clamp(page.pollTime, 0, 0xFFFF));
-    const std::array<std::uint8_t, 2> pollBytes{std::uint8_t(poll & 0xFF), std::uint8_t(poll >> 8)};
-    StoreField(c, mem::PollTime.address, pollBytes.data(), 2, 2);
+    StoreObjectTiming(c, page);
     queueField(target, mem::PollTime);
-    // Each attempt count has a nibble of its own; out-of-range values must not
-    // spill into the other one.
-    const int attempts1 = std::clamp(page.ipAttempts1, 1, 16) - 1;
-    const int attempts2 = std::clamp(page.ipAttempts2, 1, 16) - 1;
-    StoreByte(c, mem::IpAttempts, std::uint8_t(attempts1 + 16 * attempts2));
-    StoreByte(c, mem::IpAttemptTime, page.ipAttemptTime);
     queueSpan(target, mem::IpAttempts, mem::IpAttemptTime);
 
-    StoreText(c, mem::SimPin, page.pin);
+    StoreModulePin(c, page);
     StoreByte(c, mem::SecondIpMode, page.secondIpMode);
-    if (!page.pinOn || page.pin.size() != 4) c[mem::SimPin.address] = 0xFF;
     queueSpan(target, mem::SimPin, mem::SecondIpMode);
 }
 
