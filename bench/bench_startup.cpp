@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <sys/resource.h>
 
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 
 namespace {
 class ShownWatcher : public QObject {
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const qint64 appReady = clock.nsecsElapsed();
 
-    TForm1 window;
+    MainWindow window;
     const qint64 constructed = clock.nsecsElapsed();
     ShownWatcher watcher(clock);
     window.installEventFilter(&watcher);

@@ -41,7 +41,7 @@ void PanelStatusBar::paintEvent(QPaintEvent*) {
     painter.setFont(font);
     int left = 0;
     for (int i = 0; i < kPanelCount; ++i) {
-        // The last panel takes the rest of the bar, as the original's did.
+        // The last panel takes the rest of the bar, so a wider window leaves no gap.
         const int width = i == kPanelCount - 1 ? qMax(kWidths[i], this->width() - left) : kWidths[i];
         const QRect rect(left, 0, width, height());
         painter.setPen(palette().color(QPalette::Mid));

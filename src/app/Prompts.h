@@ -11,7 +11,7 @@
 // answer is recorded as unexpected, answers Cancel (or no file) and issues the
 // warning "Unexpected prompt: ...". pendingAnswers() tells whether a test left
 // answers unused; endScript() returns to real dialogs.
-// Modal dialogs of the program's own (TForm2, TPasswordDlg, ...) run through
+// Modal dialogs of the program's own (GsmNumberDialog, PasswordDialog, ...) run through
 // execDialog(): scripted, the dialog is shown without a modal loop and the
 // callback queued with setNextDialog() fills its fields and returns the result
 // (QDialog::Accepted or Rejected), as the user's OK or Cancel would.

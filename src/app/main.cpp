@@ -2,7 +2,7 @@
 #include <exception>
 
 #include "app/Prompts.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     try {
         // The main window creates the pages and the nine dialogs in their fixed
         // order; closing it ends the program without a question.
-        TForm1 window;
+        MainWindow window;
         window.show();
         return app.exec();
     } catch (const std::exception& e) {

@@ -41,8 +41,8 @@ SideFileRead ReadSideFile(const std::filesystem::path& path, SideList& lines);
 
 // What the window must refresh after the first engine tick.
 struct SideFilesLoad {
-    std::optional<int> portNumber;   // UpDown1 of TForm4, when param2's line 0 is a number
-    bool zoneTypesLoaded = false;    // refill ComboBox10 and Memo1 of TForm5
+    std::optional<int> portNumber;   // UpDown1 of PortDialog, when param2's line 0 is a number
+    bool zoneTypesLoaded = false;    // refill ComboBox10 and Memo1 of ZoneEventDialog
     bool deviceTypesLoaded = false;  // refill ComboBox7
 };
 
@@ -62,6 +62,6 @@ std::optional<int> LoadPortFile(const std::filesystem::path& programDirectory, S
 bool SavePortFile(const std::filesystem::path& programDirectory, SideLists& lists, std::u16string_view typedText);
 
 // Items for the widgets.
-SideList ZoneTypeNames(const SideLists& lists);     // ComboBox10 of TForm5: field 1 of each zone type
-SideList ZoneTypeCidCodes(const SideLists& lists);  // Memo1 of TForm5: field 2, on the same line index
+SideList ZoneTypeNames(const SideLists& lists);     // ComboBox10 of ZoneEventDialog: field 1 of each zone type
+SideList ZoneTypeCidCodes(const SideLists& lists);  // Memo1 of ZoneEventDialog: field 2, on the same line index
 SideList DeviceTypeItems(const SideLists& lists);   // ComboBox7: field 1 + " . Адрес " + field 2

@@ -20,7 +20,7 @@ std::string toAscii(std::u16string_view text);  // non-ASCII characters become '
 // Leading and trailing blanks (spaces, tabs, control characters) removed.
 std::u16string trimmed(std::u16string_view text);
 
-// Decimal number of a text, as the original's string-to-integer conversion
-// reads it: optional sign, digits only, no blanks. Empty optional when the
+// Decimal number of a text, read strictly: optional sign, digits only, no
+// blanks. Empty optional when the
 // text is not a number or does not fit in 64 bits.
 std::optional<std::int64_t> parseDecimal(std::u16string_view text);

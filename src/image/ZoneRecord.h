@@ -1,5 +1,5 @@
 #pragma once
-// The two editors of TForm5 as plain values: the zone editor (one zone's
+// The two editors of ZoneEventDialog as plain values: the zone editor (one zone's
 // record spread over eight tables of ReceivedImage) and the Contact ID event
 // editor (one 12-byte entry of the event routing table). The dialog shows a
 // state, the user changes it, and OK applies it back.

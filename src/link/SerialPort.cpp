@@ -75,7 +75,7 @@ PortOpenResult SerialPort::open(int portNumber) {
                          port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!applied) {
         port_.clearError();
-        return PortOpenResult::DcbSetError;  // the port stays open, as the original's handle did
+        return PortOpenResult::DcbSetError;  // the port stays open: the next command reopens it
     }
 
     // A pseudo-terminal has no modem lines; failing to raise them changes nothing.

@@ -18,8 +18,8 @@
 #include "pages/KeyValueGrid.h"
 #include "pages/PageText.h"
 #include "pages/RadioGroup.h"
-#include "pages/TForm3.h"
-#include "pages/TForm7.h"
+#include "pages/RearmCodeDialog.h"
+#include "pages/UserCodeDialog.h"
 #include "pages/UpDown.h"
 
 namespace {
@@ -153,7 +153,7 @@ CodesPage::CodesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
     connect(ComboBox9, &QComboBox::currentIndexChanged, this, &CodesPage::ComboBox9Change);
 }
 
-void CodesPage::setDialogs(TForm7* codeDialog, TForm3* rearmDialog) {
+void CodesPage::setDialogs(UserCodeDialog* codeDialog, RearmCodeDialog* rearmDialog) {
     form7_ = codeDialog;
     form3_ = rearmDialog;
     if (form7_) setTypingLimit(form7_->Edit1, sixDigits() ? 6 : 4);

@@ -1,9 +1,9 @@
 #pragma once
 // Tab "Коды и Разделы": the 24 user codes and code 99 (ValueListEditor9, edited
-// through TForm7, which changes the partition masks and bypass flags in
+// through UserCodeDialog, which changes the partition masks and bypass flags in
 // ReceivedImage itself), the code length (RadioGroup1 mirrored by the hidden
 // ComboBox9), the object number of each partition (ValueListEditor6), the
-// hidden re-arm codes (ValueListEditor4 with TForm3 and CheckListBox1), the
+// hidden re-arm codes (ValueListEditor4 with RearmCodeDialog and CheckListBox1), the
 // hidden code digit count (Edit3 / UpDown3) and the write button SpeedButton14.
 //
 // Tests queue a dialog answer with Prompts::setNextDialog and call
@@ -22,8 +22,8 @@ class QToolButton;
 class CheckListBox;
 class KeyValueGrid;
 class RadioGroup;
-class TForm3;
-class TForm7;
+class RearmCodeDialog;
+class UserCodeDialog;
 class UpDown;
 
 class CodesPage : public QWidget, public SettingsPage {
@@ -32,7 +32,7 @@ public:
     static constexpr int kCode99Row = 24;
 
     CodesPage(Image& received, QWidget* parent = nullptr);
-    void setDialogs(TForm7* codeDialog, TForm3* rearmDialog);
+    void setDialogs(UserCodeDialog* codeDialog, RearmCodeDialog* rearmDialog);
 
     void showValues(const PageValues& pages) override;
     void collectValues(PageValues& pages) const override;
@@ -63,7 +63,7 @@ public:
 
 private:
     Image& received_;
-    TForm7* form7_ = nullptr;
-    TForm3* form3_ = nullptr;
+    UserCodeDialog* form7_ = nullptr;
+    RearmCodeDialog* form3_ = nullptr;
     int shownLength_ = 0;
 };

@@ -29,7 +29,7 @@ EventLogPage::EventLogPage(QWidget* parent) : QWidget(parent) {
     ListView3->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView3->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView3->setWordWrap(false);
-    // The design's widths (100, 300, 100, 100) were set for a narrower font:
+    // Widths of 100, 300, 100, 100 suit only a narrower font:
     // the time gets what its text needs, the two numbers what their titles
     // need, and the description takes the rest, so that every column shows
     // beside the status panel without scrolling sideways. A description

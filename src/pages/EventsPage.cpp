@@ -15,7 +15,7 @@
 #include "image/ZoneRecord.h"
 #include "pages/CheckListBox.h"
 #include "pages/PageText.h"
-#include "pages/TForm5.h"
+#include "pages/ZoneEventDialog.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Tab "События" (never shown): the 30 Contact ID events of the routing table
-// in ListView1, each opened in TForm5's event mode by a double click; the
+// in ListView1, each opened in ZoneEventDialog's event mode by a double click; the
 // hidden indicator group "Индикация " (ComboBox3, ComboBox4, CheckListBox2);
 // and the write button SpeedButton10, enabled from the start. The page keeps
 // EventRouteTable, the working copy of the table, and change flags that tell
@@ -24,7 +24,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class CheckListBox;
-class TForm5;
+class ZoneEventDialog;
 
 class EventsPage : public QWidget, public SettingsPage {
     Q_OBJECT
@@ -32,7 +32,7 @@ public:
     static constexpr int kRows = 30;
 
     explicit EventsPage(QWidget* parent = nullptr);
-    void setDialog(TForm5* dialog) { form5_ = dialog; }
+    void setDialog(ZoneEventDialog* dialog) { form5_ = dialog; }
 
     void showValues(const PageValues& pages) override;
     void collectValues(PageValues& pages) const override;
@@ -60,7 +60,7 @@ public:
 private:
     void showRow(QTreeWidgetItem* item, const EventRouteRow& row);
 
-    TForm5* form5_ = nullptr;
+    ZoneEventDialog* form5_ = nullptr;
     std::array<std::uint8_t, 360> routeTable_{};  // EventRouteTable
     std::uint8_t ledPartitions_ = 0;              // the byte the write stores at 989
     EventPageChanges changes_;

@@ -15,7 +15,7 @@
 #include "image/MemoryMap.h"
 #include "pages/KeyValueGrid.h"
 #include "pages/PageText.h"
-#include "pages/TForm2.h"
+#include "pages/GsmNumberDialog.h"
 #include "pages/UpDown.h"
 
 namespace {
@@ -138,17 +138,17 @@ void GsmPage::ValueListEditor3EditButtonClick(int row) {
     const int slot = mem::gsmSlot(number);
     form2_->setWindowTitle(QStringLiteral("GSM номер %1").arg(number));
     form2_->Edit1->setText(numberOfCell(ValueListEditor3->value(row)));
-    form2_->ComboBox1->setCurrentIndex(TForm2::None);
+    form2_->ComboBox1->setCurrentIndex(GsmNumberDialog::None);
     form2_->UpDown1->setPosition(1);
     form2_->UpDown2->setPosition(1);
-    form2_->ComboBox1->setCurrentIndex(TForm2::itemOfFunction(functions[slot]));
+    form2_->ComboBox1->setCurrentIndex(GsmNumberDialog::itemOfFunction(functions[slot]));
     if (functions[slot] == 7) {
         form2_->UpDown1->setPosition(partitions[slot]);
         form2_->UpDown2->setPosition(codeNumbers[slot]);
     }
     if (Prompts::execDialog(form2_) != QDialog::Accepted) return;
     ValueListEditor3->setValue(row, form2_->Edit1->text());
-    functions[slot] = TForm2::functionOfItem(form2_->ComboBox1->currentIndex());
+    functions[slot] = GsmNumberDialog::functionOfItem(form2_->ComboBox1->currentIndex());
     if (functions[slot] == 7) {
         partitions[slot] = std::uint8_t(form2_->UpDown1->position());
         codeNumbers[slot] = std::uint8_t(form2_->UpDown2->position());

@@ -2,7 +2,7 @@
 // Tab "GSM номера": the ten numbers and the country code (ValueListEditor3),
 // the per-number working tables (function, partition, user code number),
 // the hidden input-alarm fields (ComboBox1/2, Edit1/2 with UpDown1/2) and the
-// write button SpeedButton12. The number dialog is TForm2; the key column
+// write button SpeedButton12. The number dialog is GsmNumberDialog; the key column
 // shows each number's function as a coloured suffix.
 //
 // Tests queue a dialog answer with Prompts::setNextDialog and call
@@ -19,7 +19,7 @@ class QGroupBox;
 class QLineEdit;
 class QToolButton;
 class KeyValueGrid;
-class TForm2;
+class GsmNumberDialog;
 class UpDown;
 
 class GsmPage : public QWidget, public SettingsPage {
@@ -28,12 +28,12 @@ public:
     static constexpr int kCountryRow = 10;
 
     explicit GsmPage(QWidget* parent = nullptr);
-    void setDialog(TForm2* dialog) { form2_ = dialog; }
+    void setDialog(GsmNumberDialog* dialog) { form2_ = dialog; }
 
     void showValues(const PageValues& pages) override;
     void collectValues(PageValues& pages) const override;
 
-    // Opens TForm2 for grid row `row` (0..9: GSM numbers 1..10).
+    // Opens GsmNumberDialog for grid row `row` (0..9: GSM numbers 1..10).
     void ValueListEditor3EditButtonClick(int row);
     // Redraws the key of every number row from its function code.
     void ValueListEditor3DrawCell();
@@ -60,5 +60,5 @@ public:
     std::array<std::uint8_t, 10> codeNumbers{};
 
 private:
-    TForm2* form2_ = nullptr;
+    GsmNumberDialog* form2_ = nullptr;
 };

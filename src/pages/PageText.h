@@ -25,7 +25,7 @@ class QDialog;
 class QHBoxLayout;
 class QPushButton;
 
-// OK and Cancel of the program's dialogs: named as the design names them,
+// OK and Cancel of the program's dialogs: named by the caller,
 // right-aligned in one row, OK the default button, wired to accept and reject.
 struct DialogButtons {
     QPushButton* ok;
@@ -38,7 +38,7 @@ DialogButtons makeDialogButtons(QDialog* dialog, const char* okName, const char*
 class UpDown;
 
 // A page's number edit with its up-down: the edit named and sized, the up-down
-// named, bounded and stepped as the design says, and both side by side.
+// named, bounded and stepped as the caller says, and both side by side.
 QLineEdit* numberEdit(QWidget* parent, const char* name, int width);
 UpDown* namedUpDown(QLineEdit* edit, int min, int max, int position, QWidget* parent, const char* name,
                     int increment = 1);

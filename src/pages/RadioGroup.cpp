@@ -14,7 +14,7 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, int col
     for (int i = 0; i < items.size(); ++i) {
         auto* b = new QRadioButton(items[i], this);
         group_->addButton(b, i);
-        // Filled column by column, as the original's radio groups are.
+        // Filled column by column: item order reads down the first column first.
         grid->addWidget(b, i % qMax(1, rows), i / qMax(1, rows));
     }
     connect(group_, &QButtonGroup::idClicked, this, &RadioGroup::itemClicked);

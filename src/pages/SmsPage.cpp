@@ -17,8 +17,8 @@
 #include "image/SystemEvents.h"
 #include "pages/KeyValueGrid.h"
 #include "pages/PageText.h"
-#include "pages/TForm10.h"
-#include "pages/TForm9.h"
+#include "pages/GsmSelectionDialog.h"
+#include "pages/SmsTextDialog.h"
 
 const std::array<const char16_t*, SmsPage::kEvents> SmsPage::kEventLabels = {
     u"Снятие", u"Взятие", u"Откл. 220В", u"Вкл. 220В", u"Неиспр. АКБ", u"Восст. АКБ", u"Прибор Откр.", u"Прибор Закр.",
@@ -122,7 +122,7 @@ SmsPage::SmsPage(Image& received, QWidget* parent) : QWidget(parent), received_(
 void SmsPage::ValueListEditor5EditButtonClick(int row) {
     if (!form9_ || row < 0 || row >= kTexts) return;
     form9_->setWindowTitle(QStringLiteral("СМС №") + ValueListEditor5->key(row));
-    form9_->Edit1->setText(TForm9::fitUnits(ValueListEditor5->value(row)));
+    form9_->Edit1->setText(SmsTextDialog::fitUnits(ValueListEditor5->value(row)));
     if (Prompts::execDialog(form9_) != QDialog::Accepted) return;
     ValueListEditor5->setValue(row, form9_->Edit1->text());
 }
@@ -130,7 +130,7 @@ void SmsPage::ValueListEditor5EditButtonClick(int row) {
 void SmsPage::ValueListEditor5StringsChange(int row) {
     if (row < 0 || row >= kTexts) return;
     const QString value = ValueListEditor5->value(row);
-    const QString fitted = TForm9::fitUnits(value);
+    const QString fitted = SmsTextDialog::fitUnits(value);
     if (fitted != value) ValueListEditor5->setValue(row, fitted);
 }
 
@@ -152,7 +152,7 @@ void SmsPage::showValues(const PageValues& pages) {
     {
         const QSignalBlocker blockGrid(ValueListEditor5);
         for (int r = 0; r < kTexts; ++r)
-            ValueListEditor5->setValue(r, TForm9::fitUnits(toQt(v.texts[r])));
+            ValueListEditor5->setValue(r, SmsTextDialog::fitUnits(toQt(v.texts[r])));
     }
     for (int k = 0; k < kEvents; ++k) {
         {
@@ -172,7 +172,7 @@ void SmsPage::showValues(const PageValues& pages) {
 
 void SmsPage::collectValues(PageValues& pages) const {
     SmsPageValues& v = pages.sms;
-    for (int r = 0; r < kTexts; ++r) v.texts[r] = toU16(TForm9::fitUnits(ValueListEditor5->value(r)));
+    for (int r = 0; r < kTexts; ++r) v.texts[r] = toU16(SmsTextDialog::fitUnits(ValueListEditor5->value(r)));
     v.reserveFlags = 0;
     for (int k = 0; k < kEvents; ++k) {
         v.systemEventRecipients[k] = toU16(eventEdits[k]->text());

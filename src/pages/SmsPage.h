@@ -1,7 +1,7 @@
 #pragma once
 // Tab "SMS сообщения": the twenty SMS texts (ValueListEditor5, edited through
-// TForm9), the GSM numbers that receive an SMS for each of the eight system
-// events (edits Edit15..Edit22 chosen through TForm10, which changes
+// SmsTextDialog), the GSM numbers that receive an SMS for each of the eight system
+// events (edits Edit15..Edit22 chosen through GsmSelectionDialog, which changes
 // ReceivedImage in place), the "Резерв" boxes CheckBox6..CheckBox13, the SMS
 // reserve number ComboBox19 and the write button SpeedButton11. The eight
 // combo boxes ComboBox10..ComboBox17 exist but are never shown and carry
@@ -26,8 +26,8 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class KeyValueGrid;
-class TForm9;
-class TForm10;
+class SmsTextDialog;
+class GsmSelectionDialog;
 
 class SmsPage : public QWidget, public SettingsPage {
     Q_OBJECT
@@ -39,7 +39,7 @@ public:
 
     // `received` is the image the recipient dialog reads and changes (ReceivedImage).
     explicit SmsPage(Image& received, QWidget* parent = nullptr);
-    void setDialogs(TForm9* form9, TForm10* form10) {
+    void setDialogs(SmsTextDialog* form9, GsmSelectionDialog* form10) {
         form9_ = form9;
         form10_ = form10;
     }
@@ -81,6 +81,6 @@ public:
 
 private:
     Image& received_;
-    TForm9* form9_ = nullptr;
-    TForm10* form10_ = nullptr;
+    SmsTextDialog* form9_ = nullptr;
+    GsmSelectionDialog* form10_ = nullptr;
 };

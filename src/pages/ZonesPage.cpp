@@ -23,7 +23,7 @@
 #include "pages/KeyValueGrid.h"
 #include "pages/PageText.h"
 #include "pages/RadioGroup.h"
-#include "pages/TForm5.h"
+#include "pages/ZoneEventDialog.h"
 #include "pages/UpDown.h"
 
 namespace {

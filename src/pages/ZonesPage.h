@@ -1,7 +1,7 @@
 #pragma once
 // Tab "Характеристики": everything sits in the group "Настройки режима
 // работы". The zone grid ValueListEditor8 ("Характеристики зон ", rows
-// "№ 1" .. "№ 32") opens TForm5 in zone mode, which changes the zone's tables
+// "№ 1" .. "№ 32") opens ZoneEventDialog in zone mode, which changes the zone's tables
 // in ReceivedImage at once; SpeedButton18 writes them. The operating mode
 // (outputs 1 and 2 with their partitions or siren pattern, the entry, exit
 // and siren timers, the buzzer, the trigger count, and the hidden first zone
@@ -27,14 +27,14 @@ class QToolButton;
 class CheckListBox;
 class KeyValueGrid;
 class RadioGroup;
-class TForm5;
+class ZoneEventDialog;
 class UpDown;
 
 class ZonesPage : public QWidget, public SettingsPage {
     Q_OBJECT
 public:
     explicit ZonesPage(Image& received, QWidget* parent = nullptr);
-    void setDialog(TForm5* dialog) { form5_ = dialog; }
+    void setDialog(ZoneEventDialog* dialog) { form5_ = dialog; }
     // The window's ZoneTypeList ("name\tCID\ttype" lines); it outlives the page.
     void setZoneTypeList(const std::vector<std::u16string>* list) { zoneTypeList_ = list; }
 
@@ -84,6 +84,6 @@ private:
     void outputModeChange(QComboBox* mode, CheckListBox* partitions, RadioGroup* siren);
 
     Image& received_;
-    TForm5* form5_ = nullptr;
+    ZoneEventDialog* form5_ = nullptr;
     const std::vector<std::u16string>* zoneTypeList_ = nullptr;
 };

@@ -12,8 +12,8 @@
 #include "SimProcess.h"
 #include "app/Prompts.h"
 #include "support/PromptScript.h"
-#include "app/TForm1.h"
-#include "app/TPasswordDlg.h"
+#include "app/MainWindow.h"
+#include "app/PasswordDialog.h"
 #include "app/TraceMemo.h"
 #include "image/MemoryMap.h"
 #include "link/ModuleLink.h"
@@ -59,7 +59,7 @@ private slots:
 
 void TestRemoteWindow::readAndWriteThroughTheMenu() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     QCOMPARE(f.statusText(2), QStringLiteral("110313"));
     f.setStatus(1, QStringLiteral("old"));
     f.N18Click();
@@ -89,7 +89,7 @@ void TestRemoteWindow::readAndWriteThroughTheMenu() {
 
     // "Считать / Настройки модуля" while the server is active: the remote read.
     Prompts::setNextDialog([&](QDialog* d) {
-        static_cast<TPasswordDlg*>(d)->Password->setText(QString::number(passwordOf(memory)));
+        static_cast<PasswordDialog*>(d)->Password->setText(QString::number(passwordOf(memory)));
         return int(QDialog::Accepted);
     });
     f.N8Click();
@@ -132,7 +132,7 @@ void TestRemoteWindow::readAndWriteThroughTheMenu() {
 
 void TestRemoteWindow::writeWithNoModuleEndsAsForASilentOne() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     f.N18Click();
     QVERIFY(f.serverActive());
     Prompts::setNextAnswer(Prompts::Answer::Ok);
@@ -155,7 +155,7 @@ void TestRemoteWindow::portHeldByAnotherProgram() {
     QTcpServer other;
     QVERIFY(other.listen(QHostAddress::LocalHost, 0));
     Window w(other.serverPort());
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     Prompts::setNextAnswer(Prompts::Answer::Ok);
     f.N18Click();
     QVERIFY(!f.serverActive());

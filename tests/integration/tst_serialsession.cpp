@@ -21,8 +21,8 @@
 
 #include "SimSerialLine.h"
 #include "app/Prompts.h"
-#include "app/TForm1.h"
-#include "app/TPasswordDlg.h"
+#include "app/MainWindow.h"
+#include "app/PasswordDialog.h"
 #include "image/MemoryMap.h"
 #include "pages/CheckListBox.h"
 #include "pages/CodesPage.h"
@@ -31,10 +31,10 @@
 #include "pages/ObjectPage.h"
 #include "pages/SettingsTabPage.h"
 #include "pages/SmsPage.h"
-#include "pages/TForm2.h"
-#include "pages/TForm5.h"
-#include "pages/TForm7.h"
-#include "pages/TForm9.h"
+#include "pages/GsmNumberDialog.h"
+#include "pages/ZoneEventDialog.h"
+#include "pages/UserCodeDialog.h"
+#include "pages/SmsTextDialog.h"
 #include "pages/UpDown.h"
 #include "pages/ZonesPage.h"
 #include "support/PromptScript.h"
@@ -59,12 +59,12 @@ public:
         portFile.close();
         if (!line.start(1)) return false;
 
-        TForm1::Options o;
+        MainWindow::Options o;
         o.serial = &line.serial;
         o.runTimers = false;
         o.programDirectory = line.sim.directory();
         o.biasMinutes = -180;  // GMT+03:00
-        form = std::make_unique<TForm1>(o);
+        form = std::make_unique<MainWindow>(o);
         return true;
     }
 
@@ -83,7 +83,7 @@ public:
     }
 
     SimSerialLine line;
-    std::unique_ptr<TForm1> form;  // destroyed before the line it talks through
+    std::unique_ptr<MainWindow> form;  // destroyed before the line it talks through
 };
 
 // A field of the module as it must read after a write.
@@ -95,8 +95,8 @@ struct Change {
 // One page's edit through its widgets and dialogs, and its write button.
 struct PageWrite {
     const char* what;
-    std::function<void(TForm1&)> edit;
-    std::function<QAbstractButton*(TForm1&)> button;
+    std::function<void(MainWindow&)> edit;
+    std::function<QAbstractButton*(MainWindow&)> button;
     bool asks;  // "Сохранить изменения ?"
     std::vector<Change> changes;
 };
@@ -139,45 +139,45 @@ void editThroughDialog(KeyValueGrid* grid, int row, std::function<void(Dialog&)>
 std::vector<PageWrite> installerEdits() {
     std::vector<PageWrite> edits;
     edits.push_back({"Объект: object number",
-                     [](TForm1& f) { f.objectPage->ValueListEditor1->item(0, 1)->setText(QStringLiteral("4321")); },
-                     [](TForm1& f) { return f.objectPage->SpeedButton9; },
+                     [](MainWindow& f) { f.objectPage->ValueListEditor1->item(0, 1)->setText(QStringLiteral("4321")); },
+                     [](MainWindow& f) { return f.objectPage->SpeedButton9; },
                      true,
                      {{mem::ObjectNumber, text("4321", mem::ObjectNumber.size)}}});
-    edits.push_back({"GSM номера: number 4 through TForm2",
-                     [](TForm1& f) {
-                         editThroughDialog<TForm2>(f.gsmPage->ValueListEditor3, 3,
-                                                   [](TForm2& d) { d.Edit1->setText(QStringLiteral("9998887766")); });
+    edits.push_back({"GSM номера: number 4 through GsmNumberDialog",
+                     [](MainWindow& f) {
+                         editThroughDialog<GsmNumberDialog>(f.gsmPage->ValueListEditor3, 3,
+                                                   [](GsmNumberDialog& d) { d.Edit1->setText(QStringLiteral("9998887766")); });
                      },
-                     [](TForm1& f) { return f.gsmPage->SpeedButton12; },
+                     [](MainWindow& f) { return f.gsmPage->SpeedButton12; },
                      true,
                      {{mem::gsmNumber(4), text("9998887766", 10)}}});
-    edits.push_back({"Коды и Разделы: user code 4 with partition 3 through TForm7",
-                     [](TForm1& f) {
-                         editThroughDialog<TForm7>(f.codesPage->ValueListEditor9, 3, [](TForm7& d) {
+    edits.push_back({"Коды и Разделы: user code 4 with partition 3 through UserCodeDialog",
+                     [](MainWindow& f) {
+                         editThroughDialog<UserCodeDialog>(f.codesPage->ValueListEditor9, 3, [](UserCodeDialog& d) {
                              d.Edit1->setText(QStringLiteral("9876"));
                              d.CheckListBox1->toggle(2);
                          });
                      },
-                     [](TForm1& f) { return f.codesPage->SpeedButton14; },
+                     [](MainWindow& f) { return f.codesPage->SpeedButton14; },
                      true,
                      // Six packed digits, the first in the low nibble; a four-digit code ends in zeros.
                      {{mem::userCode(4), bytes({0x89, 0x67, 0x00})}, {mem::codePartitions(4), bytes({0x04})}}});
-    edits.push_back({"SMS сообщения: text 8 through TForm9",
-                     [](TForm1& f) {
-                         editThroughDialog<TForm9>(f.smsPage->ValueListEditor5, 7,
-                                                   [](TForm9& d) { d.Edit1->setText(QStringLiteral("Открыто")); });
+    edits.push_back({"SMS сообщения: text 8 through SmsTextDialog",
+                     [](MainWindow& f) {
+                         editThroughDialog<SmsTextDialog>(f.smsPage->ValueListEditor5, 7,
+                                                   [](SmsTextDialog& d) { d.Edit1->setText(QStringLiteral("Открыто")); });
                      },
-                     [](TForm1& f) { return f.smsPage->SpeedButton11; },
+                     [](MainWindow& f) { return f.smsPage->SpeedButton11; },
                      true,
                      {{mem::smsText(8), smsText(QStringLiteral("Открыто"))}}});
-    edits.push_back({"Характеристики: zone 5 through TForm5",
-                     [](TForm1& f) {
-                         editThroughDialog<TForm5>(f.zonesPage->ValueListEditor8, 4, [](TForm5& d) {
+    edits.push_back({"Характеристики: zone 5 through ZoneEventDialog",
+                     [](MainWindow& f) {
+                         editThroughDialog<ZoneEventDialog>(f.zonesPage->ValueListEditor8, 4, [](ZoneEventDialog& d) {
                              d.ComboBox10->setCurrentIndex(d.ComboBox10->findText(QStringLiteral("Объём")));
                              d.UpDown1->setPosition(3);
                          });
                      },
-                     [](TForm1& f) { return f.zonesPage->SpeedButton18; },
+                     [](MainWindow& f) { return f.zonesPage->SpeedButton18; },
                      true,
                      // Type 2 of "paramp" with the siren its pick sets, and the type's Contact ID
                      // code 132; partitions count from 0.
@@ -185,24 +185,24 @@ std::vector<PageWrite> installerEdits() {
                       {mem::zoneEventCode(5), bytes({0x01, 0x32})},
                       {mem::zonePartition(5), bytes({2})}}});
     edits.push_back({"Характеристики: siren timer",
-                     [](TForm1& f) { f.zonesPage->UpDown11->setPosition(90); },
-                     [](TForm1& f) { return f.zonesPage->SpeedButton13; },
+                     [](MainWindow& f) { f.zonesPage->UpDown11->setPosition(90); },
+                     [](MainWindow& f) { return f.zonesPage->SpeedButton13; },
                      true,
                      // Output 1 is in a siren mode, whose partition checks the page clears on
                      // every read: the first write of the page stores them cleared.
                      {{mem::SirenTime, bytes({90})}, {mem::outputPartitions(1), bytes({0})}}});
     edits.push_back({"Настройки: a device added",
-                     [](TForm1& f) {
+                     [](MainWindow& f) {
                          SettingsTabPage* p = f.settingsTabPage;
                          p->ComboBox7->setCurrentIndex(p->ComboBox7->findText(QStringLiteral("Клавиатура 3 . Адрес 3")));
                          p->SpeedButton15->click();
                      },
-                     [](TForm1& f) { return f.settingsTabPage->SpeedButton16; },
+                     [](MainWindow& f) { return f.settingsTabPage->SpeedButton16; },
                      true,
                      {{mem::DeviceAddresses, bytes({1, 2, 5, 3}) + QByteArray(12, char(0xFF))}}});
     edits.push_back({"Настройки: NTP interval",
-                     [](TForm1& f) { f.settingsTabPage->UpDown10->setPosition(12); },
-                     [](TForm1& f) { return f.settingsTabPage->SpeedButton17; },
+                     [](MainWindow& f) { f.settingsTabPage->UpDown10->setPosition(12); },
+                     [](MainWindow& f) { return f.settingsTabPage->SpeedButton17; },
                      false,
                      {{mem::NtpInterval, bytes({12})}}});
     return edits;
@@ -259,7 +259,7 @@ private:
 };
 
 void TestSerialSession::writeAndCheck(Session& s, const PageWrite& page) {
-    TForm1& f = *s.form;
+    MainWindow& f = *s.form;
     const char* what = page.what;
     QAbstractButton* button = page.button(f);
     const bool asks = page.asks;
@@ -285,14 +285,14 @@ void TestSerialSession::writeAndCheck(Session& s, const PageWrite& page) {
 void TestSerialSession::readEditEveryPageAndWrite() {
     Session s;
     QVERIFY(s.start());
-    TForm1& f = *s.form;
+    MainWindow& f = *s.form;
     const QByteArray original = s.line.moduleMemory();
     QCOMPARE(original.size(), int(kImageSize));
 
     // "Считать / Настройки модуля" with the password field left empty: the
     // module's 0xFFFF.
     Prompts::setNextDialog([](QDialog* d) {
-        static_cast<TPasswordDlg*>(d)->Password->clear();
+        static_cast<PasswordDialog*>(d)->Password->clear();
         return int(QDialog::Accepted);
     });
     f.N8Click();

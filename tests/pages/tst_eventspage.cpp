@@ -1,6 +1,6 @@
-// The hidden "События" page: the Contact ID list, the event editor (TForm5 in
+// The hidden "События" page: the Contact ID list, the event editor (ZoneEventDialog in
 // event mode), the change flags and what a write of them queues, and the
-// reference list TForm6.
+// reference list ContactIdReference.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,8 +20,8 @@
 #include "image/PageWrites.h"
 #include "pages/CheckListBox.h"
 #include "pages/EventsPage.h"
-#include "pages/TForm5.h"
-#include "pages/TForm6.h"
+#include "pages/ZoneEventDialog.h"
+#include "pages/ContactIdReference.h"
 
 namespace {
 
@@ -50,15 +50,15 @@ struct Fixture {
         return parts.join(' ');
     }
     // Opens row `row` and confirms the editor after `edit`.
-    void editRow(int row, const std::function<void(TForm5*)>& edit, bool ok = true) {
+    void editRow(int row, const std::function<void(ZoneEventDialog*)>& edit, bool ok = true) {
         page.ListView1->setCurrentItem(page.ListView1->topLevelItem(row));
         Prompts::setNextDialog([edit, ok](QDialog* d) {
-            edit(static_cast<TForm5*>(d));
+            edit(static_cast<ZoneEventDialog*>(d));
             return int(ok ? QDialog::Accepted : QDialog::Rejected);
         });
         page.ListView1DblClick();
     }
-    TForm5 form5;
+    ZoneEventDialog form5;
     EventsPage page;
 };
 
@@ -138,8 +138,8 @@ void TestEventsPage::rowsShowTheTable() {
 void TestEventsPage::eventEditorLoadsAndStores() {
     Fixture f;
     bool loaded = false;
-    f.editRow(12, [&](TForm5* e) {
-        loaded = e->mode() == TForm5::Mode::Event && e->GroupBox7->isHidden() && !e->GroupBox5->isHidden() &&
+    f.editRow(12, [&](ZoneEventDialog* e) {
+        loaded = e->mode() == ZoneEventDialog::Mode::Event && e->GroupBox7->isHidden() && !e->GroupBox5->isHidden() &&
                  !e->GroupBox6->isHidden() && e->GroupBox2->isHidden() && e->CheckListBox1->isHidden() &&
                  !e->ComboBox3->isHidden() && e->windowTitle() == QStringLiteral("Код Contact ID 112") &&
                  e->Edit1->text() == QStringLiteral("112") && e->Edit1->maxLength() == 3 &&
@@ -169,7 +169,7 @@ void TestEventsPage::eventEditorLoadsAndStores() {
     std::fill_n(pages.events.routeTable.data() + 12 * 29 + 3, 9, std::uint8_t(0xFF));
     f.page.showValues(pages);
     int selected = 0;
-    f.editRow(29, [&](TForm5* e) {
+    f.editRow(29, [&](ZoneEventDialog* e) {
         for (QComboBox* c : {e->ComboBox1, e->ComboBox2, e->ComboBox3, e->ComboBox4, e->ComboBox5, e->ComboBox6,
                              e->ComboBox7, e->ComboBox8, e->ComboBox9})
             selected += c->currentIndex() >= 0;
@@ -181,7 +181,7 @@ void TestEventsPage::eventEditorLoadsAndStores() {
 void TestEventsPage::eventEditorCancelAndNoSelection() {
     Fixture f;
     const QByteArray before = entry(f.page, 3);
-    f.editRow(3, [](TForm5* e) { e->ComboBox1->setCurrentIndex(2); }, false);
+    f.editRow(3, [](ZoneEventDialog* e) { e->ComboBox1->setCurrentIndex(2); }, false);
     QCOMPARE(entry(f.page, 3), before);
     QVERIFY(!f.page.changes().table);
 
@@ -205,7 +205,7 @@ void TestEventsPage::writeByRowGroups() {
     QFETCH(QList<int>, rows);
     QFETCH(QString, jobs);
     Fixture f;
-    for (int row : rows) f.editRow(row, [](TForm5* e) { e->ComboBox1->setCurrentIndex(1); });
+    for (int row : rows) f.editRow(row, [](ZoneEventDialog* e) { e->ComboBox1->setCurrentIndex(1); });
     QCOMPARE(f.jobsAfterWrite(), jobs);
     // The write's own clearing leaves nothing for the next one.
     f.page.clearChangeFlags();
@@ -232,7 +232,7 @@ void TestEventsPage::indicationFlags() {
 
 void TestEventsPage::readStartEmptiesTheList() {
     Fixture f;
-    f.editRow(0, [](TForm5*) {});
+    f.editRow(0, [](ZoneEventDialog*) {});
     QVERIFY(f.page.changes().table);
     f.page.readStarted();
     QCOMPARE(f.page.ListView1->topLevelItemCount(), 0);
@@ -245,7 +245,7 @@ void TestEventsPage::readStartEmptiesTheList() {
 }
 
 void TestEventsPage::codeListWindow() {
-    TForm6 form;
+    ContactIdReference form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Form6"));
     QCOMPARE(form.size(), QSize(570, 400));
     const QString text = form.RichEdit1->toPlainText();

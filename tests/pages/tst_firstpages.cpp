@@ -13,7 +13,7 @@
 
 #include "app/Prompts.h"
 #include "support/PromptScript.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "image/MemoryMap.h"
 #include "link/LinkState.h"
 #include "link/ModuleLink.h"
@@ -24,8 +24,8 @@
 #include "pages/ObjectPage.h"
 #include "pages/PageText.h"
 #include "pages/RadioGroup.h"
-#include "pages/TForm2.h"
-#include "pages/TForm7.h"
+#include "pages/GsmNumberDialog.h"
+#include "pages/UserCodeDialog.h"
 #include "pages/UpDown.h"
 #include "support/FakeSerial.h"
 #include "support/TestWindow.h"
@@ -90,7 +90,7 @@ void TestFirstPages::writePatternStopsOnPortFailureAndCancel_data() {
 void TestFirstPages::writePatternStopsOnPortFailureAndCancel() {
     QFETCH(int, page);
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     auto press = [&] {
         if (page == 0) f.objectPage->SpeedButton9->click();
         if (page == 1) f.gsmPage->SpeedButton12->click();
@@ -123,7 +123,7 @@ void TestFirstPages::writePatternStopsOnPortFailureAndCancel() {
 
 void TestFirstPages::objectPageWrite() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     ObjectPage& p = *f.objectPage;
     p.ValueListEditor1->setValue(0, QStringLiteral("123456"));
     p.ValueListEditor1->setValue(1, QStringLiteral("A1B2"));
@@ -254,7 +254,7 @@ void TestFirstPages::gsmDialogCodeControls() {
     QFETCH(int, item);
     QFETCH(bool, label);
     QFETCH(bool, code);
-    TForm2 dialog;
+    GsmNumberDialog dialog;
     QCOMPARE(dialog.Label4->text(), QStringLiteral("Код:    99"));
     dialog.ComboBox1->setCurrentIndex(item);
     QCOMPARE(!dialog.Label4->isHidden(), label);
@@ -275,12 +275,12 @@ void TestFirstPages::gsmDialogEditsTheRowAndTables() {
     QCOMPARE(page.ValueListEditor3->keyDisplayText(2), QStringLiteral("GSM номер 3"));
 
     answerDialog([](QDialog* d) {
-        auto* dlg = static_cast<TForm2*>(d);
+        auto* dlg = static_cast<GsmNumberDialog*>(d);
         [&] { QCOMPARE(dlg->windowTitle(), QStringLiteral("GSM номер 3")); }();
         [&] { QCOMPARE(dlg->Edit1->text(), QStringLiteral("123")); }();
         [&] { QCOMPARE(dlg->ComboBox1->currentIndex(), 0); }();
         dlg->Edit1->setText(QStringLiteral("9001234567"));
-        dlg->ComboBox1->setCurrentIndex(TForm2::ArmDisarm);
+        dlg->ComboBox1->setCurrentIndex(GsmNumberDialog::ArmDisarm);
         dlg->UpDown2->setPosition(5);
     });
     page.ValueListEditor3->clickEditButton(2);
@@ -293,9 +293,9 @@ void TestFirstPages::gsmDialogEditsTheRowAndTables() {
 
     // Going to "Контроль" keeps the partition and code slots.
     answerDialog([](QDialog* d) {
-        auto* dlg = static_cast<TForm2*>(d);
+        auto* dlg = static_cast<GsmNumberDialog*>(d);
         [&] { QCOMPARE(dlg->UpDown2->position(), 5); }();
-        dlg->ComboBox1->setCurrentIndex(TForm2::Control);
+        dlg->ComboBox1->setCurrentIndex(GsmNumberDialog::Control);
     });
     page.ValueListEditor3->clickEditButton(2);
     QCOMPARE(page.functions[3], 1);
@@ -304,9 +304,9 @@ void TestFirstPages::gsmDialogEditsTheRowAndTables() {
 
     // Cancel changes nothing.
     answerDialog([](QDialog* d) {
-        auto* dlg = static_cast<TForm2*>(d);
+        auto* dlg = static_cast<GsmNumberDialog*>(d);
         dlg->Edit1->setText(QStringLiteral("000"));
-        dlg->ComboBox1->setCurrentIndex(TForm2::Service);
+        dlg->ComboBox1->setCurrentIndex(GsmNumberDialog::Service);
     }, false);
     page.ValueListEditor3->clickEditButton(2);
     QCOMPARE(page.ValueListEditor3->value(2), QStringLiteral("9001234567"));
@@ -315,14 +315,14 @@ void TestFirstPages::gsmDialogEditsTheRowAndTables() {
 
 void TestFirstPages::gsmPageWrite() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     GsmPage& page = *f.gsmPage;
     page.ValueListEditor3->setValue(0, QStringLiteral(" 111 , first"));
     page.ValueListEditor3->setValue(GsmPage::kCountryRow, QStringLiteral("7"));
     answerDialog([](QDialog* d) {
-        auto* dlg = static_cast<TForm2*>(d);
+        auto* dlg = static_cast<GsmNumberDialog*>(d);
         dlg->Edit1->setText(QStringLiteral("1010101010"));
-        dlg->ComboBox1->setCurrentIndex(TForm2::ArmDisarm);
+        dlg->ComboBox1->setCurrentIndex(GsmNumberDialog::ArmDisarm);
         dlg->UpDown2->setPosition(5);
     });
     page.ValueListEditor3EditButtonClick(9);  // GSM number 10: slot 0
@@ -358,7 +358,7 @@ void TestFirstPages::code99TakesOnePartition() {
     Window w;
     CodesPage& page = *w.form->codesPage;
     answerDialog([](QDialog* d) {
-        auto* dlg = static_cast<TForm7*>(d);
+        auto* dlg = static_cast<UserCodeDialog*>(d);
         dlg->CheckListBox1->toggle(1);  // "Раздел 2"
         dlg->CheckListBox1->toggle(4);  // "Раздел 5"
     });
@@ -370,7 +370,7 @@ void TestFirstPages::code99TakesOnePartition() {
 
 void TestFirstPages::codeDialogEditsReceivedImage() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     CodesPage& page = *f.codesPage;
     Image& r = f.ReceivedImage;
     r[mem::codePartitions(16).address] = 0x81;
@@ -380,7 +380,7 @@ void TestFirstPages::codeDialogEditsReceivedImage() {
 
     // The dialog opens on the image's values.
     answerDialog([](QDialog* d) {
-        auto* dlg = static_cast<TForm7*>(d);
+        auto* dlg = static_cast<UserCodeDialog*>(d);
         [&] { QCOMPARE(dlg->windowTitle(), QStringLiteral("Код 16")); }();
         [&] { QVERIFY(dlg->Edit1->isEnabled()); }();
         [&] { QVERIFY(dlg->CheckBox1->isChecked()); }();
@@ -393,12 +393,12 @@ void TestFirstPages::codeDialogEditsReceivedImage() {
     QCOMPARE(r[mem::CodeBypassLow.address + 1], 0);
 
     // Code 17's bypass is bit 0 of the high byte.
-    answerDialog([](QDialog* d) { static_cast<TForm7*>(d)->CheckBox1->setChecked(true); });
+    answerDialog([](QDialog* d) { static_cast<UserCodeDialog*>(d)->CheckBox1->setChecked(true); });
     page.ValueListEditor9->clickEditButton(16);
     QCOMPARE(r[mem::CodeBypassHigh.address], 0x01);
 
     answerDialog([](QDialog* d) {
-        auto* dlg = static_cast<TForm7*>(d);
+        auto* dlg = static_cast<UserCodeDialog*>(d);
         [&] { QVERIFY(!dlg->Edit1->isEnabled() && dlg->Edit1->text().isEmpty()); }();
         [&] { QVERIFY(dlg->CheckBox1->isChecked()); }();
         [&] { QCOMPARE(dlg->CheckListBox1->mask(), 0x04u); }();
@@ -407,7 +407,7 @@ void TestFirstPages::codeDialogEditsReceivedImage() {
     page.ValueListEditor9->clickEditButton(CodesPage::kCode99Row);
     QCOMPARE(r[mem::OptionFlags.address] & mem::kOptCode99Bypass, 0);
     // The change reaches a project file too, not only this page's write.
-    answerDialog([](QDialog* d) { static_cast<TForm7*>(d)->CheckListBox1->toggle(6); });
+    answerDialog([](QDialog* d) { static_cast<UserCodeDialog*>(d)->CheckListBox1->toggle(6); });
     page.ValueListEditor9->clickEditButton(CodesPage::kCode99Row);
     QCOMPARE(r[mem::Code99Partitions.address], 0x40);
     Prompts::setNextFileName(w.dir.filePath(QStringLiteral("codes.prg")));
@@ -418,7 +418,7 @@ void TestFirstPages::codeDialogEditsReceivedImage() {
     // Cancel leaves masks and flags as they were.
     const Image before = r;
     answerDialog([](QDialog* d) {
-        auto* dlg = static_cast<TForm7*>(d);
+        auto* dlg = static_cast<UserCodeDialog*>(d);
         dlg->CheckBox1->setChecked(true);
         dlg->CheckListBox1->toggle(7);
     }, false);
@@ -455,7 +455,7 @@ void TestFirstPages::codeLengthSwitch() {
     QCOMPARE(page.ValueListEditor9->value(3), QStringLiteral("567890"));
     // Opening that code in four-digit mode and pressing OK keeps all six.
     answerDialog([](QDialog* d) {
-        auto* dlg = static_cast<TForm7*>(d);
+        auto* dlg = static_cast<UserCodeDialog*>(d);
         [&] { QCOMPARE(dlg->Edit1->text(), QStringLiteral("567890")); }();
     });
     page.ValueListEditor9->clickEditButton(3);
@@ -468,7 +468,7 @@ void TestFirstPages::codeLengthSwitch() {
 
 void TestFirstPages::codesPageWrite() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     CodesPage& page = *f.codesPage;
     page.ValueListEditor9->setValue(0, QStringLiteral("1234"));
     page.ValueListEditor9->setValue(1, QStringLiteral("????"));

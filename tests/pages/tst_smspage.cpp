@@ -16,8 +16,8 @@
 #include "pages/CheckListBox.h"
 #include "pages/KeyValueGrid.h"
 #include "pages/SmsPage.h"
-#include "pages/TForm10.h"
-#include "pages/TForm9.h"
+#include "pages/GsmSelectionDialog.h"
+#include "pages/SmsTextDialog.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ namespace {
 // answer(); the caption of the last dialog shown is caption().
 struct Fixture {
     Image received{};
-    TForm9 form9;
-    TForm10 form10;
+    SmsTextDialog form9;
+    GsmSelectionDialog form10;
     SmsPage page{received};
     Fixture() { page.setDialogs(&form9, &form10); }
     static void answer(Prompts::DialogScript fill) { Prompts::setNextDialog(std::move(fill)); }
@@ -89,7 +89,7 @@ void TestSmsPage::textDialogSetsTheRowOnOkOnly() {
     Fixture f;
     f.page.ValueListEditor5->setValue(2, QStringLiteral("old"));
     f.answer([](QDialog* d) {
-        auto* form = static_cast<TForm9*>(d);
+        auto* form = static_cast<SmsTextDialog*>(d);
         if (form->Edit1->text() != QStringLiteral("old")) return int(QDialog::Rejected);
         form->Edit1->setText(QStringLiteral("Тревога"));
         return int(QDialog::Accepted);
@@ -99,7 +99,7 @@ void TestSmsPage::textDialogSetsTheRowOnOkOnly() {
     QCOMPARE(f.page.ValueListEditor5->value(2), QStringLiteral("Тревога"));
 
     f.answer([](QDialog* d) {
-        static_cast<TForm9*>(d)->Edit1->setText(QStringLiteral("changed"));
+        static_cast<SmsTextDialog*>(d)->Edit1->setText(QStringLiteral("changed"));
         return int(QDialog::Rejected);
     });
     f.page.ValueListEditor5EditButtonClick(2);
@@ -122,7 +122,7 @@ void TestSmsPage::textDialogTakesTenUnits() {
     QFETCH(QString, start);
     QFETCH(QString, inserted);
     QFETCH(QString, kept);
-    TForm9 form;
+    SmsTextDialog form;
     form.Edit1->setText(start);
     form.Edit1->end(false);
     form.Edit1->insert(inserted);
@@ -155,7 +155,7 @@ void TestSmsPage::recipientsChangeReceivedImageInPlace() {
     // "Снятие" owns the low nibble of the byte that "Взятие" shares.
     f.received[mem::systemSmsHigh(0).address] = 0x01;
     f.answer([](QDialog* d) {
-        auto* form = static_cast<TForm10*>(d);
+        auto* form = static_cast<GsmSelectionDialog*>(d);
         if (form->mask() != 0) return int(QDialog::Rejected);
         form->CheckListBox1->toggle(1);  // GSM 2
         form->CheckListBox1->toggle(9);  // GSM 10
@@ -170,7 +170,7 @@ void TestSmsPage::recipientsChangeReceivedImageInPlace() {
 
     // The dialog opens on what the image holds; Cancel changes nothing.
     f.answer([](QDialog* d) {
-        auto* form = static_cast<TForm10*>(d);
+        auto* form = static_cast<GsmSelectionDialog*>(d);
         if (form->mask() != 0x202) return int(QDialog::Accepted);
         form->setMask(0x3FF);
         return int(QDialog::Rejected);
@@ -186,7 +186,7 @@ void TestSmsPage::neighbouringEventsKeepTheirNibble() {
     SetSystemEventSelection(f.received, 6, 0x300);  // "Прибор Откр.": GSM 9 and 10
     SetSystemEventSelection(f.received, 7, 0x100);  // "Прибор Закр.": GSM 9
     f.answer([](QDialog* d) {
-        static_cast<TForm10*>(d)->setMask(0x201);
+        static_cast<GsmSelectionDialog*>(d)->setMask(0x201);
         return int(QDialog::Accepted);
     });
     f.page.Button6Click();  // "Прибор Откр."
@@ -196,7 +196,7 @@ void TestSmsPage::neighbouringEventsKeepTheirNibble() {
     QCOMPARE(f.received[1586], std::uint8_t(0x12));
 
     f.answer([](QDialog* d) {
-        static_cast<TForm10*>(d)->setMask(0x004);
+        static_cast<GsmSelectionDialog*>(d)->setMask(0x004);
         return int(QDialog::Accepted);
     });
     f.page.Button7Click();  // "Прибор Закр."
@@ -210,7 +210,7 @@ void TestSmsPage::clearAndOkEmptiesTheSelection() {
     Fixture f;
     SetSystemEventSelection(f.received, 0, 0x3FF);
     f.answer([](QDialog* d) {
-        auto* form = static_cast<TForm10*>(d);
+        auto* form = static_cast<GsmSelectionDialog*>(d);
         form->N1->trigger();  // "Очистить"
         return form->mask() == 0 ? int(QDialog::Accepted) : int(QDialog::Rejected);
     });

@@ -21,8 +21,8 @@
 
 #include "app/Prompts.h"
 #include "support/PromptScript.h"
-#include "app/TForm1.h"
-#include "app/TPasswordDlg.h"
+#include "app/MainWindow.h"
+#include "app/PasswordDialog.h"
 #include "image/MemoryMap.h"
 #include "image/SystemEvents.h"
 #include "link/ModuleLink.h"
@@ -31,8 +31,8 @@
 #include "pages/KeyValueGrid.h"
 #include "pages/SettingsTabPage.h"
 #include "pages/SmsPage.h"
-#include "pages/TForm10.h"
-#include "pages/TForm9.h"
+#include "pages/GsmSelectionDialog.h"
+#include "pages/SmsTextDialog.h"
 #include "pages/UpDown.h"
 #include "support/FakeSerial.h"
 #include "support/ImageBuilder.h"
@@ -49,7 +49,7 @@ struct Window : TestWindow {
     // A serial read of `module` through the fake line, as the user starts it.
     void serialRead(const Image& module) {
         Prompts::setNextDialog([](QDialog* d) {
-            static_cast<TPasswordDlg*>(d)->Password->clear();
+            static_cast<PasswordDialog*>(d)->Password->clear();
             return int(QDialog::Accepted);
         });
         form->N8Click();
@@ -104,13 +104,13 @@ private slots:
 
 void TestSmsSettingsLogWindow::pagesAndDialogsInPlace() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     QCOMPARE(f.smsPage->parentWidget(), f.TabSheet6);
     QCOMPARE(f.settingsTabPage->parentWidget(), f.TabSheet8);
     QCOMPARE(f.eventLogPage->parentWidget(), f.TabSheet9);
-    QCOMPARE(f.findChild<TForm9*>(QStringLiteral("TForm9")), f.Form9);
-    QCOMPARE(f.findChild<TForm10*>(QStringLiteral("TForm10")), f.Form10);
-    // Created last, in the design's order: TForm9 right before TForm10.
+    QCOMPARE(f.findChild<SmsTextDialog*>(QStringLiteral("@@SmsTextDialog@@")), f.Form9);
+    QCOMPARE(f.findChild<GsmSelectionDialog*>(QStringLiteral("@@GsmSelectionDialog@@")), f.Form10);
+    // Created last, in the window order: SmsTextDialog right before GsmSelectionDialog.
     const QObjectList children = f.children();
     QVERIFY(children.indexOf(f.PasswordDlg) < children.indexOf(f.Form9));
     QVERIFY(children.indexOf(f.Form9) < children.indexOf(f.Form10));
@@ -123,7 +123,7 @@ void TestSmsSettingsLogWindow::pagesAndDialogsInPlace() {
 
 void TestSmsSettingsLogWindow::firstTickFillsDeviceTypes() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     SettingsTabPage& page = *f.settingsTabPage;
     QCOMPARE(page.ComboBox7->currentText(), QStringLiteral("ComboBox7"));
     w.writeFile(QStringLiteral("paramd"), QByteArray("Keypad\t3\r\nRelay\t10\r\n"));
@@ -136,10 +136,10 @@ void TestSmsSettingsLogWindow::firstTickFillsDeviceTypes() {
 
 void TestSmsSettingsLogWindow::smsWrite() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     SmsPage& page = *f.smsPage;
     Prompts::setNextDialog([](QDialog* d) {
-        static_cast<TForm9*>(d)->Edit1->setText(QStringLiteral("Тревога"));
+        static_cast<SmsTextDialog*>(d)->Edit1->setText(QStringLiteral("Тревога"));
         return int(QDialog::Accepted);
     });
     page.ValueListEditor5->clickEditButton(0);
@@ -165,10 +165,10 @@ void TestSmsSettingsLogWindow::smsWrite() {
 
 void TestSmsSettingsLogWindow::recipientsTravelThroughReceivedImage() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     f.ReceivedImage.fill(0);
     Prompts::setNextDialog([](QDialog* d) {
-        auto* form = static_cast<TForm10*>(d);
+        auto* form = static_cast<GsmSelectionDialog*>(d);
         form->CheckListBox1->toggle(1);
         form->CheckListBox1->toggle(9);
         return int(QDialog::Accepted);
@@ -206,7 +206,7 @@ void TestSmsSettingsLogWindow::writesStopOnPortFailureOrCancel() {
     QFETCH(Command, command);
     QFETCH(Failure, failure);
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     f.eventLogPage->showValues([] {
         PageValues v;
         v.eventLog.resize(50);
@@ -233,7 +233,7 @@ void TestSmsSettingsLogWindow::writesStopOnPortFailureOrCancel() {
 
 void TestSmsSettingsLogWindow::devicesWrite() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     PageValues values;
     values.devices.rows = {{u"3", u"Keypad", u" ", false}, {u"10", {}, u"Да", true}};
     f.settingsTabPage->showValues(values);
@@ -247,7 +247,7 @@ void TestSmsSettingsLogWindow::devicesWrite() {
 
 void TestSmsSettingsLogWindow::deviceAddressThatIsNoNumber() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     // A "paramd" line without a TAB gives the address "FALSE".
     w.writeFile(QStringLiteral("paramd"), QByteArray("Keypad\t3\r\nNo address\r\n"));
     f.Timer2Timer();
@@ -267,7 +267,7 @@ void TestSmsSettingsLogWindow::deviceAddressThatIsNoNumber() {
 
 void TestSmsSettingsLogWindow::clockWriteAsksNothing() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     SettingsTabPage& page = *f.settingsTabPage;
     page.ComboBox18->setCurrentIndex(0);  // GMT+01:00
     page.DateTimePicker1->setDate(QDate(2012, 4, 12));
@@ -285,15 +285,15 @@ void TestSmsSettingsLogWindow::clockWriteAsksNothing() {
 void TestSmsSettingsLogWindow::clearJournal() {
     Window plain;
     QVERIFY(plain.form->eventLogPage->N13->isEnabled());  // enabled by the fixture's SpeedButton5Click
-    TForm1::Options o;
+    MainWindow::Options o;
     o.serial = &plain.serial;
     o.runTimers = false;
     o.programDirectory = plain.dir.path();
-    TForm1 fresh(o);
+    MainWindow fresh(o);
     QVERIFY(!fresh.eventLogPage->N13->isEnabled());
 
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     f.ConfigImage.fill(0x5A);
     Prompts::setNextAnswer(Prompts::Answer::Ok);
     f.eventLogPage->N13->trigger();
@@ -311,7 +311,7 @@ void TestSmsSettingsLogWindow::clearJournal() {
 
 void TestSmsSettingsLogWindow::readShowsJournalStatusAndDevices() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     const Image module = sampleModule();
     w.serialRead(module);
     QCOMPARE(f.statusText(1), QStringLiteral(" Чтение данных завершено"));
@@ -360,7 +360,7 @@ void TestSmsSettingsLogWindow::readShowsJournalStatusAndDevices() {
 
 void TestSmsSettingsLogWindow::projectFileCarriesThesePages() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     f.smsPage->ValueListEditor5->setValue(19, QStringLiteral("abc"));
     PageValues values;
     f.settingsTabPage->collectValues(values);

@@ -1,4 +1,4 @@
-// The "Характеристики" page with the zone editor TForm5 as an installer uses
+// The "Характеристики" page with the zone editor ZoneEventDialog as an installer uses
 // them: the grid, the editor's load, reactions and OK in ReceivedImage, and
 // the output modes as a decode leaves them and as the user picks them.
 
@@ -20,7 +20,7 @@
 #include "pages/CheckListBox.h"
 #include "pages/KeyValueGrid.h"
 #include "pages/RadioGroup.h"
-#include "pages/TForm5.h"
+#include "pages/ZoneEventDialog.h"
 #include "pages/UpDown.h"
 #include "pages/ZonesPage.h"
 #include "support/ImageBuilder.h"
@@ -48,7 +48,7 @@ struct Fixture {
         form5.fillZoneTypes(names, codes);
     }
     Image received{};
-    TForm5 form5;
+    ZoneEventDialog form5;
     ZonesPage page;
 };
 
@@ -143,7 +143,7 @@ void TestZonesPage::pageAtStart() {
 }
 
 void TestZonesPage::zoneTypesFillTheEditor() {
-    TForm5 form;
+    ZoneEventDialog form;
     // Before the zone type file: the built-in names, no codes.
     QCOMPARE(form.ComboBox10->count(), 5);
     QCOMPARE(form.ComboBox10->itemText(3), QStringLiteral("24х часовая"));
@@ -177,7 +177,7 @@ void TestZonesPage::zoneEditorLoadsAndStores() {
     const Image before = f.received;
     bool loadedAsExpected = false;
     Prompts::setNextDialog([&](QDialog* d) {
-        auto* e = static_cast<TForm5*>(d);
+        auto* e = static_cast<ZoneEventDialog*>(d);
         loadedAsExpected = e->windowTitle() == QStringLiteral("Зона № 3") && !e->GroupBox7->isHidden() &&
                            e->GroupBox5->isHidden() && e->ComboBox10->currentText() == QStringLiteral("Периметр") &&
                            e->CheckBox1->isChecked() && !e->CheckBox3->isChecked() &&
@@ -216,7 +216,7 @@ void TestZonesPage::zoneEditorCancelChangesNothing() {
     f.received.fill(0x5A);
     const Image before = f.received;
     Prompts::setNextDialog([&](QDialog* d) {
-        auto* e = static_cast<TForm5*>(d);
+        auto* e = static_cast<ZoneEventDialog*>(d);
         e->ComboBox10->setCurrentIndex(3);
         e->ComboBox1->setCurrentIndex(5);
         return int(QDialog::Rejected);
@@ -234,7 +234,7 @@ void TestZonesPage::zoneEditorWithoutType() {
     f.page.ValueListEditor8->setValue(1, QStringLiteral("Уличная"));
     int typeIndex = 0;
     Prompts::setNextDialog([&](QDialog* d) {
-        auto* e = static_cast<TForm5*>(d);
+        auto* e = static_cast<ZoneEventDialog*>(d);
         typeIndex = e->ComboBox10->currentIndex();
         e->CheckBox1->setChecked(false);
         e->CheckBox2->setChecked(false);
@@ -254,7 +254,7 @@ void TestZonesPage::expanderBoxOnlyForZonesOneToSix() {
     for (int row : {5, 6}) {
         bool shown = false;
         Prompts::setNextDialog([&](QDialog* d) {
-            shown = !static_cast<TForm5*>(d)->CheckBox2->isHidden();
+            shown = !static_cast<ZoneEventDialog*>(d)->CheckBox2->isHidden();
             return int(QDialog::Rejected);
         });
         f.page.ValueListEditor8EditButtonClick(row);
@@ -283,7 +283,7 @@ void TestZonesPage::typePickRules() {
     f.page.ValueListEditor8->setValue(8, QStringLiteral("Вход/Выход"));
     QString caption;
     Prompts::setNextDialog([&](QDialog* d) {
-        auto* e = static_cast<TForm5*>(d);
+        auto* e = static_cast<ZoneEventDialog*>(d);
         e->CheckBox1->setChecked(!siren);
         e->ComboBox10->setCurrentIndex(type);
         [&] { QCOMPARE(e->Edit3->isHidden(), !codeShown); }();
@@ -302,7 +302,7 @@ void TestZonesPage::typePickRules() {
     // Opening a 24-hour zone again shows its code edit.
     bool codeVisibleOnShow = false;
     Prompts::setNextDialog([&](QDialog* d) {
-        codeVisibleOnShow = !static_cast<TForm5*>(d)->Edit3->isHidden();
+        codeVisibleOnShow = !static_cast<ZoneEventDialog*>(d)->Edit3->isHidden();
         return int(QDialog::Rejected);
     });
     f.page.ValueListEditor8EditButtonClick(8);
@@ -314,7 +314,7 @@ void TestZonesPage::restoreCheckRules() {
     f.received[mem::zoneType(4).address] = 0x07;  // restore on
     f.received[mem::zoneSmsFlags(4).address] = 0x02;
     Prompts::setNextDialog([&](QDialog* d) {
-        auto* e = static_cast<TForm5*>(d);
+        auto* e = static_cast<ZoneEventDialog*>(d);
         [&] { QVERIFY(e->CheckBox5->isEnabled() && e->CheckBox5->isChecked()); }();
         e->CheckBox3->setChecked(false);
         [&] { QVERIFY(!e->CheckBox5->isEnabled() && !e->CheckBox5->isChecked()); }();
@@ -327,7 +327,7 @@ void TestZonesPage::restoreCheckRules() {
 }
 
 void TestZonesPage::clearGsmPopup() {
-    TForm5 form;
+    ZoneEventDialog form;
     form.CheckListBox1->setMask(0x3FF);
     QCOMPARE(form.N1->text(), QStringLiteral("Очистить"));
     QVERIFY(form.CheckListBox1->actions().contains(form.N1));

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "support/FakeSerial.h"
 
 struct TestWindow {
@@ -25,14 +25,14 @@ struct TestWindow {
     };
 
     explicit TestWindow(const Setup& setup) {
-        TForm1::Options o;
+        MainWindow::Options o;
         o.serial = &serial;
         o.runTimers = false;
         o.programDirectory = dir.path();
         o.biasMinutes = setup.biasMinutes;
         o.serverPort = setup.serverPort;
         o.serverLoopbackOnly = true;
-        form = std::make_unique<TForm1>(o);
+        form = std::make_unique<MainWindow>(o);
         if (setup.writesEnabled) form->SpeedButton5Click();
     }
     TestWindow() : TestWindow(Setup{}) {}
@@ -53,5 +53,5 @@ struct TestWindow {
 
     QTemporaryDir dir;
     FakeSerial serial;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 };

@@ -1,4 +1,5 @@
 #pragma once
+// objectName "TPasswordDlg", the window's name in the module's documentation and the tests.
 // "Введите пароль": the read password for a read, and with the two new-password
 // fields shown, the password change. The edits keep their text between
 // showings. OKBtn is enabled only while both new-password fields, when shown,
@@ -13,10 +14,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TPasswordDlg : public QDialog {
+class PasswordDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TPasswordDlg(QWidget* parent = nullptr);
+    explicit PasswordDialog(QWidget* parent = nullptr);
 
     // Shows or hides Label2, Edit1, Label3 and Edit2 together.
     void setNewPasswordVisible(bool visible);

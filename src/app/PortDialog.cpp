@@ -1,4 +1,4 @@
-#include "app/TForm4.h"
+#include "app/PortDialog.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -8,8 +8,8 @@
 
 #include "pages/UpDown.h"
 
-TForm4::TForm4(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TForm4"));
+PortDialog::PortDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("@@PortDialog@@"));
     setWindowTitle(QStringLiteral("Выбрать порт"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
@@ -47,15 +47,15 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     // difference to the caller.
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Edit1, &QLineEdit::returnPressed, this, &QDialog::accept);
-    connect(Edit1, &QLineEdit::textChanged, this, &TForm4::updateDeviceLabel);
+    connect(Edit1, &QLineEdit::textChanged, this, &PortDialog::updateDeviceLabel);
 }
 
-void TForm4::setResolver(Resolver resolve) {
+void PortDialog::setResolver(Resolver resolve) {
     resolve_ = std::move(resolve);
     updateDeviceLabel();
 }
 
-void TForm4::updateDeviceLabel() {
+void PortDialog::updateDeviceLabel() {
     bool ok = false;
     const int n = Edit1->text().trimmed().toInt(&ok);
     if (!ok || n < 1 || n > 99) {
@@ -68,7 +68,7 @@ void TForm4::updateDeviceLabel() {
                              .arg(device.isEmpty() ? QStringLiteral("?") : device));
 }
 
-void TForm4::refreshDevices() {
+void PortDialog::refreshDevices() {
     QStringList found;
     if (list_) {
         found = list_();
@@ -81,7 +81,7 @@ void TForm4::refreshDevices() {
     updateDeviceLabel();
 }
 
-void TForm4::showEvent(QShowEvent* event) {
+void PortDialog::showEvent(QShowEvent* event) {
     refreshDevices();
     QDialog::showEvent(event);
 }

@@ -1,4 +1,4 @@
-#include "pages/TForm10.h"
+#include "pages/GsmSelectionDialog.h"
 
 #include "pages/PageText.h"
 
@@ -10,8 +10,8 @@
 
 #include "pages/CheckListBox.h"
 
-TForm10::TForm10(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TForm10"));
+GsmSelectionDialog::GsmSelectionDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("@@GsmSelectionDialog@@"));
     // System menu only: no minimise, maximise or help buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -33,7 +33,7 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent) {
     CheckListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(CheckListBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(CheckListBox1->viewport()->mapToGlobal(at)); });
-    connect(N1, &QAction::triggered, this, &TForm10::N1Click);
+    connect(N1, &QAction::triggered, this, &GsmSelectionDialog::N1Click);
 
     const DialogButtons buttons = makeDialogButtons(this, "BitBtn1", "BitBtn2", QStringLiteral("Отмена"));
     BitBtn1 = buttons.ok;
@@ -44,8 +44,8 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-std::uint16_t TForm10::mask() const { return std::uint16_t(CheckListBox1->mask() & 0x3FF); }
+std::uint16_t GsmSelectionDialog::mask() const { return std::uint16_t(CheckListBox1->mask() & 0x3FF); }
 
-void TForm10::setMask(std::uint16_t mask) { CheckListBox1->setMask(mask & 0x3FFu); }
+void GsmSelectionDialog::setMask(std::uint16_t mask) { CheckListBox1->setMask(mask & 0x3FFu); }
 
-void TForm10::N1Click() { setMask(0); }
+void GsmSelectionDialog::N1Click() { setMask(0); }

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "app/Prompts.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "support/FakeSerial.h"
 #include "support/PromptScript.h"
 #include "support/TestWindow.h"
@@ -50,7 +50,7 @@ void TestTForm1Commands::writesWhileServerWaits() {
     QFETCH(bool, asks);
     QFETCH(bool, opensPort);
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     f.N18Click();
     QVERIFY(f.serverActive());
     if (asks) Prompts::setNextAnswer(Prompts::Answer::Ok);
@@ -73,4 +73,4 @@ void TestTForm1Commands::writesWhileServerWaits() {
 }
 
 QTEST_MAIN(TestTForm1Commands)
-#include "tst_tform1commands.moc"
+#include "tst_mainwindowcommands.moc"

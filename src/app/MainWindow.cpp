@@ -1,4 +1,4 @@
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -23,8 +23,8 @@
 
 #include "app/PanelStatusBar.h"
 #include "app/Prompts.h"
-#include "app/TForm4.h"
-#include "app/TPasswordDlg.h"
+#include "app/PortDialog.h"
+#include "app/PasswordDialog.h"
 #include "app/TraceMemo.h"
 #include "image/DeviceTime.h"
 #include "image/Encoder.h"
@@ -37,13 +37,13 @@
 #include "pages/GsmPage.h"
 #include "pages/ObjectPage.h"
 #include "pages/PageText.h"
-#include "pages/TForm2.h"
-#include "pages/TForm3.h"
+#include "pages/GsmNumberDialog.h"
+#include "pages/RearmCodeDialog.h"
 #include "pages/SettingsTabPage.h"
 #include "pages/SmsPage.h"
-#include "pages/TForm7.h"
-#include "pages/TForm10.h"
-#include "pages/TForm9.h"
+#include "pages/UserCodeDialog.h"
+#include "pages/GsmSelectionDialog.h"
+#include "pages/SmsTextDialog.h"
 #include "pages/UpDown.h"
 
 namespace {
@@ -88,8 +88,8 @@ QWidget* tabSheet(const char* name) {
 
 } // namespace
 
-TForm1::TForm1(const Options& options) : QMainWindow(nullptr), options_(options) {
-    setObjectName(QStringLiteral("TForm1"));
+MainWindow::MainWindow(const Options& options) : QMainWindow(nullptr), options_(options) {
+    setObjectName(QStringLiteral("@@MainWindow@@"));
 
     // 1. The directory the side files lie in.
     ProgramDirectory = options.programDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
@@ -105,7 +105,7 @@ TForm1::TForm1(const Options& options) : QMainWindow(nullptr), options_(options)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    // The design's 8-point window font: the pages' fixed 750 x 433 area was
+    // An 8-point window font: the pages' fixed 750 x 433 area was
     // laid out for it, and larger text would clip the tabs and grids.
     QFont windowFont = font();
     windowFont.setPointSize(8);
@@ -176,10 +176,10 @@ TForm1::TForm1(const Options& options) : QMainWindow(nullptr), options_(options)
     Timer4 = new QTimer(this);
     Timer4->setObjectName(QStringLiteral("Timer4"));
     Timer4->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
-    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
-    connect(Timer4, &QTimer::timeout, this, &TForm1::Timer4Timer);
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &MainWindow::Timer2Timer);
+    connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3Timer);
+    connect(Timer4, &QTimer::timeout, this, &MainWindow::Timer4Timer);
     if (options.runTimers) {
         Timer1->start();
         Timer2->start();
@@ -189,9 +189,9 @@ TForm1::TForm1(const Options& options) : QMainWindow(nullptr), options_(options)
     buildDialogs();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::buildMenu() {
+void MainWindow::buildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
@@ -256,22 +256,22 @@ void TForm1::buildMenu() {
     IP1->addAction(N19);
     bar->addMenu(IP1);
 
-    connect(N5, &QAction::triggered, this, &TForm1::N5Click);
-    connect(N7, &QAction::triggered, this, &TForm1::N7Click);
-    connect(N3, &QAction::triggered, this, &TForm1::N3Click);
-    connect(COM1, &QAction::triggered, this, &TForm1::COM1Click);
-    connect(N11, &QAction::triggered, this, &TForm1::N11Click);
-    connect(N16, &QAction::triggered, this, &TForm1::N16Click);
-    connect(N22, &QAction::triggered, this, &TForm1::N22Click);
-    connect(N25, &QAction::triggered, this, &TForm1::N25Click);
-    connect(N8, &QAction::triggered, this, &TForm1::N8Click);
-    connect(dad1, &QAction::triggered, this, &TForm1::dad1Click);
-    connect(N15, &QAction::triggered, this, &TForm1::N15Click);
-    connect(N18, &QAction::triggered, this, &TForm1::N18Click);
-    connect(N19, &QAction::triggered, this, &TForm1::N19Click);
+    connect(N5, &QAction::triggered, this, &MainWindow::N5Click);
+    connect(N7, &QAction::triggered, this, &MainWindow::N7Click);
+    connect(N3, &QAction::triggered, this, &MainWindow::N3Click);
+    connect(COM1, &QAction::triggered, this, &MainWindow::COM1Click);
+    connect(N11, &QAction::triggered, this, &MainWindow::N11Click);
+    connect(N16, &QAction::triggered, this, &MainWindow::N16Click);
+    connect(N22, &QAction::triggered, this, &MainWindow::N22Click);
+    connect(N25, &QAction::triggered, this, &MainWindow::N25Click);
+    connect(N8, &QAction::triggered, this, &MainWindow::N8Click);
+    connect(dad1, &QAction::triggered, this, &MainWindow::dad1Click);
+    connect(N15, &QAction::triggered, this, &MainWindow::N15Click);
+    connect(N18, &QAction::triggered, this, &MainWindow::N18Click);
+    connect(N19, &QAction::triggered, this, &MainWindow::N19Click);
 }
 
-void TForm1::buildPages() {
+void MainWindow::buildPages() {
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
@@ -322,45 +322,45 @@ void TForm1::buildPages() {
 
     buildSmsSettingsAndLogPages();
 
-    connect(objectPage->SpeedButton9, &QAbstractButton::clicked, this, &TForm1::SpeedButton9Click);
-    connect(gsmPage->SpeedButton12, &QAbstractButton::clicked, this, &TForm1::SpeedButton12Click);
-    connect(codesPage->SpeedButton14, &QAbstractButton::clicked, this, &TForm1::SpeedButton14Click);
-    // The hidden "Считать" button of the design reads without asking the password.
+    connect(objectPage->SpeedButton9, &QAbstractButton::clicked, this, &MainWindow::SpeedButton9Click);
+    connect(gsmPage->SpeedButton12, &QAbstractButton::clicked, this, &MainWindow::SpeedButton12Click);
+    connect(codesPage->SpeedButton14, &QAbstractButton::clicked, this, &MainWindow::SpeedButton14Click);
+    // The hidden "Считать" button reads without asking the password.
     connect(objectPage->SpeedButton7, &QAbstractButton::clicked, this, [this] {
         link_->setPortNumber(Form4->UpDown1->position());
         link_->SpeedButton2Click();
     });
 }
 
-void TForm1::buildDialogs() {
-    // Created in the design's fixed order; the first tick of Timer2 fills some
+void MainWindow::buildDialogs() {
+    // Created in a fixed order; the first tick of Timer2 fills some
     // of them from the side files, so they exist before it.
-    Form2 = new TForm2(this);
-    Form3 = new TForm3(this);
-    Form4 = new TForm4(this);
+    Form2 = new GsmNumberDialog(this);
+    Form3 = new RearmCodeDialog(this);
+    Form4 = new PortDialog(this);
     Form4->setResolver([this](int n) { return QString::fromStdString(serial_->deviceName(n)); });
     Form4->setDeviceLister([this] { return SerialPort::availableDevices(ProgramDirectory); });
     buildZoneDialogs();
-    Form7 = new TForm7(this);
-    PasswordDlg = new TPasswordDlg(this);
-    Form9 = new TForm9(this);
-    Form10 = new TForm10(this);
+    Form7 = new UserCodeDialog(this);
+    PasswordDlg = new PasswordDialog(this);
+    Form9 = new SmsTextDialog(this);
+    Form10 = new GsmSelectionDialog(this);
     smsPage->setDialogs(Form9, Form10);
 
     gsmPage->setDialog(Form2);
     codesPage->setDialogs(Form7, Form3);
 }
 
-void TForm1::addSettingsPage(SettingsPage* page) {
+void MainWindow::addSettingsPage(SettingsPage* page) {
     if (page) settingsPages_.push_back(page);
 }
 
-void TForm1::collectSystemEventControls() {
+void MainWindow::collectSystemEventControls() {
     for (int i = 0; i < 24; ++i)
         systemEventControls_[i] = findChild<QWidget*>(QString::fromLatin1(kSystemEventControlNames[i]));
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (centred_) return;
     centred_ = true;
@@ -374,11 +374,11 @@ void TForm1::showEvent(QShowEvent* event) {
 
 // --- status and memos ---
 
-void TForm1::setStatus(int panel, const QString& text) { StatusBar1->setPanelText(panel, text); }
+void MainWindow::setStatus(int panel, const QString& text) { StatusBar1->setPanelText(panel, text); }
 
-QString TForm1::statusText(int panel) const { return StatusBar1->panelText(panel); }
+QString MainWindow::statusText(int panel) const { return StatusBar1->panelText(panel); }
 
-TraceMemo* TForm1::memo(Memo m) const {
+TraceMemo* MainWindow::memo(Memo m) const {
     switch (m) {
     case Memo::Memo1: return Memo1;
     case Memo::Memo2: return Memo2;
@@ -388,54 +388,54 @@ TraceMemo* TForm1::memo(Memo m) const {
     return Memo1;
 }
 
-void TForm1::append(Memo m, std::string_view line) {
+void MainWindow::append(Memo m, std::string_view line) {
     // Trace lines can carry raw module bytes: the code page keeps every byte readable.
     memo(m)->append(QString::fromStdU16String(fromCp1251(line.substr(0, TraceMemo::kMaxLineLength))));
 }
 
-void TForm1::clear(Memo m) { memo(m)->clear(); }
+void MainWindow::clear(Memo m) { memo(m)->clear(); }
 
 // --- LinkHost ---
 
-void TForm1::setStatusText(int panel, std::u16string_view text) {
+void MainWindow::setStatusText(int panel, std::u16string_view text) {
     setStatus(panel, QString::fromStdU16String(std::u16string(text)));
 }
 
-void TForm1::showPortError(std::u16string_view text) {
+void MainWindow::showPortError(std::u16string_view text) {
     Prompts::plain(nullptr, QString::fromStdU16String(std::u16string(text)), QStringLiteral("Vevudor1"));
 }
 
-void TForm1::showWarning(std::u16string_view text, std::u16string_view caption) {
+void MainWindow::showWarning(std::u16string_view text, std::u16string_view caption) {
     Prompts::exclamation(this, QString::fromStdU16String(std::u16string(text)),
                          QString::fromStdU16String(std::u16string(caption)));
 }
 
-void TForm1::serialReadCompleted() {
+void MainWindow::serialReadCompleted() {
     SpeedButton5Click();
     decodeReceived(DecodeVariant::SerialRead);
 }
 
-void TForm1::serialReadStarted() {
+void MainWindow::serialReadStarted() {
     for (SettingsPage* page : settingsPages_) page->readStarted();
 }
 
 // --- pages ---
 
-void TForm1::collectPages() {
+void MainWindow::collectPages() {
     for (SettingsPage* page : settingsPages_) page->collectValues(Pages);
 }
 
-void TForm1::showPages() {
+void MainWindow::showPages() {
     for (SettingsPage* page : settingsPages_) page->showValues(Pages);
 }
 
-int TForm1::zoneOffsetHours() const {
+int MainWindow::zoneOffsetHours() const {
     if (auto* combo = findChild<QComboBox*>(QStringLiteral("ComboBox18")))
         return ZoneOffsetFromIndex(combo->currentIndex());
     return ZoneOffsetFromIndex(Pages.dateTime.timeZoneIndex);
 }
 
-void TForm1::decodeReceived(DecodeVariant variant) {
+void MainWindow::decodeReceived(DecodeVariant variant) {
     collectPages();
     DecodeContext context;
     context.zoneTypeList = &Lists.ZoneTypeList;
@@ -446,25 +446,25 @@ void TForm1::decodeReceived(DecodeVariant variant) {
     zonePagesDecoded(variant);
 }
 
-WriteTarget TForm1::writeTarget() { return WriteTarget{ConfigImage, WriteJobList, this}; }
+WriteTarget MainWindow::writeTarget() { return WriteTarget{ConfigImage, WriteJobList, this}; }
 
-void TForm1::startWrite() { link_->startWrite(); }
+void MainWindow::startWrite() { link_->startWrite(); }
 
-bool TForm1::OpenModulePort() {
+bool MainWindow::OpenModulePort() {
     link_->setPortNumber(Form4->UpDown1->position());
     return link_->OpenModulePort();
 }
 
-bool TForm1::confirmPageWrite() {
+bool MainWindow::confirmPageWrite() {
     if (!serverActive() && !OpenModulePort()) return false;
     return Prompts::confirm(this, QStringLiteral("Сохранить изменения ?"), QStringLiteral(" Запись"));
 }
 
 // --- ticks ---
 
-void TForm1::Timer1Timer() { link_->Timer1Timer(); }
+void MainWindow::Timer1Timer() { link_->Timer1Timer(); }
 
-void TForm1::Timer2Timer() {
+void MainWindow::Timer2Timer() {
     if (sideFilesPending_) {
         loadSideFiles();
         sideFilesPending_ = false;
@@ -472,11 +472,11 @@ void TForm1::Timer2Timer() {
     link_->engineTick();
 }
 
-void TForm1::Timer3Timer() {}
+void MainWindow::Timer3Timer() {}
 
-std::filesystem::path TForm1::programPath() const { return pathOf(ProgramDirectory); }
+std::filesystem::path MainWindow::programPath() const { return pathOf(ProgramDirectory); }
 
-void TForm1::loadSideFiles() {
+void MainWindow::loadSideFiles() {
     const SideFilesLoad load = LoadSideFiles(programPath(), Lists, this);
     if (load.portNumber) Form4->UpDown1->setPosition(*load.portNumber);
     if (load.zoneTypesLoaded) fillZoneTypeEditor();
@@ -484,16 +484,16 @@ void TForm1::loadSideFiles() {
     emit sideFilesLoaded();
 }
 
-void TForm1::reloadPortFile() {
+void MainWindow::reloadPortFile() {
     if (const std::optional<int> port = LoadPortFile(programPath(), Lists, this))
         Form4->UpDown1->setPosition(*port);
 }
 
 // --- menu commands ---
 
-void TForm1::N3Click() { close(); }
+void MainWindow::N3Click() { close(); }
 
-void TForm1::N5Click() {
+void MainWindow::N5Click() {
     const QString fileName = Prompts::saveFileName(this);
     if (fileName.isEmpty()) return;
     collectPages();
@@ -503,7 +503,7 @@ void TForm1::N5Click() {
         Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Сохранить в файл"));
 }
 
-void TForm1::N7Click() {
+void MainWindow::N7Click() {
     const QString fileName = Prompts::openFileName(this);
     if (fileName.isEmpty()) return;
     const ProjectFileResult result = LoadProjectFile(pathOf(fileName), ReceivedImage);
@@ -516,7 +516,7 @@ void TForm1::N7Click() {
     decodeReceived(DecodeVariant::FileLoad);
 }
 
-void TForm1::N8Click() {
+void MainWindow::N8Click() {
     PasswordDlg->setNewPasswordVisible(false);
     if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
     link_->state().ReadPassword = ReadPasswordFromText(toU16(PasswordDlg->Password->text()));
@@ -529,11 +529,11 @@ void TForm1::N8Click() {
     link_->SpeedButton2Click();
 }
 
-void TForm1::N11Click() { objectPage->setAdvancedVisible(N11->isChecked()); }
+void MainWindow::N11Click() { objectPage->setAdvancedVisible(N11->isChecked()); }
 
-void TForm1::N14Click() {}
+void MainWindow::N14Click() {}
 
-void TForm1::N15Click() {
+void MainWindow::N15Click() {
     if (!serverActive() && !OpenModulePort()) return;
     if (!Prompts::confirm(this, QStringLiteral("Записать настройки модуля ?"), QStringLiteral(" Запись")))
         return;
@@ -543,7 +543,7 @@ void TForm1::N15Click() {
     startWrite();
 }
 
-void TForm1::N16Click() {
+void MainWindow::N16Click() {
     if (!serverActive() && !OpenModulePort()) return;
     PasswordDlg->setNewPasswordVisible(true);
     if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
@@ -551,7 +551,7 @@ void TForm1::N16Click() {
                               toU16(PasswordDlg->Edit2->text()));
 }
 
-void TForm1::N22Click() {
+void MainWindow::N22Click() {
     if (!serverActive() && !OpenModulePort()) return;
     if (Prompts::message(this, QStringLiteral("Сброс настроек модуля"), QStringLiteral(" Настройки"),
                          Prompts::Icon::Exclamation, Prompts::Buttons::OkCancel) != Prompts::Answer::Ok)
@@ -559,9 +559,9 @@ void TForm1::N22Click() {
     link_->sendFactoryReset();
 }
 
-void TForm1::N25Click() { link_->queuePartitionStateReset(); }
+void MainWindow::N25Click() { link_->queuePartitionStateReset(); }
 
-void TForm1::COM1Click() {
+void MainWindow::COM1Click() {
     reloadPortFile();
     Prompts::execDialog(Form4);
     setStatus(0, QStringLiteral("COM%1").arg(Form4->UpDown1->position()));
@@ -571,14 +571,14 @@ void TForm1::COM1Click() {
                              QStringLiteral(" COM порт"));
 }
 
-void TForm1::dad1Click() {
+void MainWindow::dad1Click() {
     if (Timer3->isActive())
         Timer3->stop();
     else
         Timer3->start();
 }
 
-void TForm1::SpeedButton5Click() {
+void MainWindow::SpeedButton5Click() {
     N16->setEnabled(true);
     N14->menuAction()->setEnabled(true);
     N15->setEnabled(true);
@@ -589,21 +589,21 @@ void TForm1::SpeedButton5Click() {
 
 // --- the write buttons of the first three pages ---
 
-void TForm1::SpeedButton9Click() {
+void MainWindow::SpeedButton9Click() {
     if (!confirmPageWrite()) return;
     collectPages();
     StoreObjectPage(Pages.object, Pages.codes.codeDigitCount, writeTarget());
     startWrite();
 }
 
-void TForm1::SpeedButton12Click() {
+void MainWindow::SpeedButton12Click() {
     if (!confirmPageWrite()) return;
     collectPages();
     StoreGsmPage(Pages.gsm, writeTarget());
     startWrite();
 }
 
-void TForm1::SpeedButton14Click() {
+void MainWindow::SpeedButton14Click() {
     if (!confirmPageWrite()) return;
     collectPages();
     StoreCodesPage(Pages.codes, ReceivedImage, writeTarget());

@@ -17,16 +17,16 @@
 
 #include "app/Prompts.h"
 #include "support/PromptScript.h"
-#include "app/TForm1.h"
-#include "app/TPasswordDlg.h"
+#include "app/MainWindow.h"
+#include "app/PasswordDialog.h"
 #include "image/MemoryMap.h"
 #include "link/ModuleLink.h"
 #include "pages/CheckListBox.h"
 #include "pages/EventsPage.h"
 #include "pages/KeyValueGrid.h"
 #include "pages/RadioGroup.h"
-#include "pages/TForm5.h"
-#include "pages/TForm6.h"
+#include "pages/ZoneEventDialog.h"
+#include "pages/ContactIdReference.h"
 #include "pages/UpDown.h"
 #include "pages/ZonesPage.h"
 #include "support/FakeSerial.h"
@@ -55,9 +55,9 @@ Image moduleWithZones() {
 }
 
 void serialRead(Window& w, const Image& module) {
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     Prompts::setNextDialog([](QDialog* d) {
-        static_cast<TPasswordDlg*>(d)->Password->clear();
+        static_cast<PasswordDialog*>(d)->Password->clear();
         return int(QDialog::Accepted);
     });
     f.N8Click();
@@ -89,10 +89,10 @@ private slots:
 
 void TestTForm1Zones::pagesAndDialogsInPlace() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     QVERIFY(f.TabSheet11->isAncestorOf(f.zonesPage));
     QVERIFY(f.TabSheet4->isAncestorOf(f.eventsPage));
-    QVERIFY(qobject_cast<TForm5*>(f.Form5) && f.Form5->objectName() == QStringLiteral("TForm5"));
+    QVERIFY(qobject_cast<ZoneEventDialog*>(f.Form5) && f.Form5->objectName() == QStringLiteral("@@ZoneEventDialog@@"));
     QCOMPARE(f.Form6->windowTitle(), QStringLiteral("Form6"));
     QVERIFY(f.Form5->isHidden() && f.Form6->isHidden());
     QVERIFY(!f.zonesPage->SpeedButton13->isEnabled() && !f.zonesPage->SpeedButton18->isEnabled());
@@ -106,9 +106,9 @@ void TestTForm1Zones::firstTickFillsTheZoneEditor() {
     w.writeFile(QStringLiteral("paramp"), "Perimeter\t131\t3\r\nVhod\t134\t1\r\n"
                                           "\xD2\xF0\xE5\xE2\xEE\xE6\xED\xE0\xFF\t120\t19\r\n");
     w.writeFile(QStringLiteral("paramd"), "Keyboard\t1\r\n");
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     f.Timer2Timer();
-    TForm5& e = *f.Form5;
+    ZoneEventDialog& e = *f.Form5;
     QCOMPARE(e.ComboBox10->count(), 4);
     QCOMPARE(e.ComboBox10->itemText(2), QStringLiteral("Тревожная"));
     QCOMPARE(e.ComboBox10->itemText(3), QStringLiteral("24х часовая"));
@@ -122,7 +122,7 @@ void TestTForm1Zones::firstTickFillsTheZoneEditor() {
 
     // The zone editor now stores the file's type codes.
     Prompts::setNextDialog([](QDialog* d) {
-        static_cast<TForm5*>(d)->ComboBox10->setCurrentIndex(2);
+        static_cast<ZoneEventDialog*>(d)->ComboBox10->setCurrentIndex(2);
         return int(QDialog::Accepted);
     });
     f.zonesPage->ValueListEditor8EditButtonClick(4);
@@ -132,7 +132,7 @@ void TestTForm1Zones::firstTickFillsTheZoneEditor() {
 
 void TestTForm1Zones::operatingModeWrite() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     f.SpeedButton5Click();
     ZonesPage& p = *f.zonesPage;
     f.ConfigImage[mem::OptionFlags.address] = 0xF7;
@@ -193,11 +193,11 @@ void TestTForm1Zones::operatingModeWrite() {
 // copies them into ConfigImage and queues them.
 void TestTForm1Zones::zoneTableWrite() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     f.SpeedButton5Click();
     f.ConfigImage.fill(0xEE);
     Prompts::setNextDialog([](QDialog* d) {
-        auto* e = static_cast<TForm5*>(d);
+        auto* e = static_cast<ZoneEventDialog*>(d);
         e->ComboBox1->setCurrentIndex(2);
         e->ComboBox2->setCurrentIndex(1);
         e->CheckListBox1->toggle(0);
@@ -225,12 +225,12 @@ void TestTForm1Zones::zoneTableWrite() {
 
 void TestTForm1Zones::eventsWrite() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     EventsPage& p = *f.eventsPage;
     for (int row : {0, 29}) {
         p.ListView1->setCurrentItem(p.ListView1->topLevelItem(row));
         Prompts::setNextDialog([](QDialog* d) {
-            auto* e = static_cast<TForm5*>(d);
+            auto* e = static_cast<ZoneEventDialog*>(d);
             e->Edit1->setText(QStringLiteral("602"));
             e->ComboBox1->setCurrentIndex(3);
             return int(QDialog::Accepted);
@@ -267,7 +267,7 @@ void TestTForm1Zones::eventsWrite() {
 // and neither a port failure nor a Cancel loses its pending changes.
 void TestTForm1Zones::eventsWriteOpensThePortAndKeepsFlags() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     EventsPage& p = *f.eventsPage;
     p.ListView1->setCurrentItem(p.ListView1->topLevelItem(12));
     Prompts::setNextDialog([](QDialog*) { return int(QDialog::Accepted); });
@@ -294,7 +294,7 @@ void TestTForm1Zones::eventsWriteOpensThePortAndKeepsFlags() {
 void TestTForm1Zones::serialReadShowsZonesAndOutputs() {
     Window w;
     w.writeFile(QStringLiteral("paramp"), "Perimeter\t131\t3\r\n");
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     f.Timer2Timer();  // the file's type and the appended "24х часовая"
     EventsPage& events = *f.eventsPage;
     events.ComboBox3->setCurrentIndex(1);
@@ -321,7 +321,7 @@ void TestTForm1Zones::serialReadShowsZonesAndOutputs() {
 
 void TestTForm1Zones::fileLoadKeepsSirenPartitions() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     const Image module = moduleWithZones();
     const QString path = w.dir.filePath(QStringLiteral("site.prg"));
     QFile file(path);
@@ -343,4 +343,4 @@ void TestTForm1Zones::fileLoadKeepsSirenPartitions() {
 }
 
 QTEST_MAIN(TestTForm1Zones)
-#include "tst_tform1zones.moc"
+#include "tst_mainwindowzones.moc"

@@ -19,9 +19,9 @@
 #include "app/PanelStatusBar.h"
 #include "app/Prompts.h"
 #include "support/PromptScript.h"
-#include "app/TForm1.h"
-#include "app/TForm4.h"
-#include "app/TPasswordDlg.h"
+#include "app/MainWindow.h"
+#include "app/PortDialog.h"
+#include "app/PasswordDialog.h"
 #include "app/TraceMemo.h"
 #include "image/MemoryMap.h"
 #include "link/LinkState.h"
@@ -85,7 +85,7 @@ private slots:
 
 void TestTForm1::frameTabsAndStatusAtStart() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     QCOMPARE(f.windowTitle(), QStringLiteral("Programmer_Korvan"));
     QCOMPARE(f.centralWidget()->size(), QSize(750, 433));
     QVERIFY(!(f.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -118,8 +118,8 @@ void TestTForm1::frameTabsAndStatusAtStart() {
     QCOMPARE(PanelStatusBar::panelColour(2), QColor(128, 0, 0));
 
     // The ten windows, in their fixed order after the main one.
-    const QStringList dialogs = {"TForm2", "TForm3", "TForm4", "TForm5", "TForm6",
-                                 "TForm7", "TPasswordDlg", "TForm9", "TForm10"};
+    const QStringList dialogs = {"@@GsmNumberDialog@@", "@@RearmCodeDialog@@", "@@PortDialog@@", "@@ZoneEventDialog@@", "@@ContactIdReference@@",
+                                 "@@UserCodeDialog@@", "@@PasswordDialog@@", "@@SmsTextDialog@@", "@@GsmSelectionDialog@@"};
     QStringList created;
     for (QObject* child : f.children())
         if (dialogs.contains(child->objectName())) created << child->objectName();
@@ -128,7 +128,7 @@ void TestTForm1::frameTabsAndStatusAtStart() {
 
 void TestTForm1::menuAtStart() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     QStringList top;
     for (QAction* a : f.menuBar()->actions()) top << a->text();
     QCOMPARE(top, (QStringList{".", "Файл", "Настройки", "Считать", "test", "Записать", "Удалённый доступ"}));
@@ -170,7 +170,7 @@ void TestTForm1::startZone() {
 
 void TestTForm1::writeCommandsEnabledTogetherAndStay() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     const auto buttons = {f.objectPage->SpeedButton9, f.gsmPage->SpeedButton12, f.codesPage->SpeedButton14};
     for (QToolButton* b : buttons) {
         QVERIFY(!b->isEnabled());
@@ -197,7 +197,7 @@ void TestTForm1::writeCommandsEnabledTogetherAndStay() {
 
 void TestTForm1::memosEmptyPastFiveHundredLines() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     for (Memo m : {Memo::Memo1, Memo::Memo2, Memo::Memo6}) {
         for (int i = 0; i < 500; ++i) f.append(m, "line");
         QCOMPARE(f.memo(m)->lineCount(), 500);
@@ -219,7 +219,7 @@ void TestTForm1::firstTickLoadsSideFiles() {
     Window w;
     w.writeFile(QStringLiteral("param2"), "7\r\n");
     w.writeFile(QStringLiteral("paramp"), "Zone A\t130\t1\r\n");
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     f.Timer2Timer();
     QCOMPARE(f.Form4->UpDown1->position(), 7);
     QCOMPARE(f.Memo2->lines().value(0), QStringLiteral("7"));
@@ -233,9 +233,9 @@ void TestTForm1::firstTickLoadsSideFiles() {
 void TestTForm1::portDialogSavesTheTypedNumber() {
     Window w;
     w.writeFile(QStringLiteral("param2"), "5\r\nkept\r\n");
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     Prompts::setNextDialog([&](QDialog* d) {
-        auto* port = static_cast<TForm4*>(d);
+        auto* port = static_cast<PortDialog*>(d);
         [&] { QCOMPARE(port->UpDown1->position(), 5); }();
         [&] { QVERIFY(port->deviceLabel->text().contains(QStringLiteral("COM5"))); }();
         port->Edit1->setText(QStringLiteral("12"));
@@ -258,7 +258,7 @@ void TestTForm1::portDialogSavesTheTypedNumber() {
 
 void TestTForm1::projectFileSaveAndLoad() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     f.objectPage->ValueListEditor1->setValue(0, QStringLiteral("654321"));
     const QString path = w.file(QStringLiteral("site.prg"));
     Prompts::setNextFileName(path);
@@ -272,7 +272,7 @@ void TestTForm1::projectFileSaveAndLoad() {
     QCOMPARE(Prompts::lastRecord().defaultSuffix, QStringLiteral("prg"));
 
     Window other;
-    TForm1& g = *other.form;
+    MainWindow& g = *other.form;
     QVERIFY(!g.N14->menuAction()->isEnabled());
     Prompts::setNextFileName(path);
     g.N7Click();
@@ -292,7 +292,7 @@ void TestTForm1::projectFileSaveAndLoad() {
 
 void TestTForm1::failedLoadChangesNothing() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     f.objectPage->ValueListEditor1->setValue(0, QStringLiteral("111111"));
     Prompts::setNextFileName(w.file(QStringLiteral("missing.prg")));
     Prompts::setNextAnswer(Prompts::Answer::Ok);
@@ -309,10 +309,10 @@ void TestTForm1::failedLoadChangesNothing() {
 
 void TestTForm1::serialReadFillsThePages() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     const Image module = sampleModule();
     Prompts::setNextDialog([&](QDialog* d) {
-        auto* dlg = static_cast<TPasswordDlg*>(d);
+        auto* dlg = static_cast<PasswordDialog*>(d);
         [&] { QVERIFY(dlg->Edit1->isHidden() && dlg->Edit2->isHidden()); }();
         [&] { QVERIFY(dlg->OKBtn->isEnabled()); }();
         dlg->Password->clear();  // empty: matches a module whose password bytes are 0xFF
@@ -336,7 +336,7 @@ void TestTForm1::serialReadFillsThePages() {
 
 void TestTForm1::readPasswordDialogEnablesOk() {
     Window w;
-    TPasswordDlg& dlg = *w.form->PasswordDlg;
+    PasswordDialog& dlg = *w.form->PasswordDlg;
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Введите пароль"));
     QCOMPARE(dlg.Label3->text(), QStringLiteral("Новый пароль подтвердить  (0...65535)"));
     QCOMPARE(dlg.Password->maxLength(), 5);
@@ -376,13 +376,13 @@ void TestTForm1::passwordChangeRules() {
     QFETCH(QString, status);
     QFETCH(int, frames);
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     f.SpeedButton5Click();
     QVERIFY(f.N16->isEnabled());
     f.setStatus(1, QStringLiteral("before"));
     bool enabledSeen = false;
     Prompts::setNextDialog([&](QDialog* d) {
-        auto* dlg = static_cast<TPasswordDlg*>(d);
+        auto* dlg = static_cast<PasswordDialog*>(d);
         [&] { QVERIFY(!dlg->Edit1->isHidden() && !dlg->Edit2->isHidden() && !dlg->Label3->isHidden()); }();
         dlg->Password->setText(current);
         dlg->Edit1->setText(new1);
@@ -399,7 +399,7 @@ void TestTForm1::passwordChangeRules() {
 
 void TestTForm1::factoryReset() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     Prompts::setNextAnswer(Prompts::Answer::Cancel);
     f.N22Click();
     QVERIFY(w.serial.written.empty());
@@ -431,7 +431,7 @@ void TestTForm1::factoryReset() {
 
 void TestTForm1::partitionStateResetQueuesOneJob() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     f.ConfigImage[mem::PartitionStates.address] = 0x0F;
     f.N25Click();
     QVERIFY(Prompts::records().isEmpty());
@@ -443,7 +443,7 @@ void TestTForm1::partitionStateResetQueuesOneJob() {
 
 void TestTForm1::advancedViewToggles() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     ObjectPage& page = *f.objectPage;
     QVERIFY(page.CheckBox2->isHidden() && page.Edit8->isHidden() && page.Label10->isHidden());
     f.N11->trigger();
@@ -457,7 +457,7 @@ void TestTForm1::advancedViewToggles() {
 
 void TestTForm1::writeEverything() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     f.SpeedButton5Click();
     QVERIFY(f.N15->isEnabled());
     Prompts::setNextAnswer(Prompts::Answer::Cancel);
@@ -481,7 +481,7 @@ void TestTForm1::writeEverything() {
 
 void TestTForm1::exitClosesWithoutQuestion() {
     Window w;
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QTest::keyClick(&f, Qt::Key_A, Qt::ControlModifier);
@@ -490,4 +490,4 @@ void TestTForm1::exitClosesWithoutQuestion() {
 }
 
 QTEST_MAIN(TestTForm1)
-#include "tst_tform1.moc"
+#include "tst_mainwindow.moc"

@@ -1,4 +1,5 @@
 #pragma once
+// objectName "TForm7", the window's name in the module's documentation and the tests.
 // The user code editor: the digits (Edit1, 4 or 6 characters with the code
 // length), the zone bypass (CheckBox1 "Обход зон") and the partitions
 // (CheckListBox1, "Раздел 1".."Раздел 8" in two columns). For code 99 (its
@@ -14,10 +15,10 @@ class QLineEdit;
 class QPushButton;
 class CheckListBox;
 
-class TForm7 : public QDialog {
+class UserCodeDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm7(QWidget* parent = nullptr);
+    explicit UserCodeDialog(QWidget* parent = nullptr);
 
     QLineEdit* Edit1;
     QCheckBox* CheckBox1;

@@ -1,4 +1,4 @@
-#include "pages/TForm9.h"
+#include "pages/SmsTextDialog.h"
 
 #include "pages/PageText.h"
 
@@ -16,7 +16,7 @@ class WholeCharacterValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int& pos) const override {
-        const QString fitted = TForm9::fitUnits(input);
+        const QString fitted = SmsTextDialog::fitUnits(input);
         if (fitted != input) {
             input = fitted;
             pos = std::min<int>(pos, int(input.size()));
@@ -27,7 +27,7 @@ public:
 
 } // namespace
 
-QString TForm9::fitUnits(const QString& text, int units) {
+QString SmsTextDialog::fitUnits(const QString& text, int units) {
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -45,8 +45,8 @@ QString TForm9::fitUnits(const QString& text, int units) {
     return out;
 }
 
-TForm9::TForm9(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TForm9"));
+SmsTextDialog::SmsTextDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("@@SmsTextDialog@@"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));

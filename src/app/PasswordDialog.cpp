@@ -1,4 +1,4 @@
-#include "app/TPasswordDlg.h"
+#include "app/PasswordDialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TPasswordDlg"));
+PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("@@PasswordDialog@@"));
     setWindowTitle(QStringLiteral("Введите пароль"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
@@ -64,31 +64,31 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
 
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Edit1, &QLineEdit::textChanged, this, &TPasswordDlg::Edit1Change);
-    connect(Edit2, &QLineEdit::textChanged, this, &TPasswordDlg::Edit2Change);
+    connect(Edit1, &QLineEdit::textChanged, this, &PasswordDialog::Edit1Change);
+    connect(Edit2, &QLineEdit::textChanged, this, &PasswordDialog::Edit2Change);
 }
 
-void TPasswordDlg::setNewPasswordVisible(bool visible) {
+void PasswordDialog::setNewPasswordVisible(bool visible) {
     for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Edit1),
                        static_cast<QWidget*>(Label3), static_cast<QWidget*>(Edit2)})
         w->setVisible(visible);
 }
 
-void TPasswordDlg::applyRule(QLineEdit* changed) {
+void PasswordDialog::applyRule(QLineEdit* changed) {
     OKBtn->setEnabled(Edit1->text() == Edit2->text() && !changed->text().isEmpty());
 }
 
 // The rules look at whether a field is meant to be shown, not whether the
 // dialog is on screen yet, so they work the same before and after showing.
-void TPasswordDlg::Edit1Change() {
+void PasswordDialog::Edit1Change() {
     if (!Edit1->isHidden()) applyRule(Edit1);
 }
 
-void TPasswordDlg::Edit2Change() {
+void PasswordDialog::Edit2Change() {
     if (!Edit2->isHidden()) applyRule(Edit2);
 }
 
-void TPasswordDlg::FormShow() {
+void PasswordDialog::FormShow() {
     // For a read only the read password is asked: OK must not stay disabled
     // from an earlier, unfinished password change.
     if (Edit1->isHidden())
@@ -97,7 +97,7 @@ void TPasswordDlg::FormShow() {
         Edit1Change();
 }
 
-void TPasswordDlg::showEvent(QShowEvent* event) {
+void PasswordDialog::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
 }

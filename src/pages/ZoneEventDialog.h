@@ -1,4 +1,5 @@
 #pragma once
+// objectName "TForm5", the window's name in the module's documentation and the tests.
 // The editor shared by two pages: in zone mode ("Зона № z", the zone group
 // GroupBox7 "Тип Зоны" shown) it edits one zone of the "Характеристики" grid;
 // in event mode ("Код Contact ID ...", GroupBox7 hidden, the code and
@@ -28,12 +29,12 @@ class QAction;
 class CheckListBox;
 class UpDown;
 
-class TForm5 : public QDialog {
+class ZoneEventDialog : public QDialog {
     Q_OBJECT
 public:
     enum class Mode { Zone, Event };
 
-    explicit TForm5(QWidget* parent = nullptr);
+    explicit ZoneEventDialog(QWidget* parent = nullptr);
 
     // The zone types: names into ComboBox10, Contact ID codes into the hidden
     // Memo1 on the same line; item 0 is selected and its code shown.

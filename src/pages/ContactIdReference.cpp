@@ -1,4 +1,4 @@
-#include "pages/TForm6.h"
+#include "pages/ContactIdReference.h"
 
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -256,7 +256,7 @@ const char* const kCodeList[] = {
 
 }  // namespace
 
-QString TForm6::codeList() {
+QString ContactIdReference::codeList() {
     QStringList lines;
     for (const char* line : kCodeList) {
         if (line[0] < '0' || line[0] > '9') lines << QString();  // a blank line before each heading
@@ -265,8 +265,8 @@ QString TForm6::codeList() {
     return lines.join(QLatin1Char('\n')).trimmed();
 }
 
-TForm6::TForm6(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TForm6"));
+ContactIdReference::ContactIdReference(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("@@ContactIdReference@@"));
     setWindowTitle(QStringLiteral("Form6"));
     resize(570, 400);
     RichEdit1 = new QTextEdit(this);

@@ -1,4 +1,4 @@
-#include "pages/TForm7.h"
+#include "pages/UserCodeDialog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -10,8 +10,8 @@
 #include "pages/CheckListBox.h"
 #include "pages/PageText.h"
 
-TForm7::TForm7(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TForm7"));
+UserCodeDialog::UserCodeDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("@@UserCodeDialog@@"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     auto* box = new QGroupBox(QStringLiteral("Код Пользователя"), this);
@@ -37,10 +37,10 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     layout->addWidget(box);
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(CheckListBox1, &CheckListBox::clickCheck, this, &TForm7::CheckListBox1ClickCheck);
+    connect(CheckListBox1, &CheckListBox::clickCheck, this, &UserCodeDialog::CheckListBox1ClickCheck);
 }
 
-void TForm7::CheckListBox1ClickCheck(int index) {
+void UserCodeDialog::CheckListBox1ClickCheck(int index) {
     // Code 99 acts on one partition at most.
     if (!windowTitle().contains(QStringLiteral("99")) || !CheckListBox1->isChecked(index)) return;
     for (int i = 0; i < CheckListBox1->count(); ++i)

@@ -1,4 +1,4 @@
-#include "pages/TForm2.h"
+#include "pages/GsmNumberDialog.h"
 
 #include "pages/PageText.h"
 
@@ -11,8 +11,8 @@
 
 #include "pages/UpDown.h"
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TForm2"));
+GsmNumberDialog::GsmNumberDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("@@GsmNumberDialog@@"));
     setWindowTitle(QStringLiteral("GSM номер"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
@@ -82,11 +82,11 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     Edit2->hide();
     UpDown1->hide();
 
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm2::ComboBox1Change);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &GsmNumberDialog::ComboBox1Change);
     ComboBox1Change();
 }
 
-int TForm2::itemOfFunction(std::uint8_t code) {
+int GsmNumberDialog::itemOfFunction(std::uint8_t code) {
     switch (code) {
     case 1: return Control;
     case 4: return Rearm;
@@ -96,7 +96,7 @@ int TForm2::itemOfFunction(std::uint8_t code) {
     }
 }
 
-std::uint8_t TForm2::functionOfItem(int item) {
+std::uint8_t GsmNumberDialog::functionOfItem(int item) {
     switch (item) {
     case Control: return 1;
     case Rearm: return 4;
@@ -106,7 +106,7 @@ std::uint8_t TForm2::functionOfItem(int item) {
     }
 }
 
-void TForm2::ComboBox1Change() {
+void GsmNumberDialog::ComboBox1Change() {
     const int item = ComboBox1->currentIndex();
     Label4->setVisible(item == ArmDisarm || item == Rearm);
     Edit3->setVisible(item == ArmDisarm);
@@ -117,7 +117,7 @@ void TForm2::ComboBox1Change() {
     }
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void GsmNumberDialog::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
 }

@@ -1,4 +1,5 @@
 #pragma once
+// objectName "TForm2", the window's name in the module's documentation and the tests.
 // The GSM number editor: the number (Edit1, up to 10 characters), its function
 // (ComboBox1) and, for "Постановка/Снятие", the user code (Edit3 / UpDown2,
 // 1..24) over the label "Код:    99". The partition controls (Edit2 /
@@ -17,10 +18,10 @@ class QLineEdit;
 class QPushButton;
 class UpDown;
 
-class TForm2 : public QDialog {
+class GsmNumberDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit GsmNumberDialog(QWidget* parent = nullptr);
 
     enum Item { None = 0, Control = 1, Rearm = 2, ArmDisarm = 3, Service = 4 };
     // Stored codes 0, 1, 4, 7, 2 for the items in order; another code selects "Нет".

@@ -1,4 +1,4 @@
-// TForm1's remote access: ServerSocket1, the two menu items, the remote tick,
+// MainWindow's remote access: ServerSocket1, the two menu items, the remote tick,
 // the transport the link asks for while the server is active, and the window's
 // side of RemoteHost.
 
@@ -6,7 +6,7 @@
 #include <QDateTimeEdit>
 #include <QHostAddress>
 
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "link/ModuleLink.h"
 #include "remote/RemoteServer.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 class WindowRemoteHost : public RemoteHost {
 public:
-    explicit WindowRemoteHost(TForm1& window) : window_(window) {}
+    explicit WindowRemoteHost(MainWindow& window) : window_(window) {}
 
     void setStatusText(int panel, std::u16string_view text) override { window_.setStatusText(panel, text); }
     std::u16string statusText(int panel) const override { return window_.statusText(panel).toStdU16String(); }
@@ -36,12 +36,12 @@ public:
     }
 
 private:
-    TForm1& window_;
+    MainWindow& window_;
 };
 
 }  // namespace
 
-void TForm1::setupRemoteAccess() {
+void MainWindow::setupRemoteAccess() {
     ServerSocket1 = new RemoteServer(this, options_.serverPort,
                                      options_.serverLoopbackOnly ? QHostAddress(QHostAddress::LocalHost)
                                                                  : QHostAddress(QHostAddress::Any));
@@ -59,14 +59,14 @@ void TForm1::setupRemoteAccess() {
             [this](int connection) { remote_->ServerSocket1ClientDisconnect(connection); });
 }
 
-void TForm1::Timer4Timer() { remote_->Timer4Timer(); }
+void MainWindow::Timer4Timer() { remote_->Timer4Timer(); }
 
-void TForm1::N18Click() { remote_->N18Click(); }
+void MainWindow::N18Click() { remote_->N18Click(); }
 
-void TForm1::N19Click() { remote_->N19Click(); }
+void MainWindow::N19Click() { remote_->N19Click(); }
 
-bool TForm1::serverActive() const { return ServerSocket1 && ServerSocket1->isActive(); }
+bool MainWindow::serverActive() const { return ServerSocket1 && ServerSocket1->isActive(); }
 
-bool TForm1::sendRemoteFrame(const std::vector<std::uint8_t>& frame) {
+bool MainWindow::sendRemoteFrame(const std::vector<std::uint8_t>& frame) {
     return ServerSocket1 && ServerSocket1->sendToFirst(frame);
 }

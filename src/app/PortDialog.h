@@ -1,4 +1,5 @@
 #pragma once
+// objectName "TForm4", the window's name in the module's documentation and the tests.
 // "Выбрать порт": the serial port number (Edit1 with UpDown1, 1..99). Beside
 // the number it names the device that number opens on this computer and lists
 // the serial devices found, so an installer knows what "COM3" means here.
@@ -15,12 +16,12 @@ class QLineEdit;
 class QPushButton;
 class UpDown;
 
-class TForm4 : public QDialog {
+class PortDialog : public QDialog {
     Q_OBJECT
 public:
     // `resolve` gives the device a port number opens (the serial adapter's rule).
     using Resolver = std::function<QString(int)>;
-    explicit TForm4(QWidget* parent = nullptr);
+    explicit PortDialog(QWidget* parent = nullptr);
 
     void setResolver(Resolver resolve);
     // The serial devices to list; by default those Qt finds.

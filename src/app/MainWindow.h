@@ -1,4 +1,5 @@
 #pragma once
+// objectName "TForm1", the window's name in the module's documentation and the tests.
 // The main window: it owns the two images, the write-job list, the link, the
 // side lists, the timers, the trace memos, the pages and the dialogs, and
 // carries the menu commands.
@@ -43,23 +44,23 @@ class SettingsPage;
 class ObjectPage;
 class GsmPage;
 class CodesPage;
-class TForm2;
-class TForm3;
-class TForm4;
-class TForm7;
-class TForm9;
-class TForm10;
+class GsmNumberDialog;
+class RearmCodeDialog;
+class PortDialog;
+class UserCodeDialog;
+class SmsTextDialog;
+class GsmSelectionDialog;
 class SmsPage;
 class SettingsTabPage;
 class EventLogPage;
-class TPasswordDlg;
+class PasswordDialog;
 // The zone characteristics page, the hidden Contact ID events page and their dialogs.
 class ZonesPage;
 class EventsPage;
-class TForm5;
-class TForm6;
+class ZoneEventDialog;
+class ContactIdReference;
 
-class TForm1 : public QMainWindow, public LinkHost, public DiagnosticLog {
+class MainWindow : public QMainWindow, public LinkHost, public DiagnosticLog {
     Q_OBJECT
 public:
     struct Options {
@@ -81,9 +82,9 @@ public:
     static constexpr int kClientWidth = 750;
     static constexpr int kClientHeight = 433;
 
-    explicit TForm1(const Options& options);
-    TForm1() : TForm1(Options{}) {}
-    ~TForm1() override;
+    explicit MainWindow(const Options& options);
+    MainWindow() : MainWindow(Options{}) {}
+    ~MainWindow() override;
 
     // --- the window's data ---
     Image ReceivedImage{};
@@ -180,7 +181,7 @@ public:
 
     ModuleLink& link() { return *link_; }
 
-    // --- remote access (TForm1Remote.cpp) ---
+    // --- remote access (MainWindowRemote.cpp) ---
     RemoteServer* ServerSocket1 = nullptr;
     RemoteAccess& remote() { return *remote_; }
 
@@ -237,17 +238,17 @@ public:
     SettingsTabPage* settingsTabPage = nullptr;
     EventLogPage* eventLogPage = nullptr;
 
-    TForm2* Form2 = nullptr;
-    TForm3* Form3 = nullptr;
-    TForm4* Form4 = nullptr;
-    TForm5* Form5 = nullptr;    // the Contact ID and zone type editor
-    TForm6* Form6 = nullptr;    // the Contact ID code list
-    TForm7* Form7 = nullptr;
-    TPasswordDlg* PasswordDlg = nullptr;
-    TForm9* Form9 = nullptr;    // the SMS text editor
-    TForm10* Form10 = nullptr;  // the GSM number selection
+    GsmNumberDialog* Form2 = nullptr;
+    RearmCodeDialog* Form3 = nullptr;
+    PortDialog* Form4 = nullptr;
+    ZoneEventDialog* Form5 = nullptr;    // the Contact ID and zone type editor
+    ContactIdReference* Form6 = nullptr;    // the Contact ID code list
+    UserCodeDialog* Form7 = nullptr;
+    PasswordDialog* PasswordDlg = nullptr;
+    SmsTextDialog* Form9 = nullptr;    // the SMS text editor
+    GsmSelectionDialog* Form10 = nullptr;  // the GSM number selection
 
-    // --- "Характеристики" and the hidden "События" (TForm1Zones.cpp) ---
+    // --- "Характеристики" and the hidden "События" (MainWindowZones.cpp) ---
     ZonesPage* zonesPage = nullptr;
     EventsPage* eventsPage = nullptr;
     // The operating mode and the zone table of "Характеристики".
@@ -270,8 +271,8 @@ private:
     void buildDialogs();
     void buildSmsSettingsAndLogPages();
     void loadSideFiles();
-    // TForm1Zones.cpp: the two pages into their sheets, TForm5 and TForm6 in
-    // the window order, and the zone types into TForm5 on the first tick.
+    // MainWindowZones.cpp: the two pages into their sheets, ZoneEventDialog and ContactIdReference in
+    // the window order, and the zone types into ZoneEventDialog on the first tick.
     void buildZonePages();
     void buildZoneDialogs();
     void fillZoneTypeEditor();
@@ -282,7 +283,7 @@ private:
     std::unique_ptr<SerialTransport> ownSerial_;
     SerialTransport* serial_ = nullptr;
     std::unique_ptr<ModuleLink> link_;
-    // Remote access (TForm1Remote.cpp): the server, the window's side of it and
+    // Remote access (MainWindowRemote.cpp): the server, the window's side of it and
     // the logic over both.
     void setupRemoteAccess();
     std::unique_ptr<RemoteHost> remoteHost_;

@@ -1,4 +1,5 @@
 #pragma once
+// objectName "TForm3", the window's name in the module's documentation and the tests.
 // The re-arm code editor of the hidden re-arm grid: the code (Edit1, up to 6
 // characters) and whether it is the re-arm code (CheckBox1 "Перепостановка").
 //
@@ -10,10 +11,10 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-class TForm3 : public QDialog {
+class RearmCodeDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget* parent = nullptr);
+    explicit RearmCodeDialog(QWidget* parent = nullptr);
 
     QLineEdit* Edit1;
     QCheckBox* CheckBox1;

@@ -1,4 +1,5 @@
 #pragma once
+// objectName "TForm9", the window's name in the module's documentation and the tests.
 // The SMS text editor: one text of at most 10 UTF-16 code units (Edit1). A
 // character outside the Basic Multilingual Plane takes two of the ten units;
 // one that no longer fits whole is refused, so the text never ends in half a
@@ -11,12 +12,12 @@
 class QLineEdit;
 class QPushButton;
 
-class TForm9 : public QDialog {
+class SmsTextDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kMaxUnits = 10;
 
-    explicit TForm9(QWidget* parent = nullptr);
+    explicit SmsTextDialog(QWidget* parent = nullptr);
 
     // `text` cut to at most `units` code units without splitting a surrogate
     // pair, and with any unpaired surrogate dropped.

@@ -1,4 +1,4 @@
-// TForm1's part for the tabs "SMS сообщения", "Настройки " and "Журнал
+// MainWindow's part for the tabs "SMS сообщения", "Настройки " and "Журнал
 // событий": building the three pages into their sheets, their write buttons
 // and the journal's clear command.
 
@@ -8,14 +8,14 @@
 #include <QVBoxLayout>
 
 #include "app/Prompts.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "image/Text.h"
 #include "pages/EventLogPage.h"
 #include "pages/PageText.h"
 #include "pages/SettingsTabPage.h"
 #include "pages/SmsPage.h"
 
-void TForm1::buildSmsSettingsAndLogPages() {
+void MainWindow::buildSmsSettingsAndLogPages() {
     smsPage = new SmsPage(ReceivedImage, TabSheet6);
     fillSheet(TabSheet6, smsPage);
     settingsTabPage = new SettingsTabPage(TabSheet8);
@@ -27,13 +27,13 @@ void TForm1::buildSmsSettingsAndLogPages() {
     addSettingsPage(settingsTabPage);
     addSettingsPage(eventLogPage);
 
-    connect(smsPage->SpeedButton11, &QAbstractButton::clicked, this, &TForm1::SpeedButton11Click);
-    connect(settingsTabPage->SpeedButton16, &QAbstractButton::clicked, this, &TForm1::SpeedButton16Click);
-    connect(settingsTabPage->SpeedButton17, &QAbstractButton::clicked, this, &TForm1::SpeedButton17Click);
-    connect(eventLogPage->N13, &QAction::triggered, this, &TForm1::N13Click);
+    connect(smsPage->SpeedButton11, &QAbstractButton::clicked, this, &MainWindow::SpeedButton11Click);
+    connect(settingsTabPage->SpeedButton16, &QAbstractButton::clicked, this, &MainWindow::SpeedButton16Click);
+    connect(settingsTabPage->SpeedButton17, &QAbstractButton::clicked, this, &MainWindow::SpeedButton17Click);
+    connect(eventLogPage->N13, &QAction::triggered, this, &MainWindow::N13Click);
 }
 
-void TForm1::SpeedButton11Click() {
+void MainWindow::SpeedButton11Click() {
     if (!confirmPageWrite()) return;
     collectPages();
     // The recipients come from ReceivedImage, where the recipient dialog put them.
@@ -41,7 +41,7 @@ void TForm1::SpeedButton11Click() {
     startWrite();
 }
 
-void TForm1::SpeedButton16Click() {
+void MainWindow::SpeedButton16Click() {
     if (!serverActive() && !OpenModulePort()) return;
     collectPages();
     // An address the module cannot take stops the write before the question,
@@ -63,7 +63,7 @@ void TForm1::SpeedButton16Click() {
     startWrite();
 }
 
-void TForm1::SpeedButton17Click() {
+void MainWindow::SpeedButton17Click() {
     // The date and time page writes without asking.
     if (!serverActive() && !OpenModulePort()) return;
     collectPages();
@@ -71,7 +71,7 @@ void TForm1::SpeedButton17Click() {
     startWrite();
 }
 
-void TForm1::N13Click() {
+void MainWindow::N13Click() {
     if (!serverActive() && !OpenModulePort()) return;
     if (!Prompts::confirm(this, QStringLiteral("Очистить журнал ?"), QStringLiteral(" Журнал событий"))) return;
     // The list keeps showing the old journal until the next read.

@@ -1,4 +1,4 @@
-#include "pages/TForm5.h"
+#include "pages/ZoneEventDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -60,8 +60,8 @@ void setChecked(QCheckBox* box, bool on) {
 
 }  // namespace
 
-TForm5::TForm5(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TForm5"));
+ZoneEventDialog::ZoneEventDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("@@ZoneEventDialog@@"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
 
@@ -188,10 +188,10 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Picking the type already shown counts as a pick too.
-    connect(ComboBox10, &QComboBox::currentIndexChanged, this, &TForm5::ComboBox10Change);
-    connect(ComboBox10, &QComboBox::activated, this, &TForm5::ComboBox10Change);
-    connect(CheckBox3, &QCheckBox::toggled, this, &TForm5::CheckBox3Click);
-    connect(N1, &QAction::triggered, this, &TForm5::N1Click);
+    connect(ComboBox10, &QComboBox::currentIndexChanged, this, &ZoneEventDialog::ComboBox10Change);
+    connect(ComboBox10, &QComboBox::activated, this, &ZoneEventDialog::ComboBox10Change);
+    connect(CheckBox3, &QCheckBox::toggled, this, &ZoneEventDialog::CheckBox3Click);
+    connect(N1, &QAction::triggered, this, &ZoneEventDialog::N1Click);
 
     // Until the zone type file is read the editor offers the built-in names,
     // which have no Contact ID codes.
@@ -201,7 +201,7 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     setMode(Mode::Zone);
 }
 
-void TForm5::fillZoneTypes(const QStringList& names, const QStringList& cidCodes) {
+void ZoneEventDialog::fillZoneTypes(const QStringList& names, const QStringList& cidCodes) {
     const QSignalBlocker blocker(ComboBox10);
     ComboBox10->clear();
     ComboBox10->addItems(names);
@@ -210,20 +210,20 @@ void TForm5::fillZoneTypes(const QStringList& names, const QStringList& cidCodes
     showTypeCode(memoLine(ComboBox10->currentIndex()));
 }
 
-void TForm5::showTypeCode(const QString& code) {
+void ZoneEventDialog::showTypeCode(const QString& code) {
     // The caption shows the code as the list has it, even where the edit
     // keeps only its first three characters.
     Edit3->setText(code);
     StaticText1->setText(toQt(ZoneCidCaption(toU16(code))));
 }
 
-QString TForm5::memoLine(int index) const {
+QString ZoneEventDialog::memoLine(int index) const {
     if (index < 0) return QString();
     const QStringList lines = Memo1->toPlainText().split(QLatin1Char('\n'));
     return index < lines.size() ? lines[index] : QString();
 }
 
-void TForm5::setMode(Mode mode) {
+void ZoneEventDialog::setMode(Mode mode) {
     mode_ = mode;
     const bool zone = mode == Mode::Zone;
     GroupBox7->setVisible(zone);
@@ -235,7 +235,7 @@ void TForm5::setMode(Mode mode) {
     CheckBox5->setVisible(zone);
 }
 
-void TForm5::loadZone(int zone, const ZoneEditorState& s) {
+void ZoneEventDialog::loadZone(int zone, const ZoneEditorState& s) {
     setMode(Mode::Zone);
     setWindowTitle(QStringLiteral("Зона № %1").arg(zone));
     {
@@ -257,7 +257,7 @@ void TForm5::loadZone(int zone, const ZoneEditorState& s) {
     setChecked(CheckBox5, s.smsOnRestore);
 }
 
-ZoneEditorState TForm5::zoneState() const {
+ZoneEditorState ZoneEventDialog::zoneState() const {
     ZoneEditorState s;
     s.typeIndex = ComboBox10->currentIndex();
     s.siren = CheckBox1->isChecked();
@@ -275,7 +275,7 @@ ZoneEditorState TForm5::zoneState() const {
     return s;
 }
 
-void TForm5::loadEvent(const EventEditorState& s) {
+void ZoneEventDialog::loadEvent(const EventEditorState& s) {
     setMode(Mode::Event);
     setWindowTitle(QStringLiteral("Код Contact ID ") + toQt(s.code));
     Edit1->setText(toQt(s.code));
@@ -290,7 +290,7 @@ void TForm5::loadEvent(const EventEditorState& s) {
     ComboBox8->setCurrentIndex(s.restoreSmsMessage);
 }
 
-EventEditorState TForm5::eventState() const {
+EventEditorState ZoneEventDialog::eventState() const {
     EventEditorState s;
     s.code = toU16(Edit1->text());
     s.tclipGsm = ComboBox1->currentIndex();
@@ -305,17 +305,17 @@ EventEditorState TForm5::eventState() const {
     return s;
 }
 
-void TForm5::showEvent(QShowEvent* event) {
+void ZoneEventDialog::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TForm5::FormShow() {
+void ZoneEventDialog::FormShow() {
     Edit3->setVisible(ZoneTypeShowsCode(toU16(ComboBox10->currentText())));
     CheckBox5->setEnabled(CheckBox3->isChecked());
 }
 
-void TForm5::ComboBox10Change() {
+void ZoneEventDialog::ComboBox10Change() {
     const int index = ComboBox10->currentIndex();
     if (index < 0) return;
     showTypeCode(memoLine(index));
@@ -324,10 +324,10 @@ void TForm5::ComboBox10Change() {
     setChecked(CheckBox1, pick.siren);
 }
 
-void TForm5::CheckBox3Click() {
+void ZoneEventDialog::CheckBox3Click() {
     const bool on = CheckBox3->isChecked();
     CheckBox5->setEnabled(on);
     if (!on) setChecked(CheckBox5, false);
 }
 
-void TForm5::N1Click() { CheckListBox1->setMask(0); }
+void ZoneEventDialog::N1Click() { CheckListBox1->setMask(0); }

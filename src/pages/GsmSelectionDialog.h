@@ -1,4 +1,5 @@
 #pragma once
+// objectName "TForm10", the window's name in the module's documentation and the tests.
 // The GSM number selection: "GSM 1" ... "GSM 10" in two columns of check
 // boxes (CheckListBox1), with a context menu whose one item "Очистить" (N1)
 // unchecks them all. The caller sets the caption to the event's label.
@@ -14,12 +15,12 @@ class QMenu;
 class QPushButton;
 class CheckListBox;
 
-class TForm10 : public QDialog {
+class GsmSelectionDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kNumbers = 10;
 
-    explicit TForm10(QWidget* parent = nullptr);
+    explicit GsmSelectionDialog(QWidget* parent = nullptr);
 
     // Bit i = item i ("GSM i+1") checked.
     std::uint16_t mask() const;

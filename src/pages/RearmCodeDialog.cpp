@@ -1,4 +1,4 @@
-#include "pages/TForm3.h"
+#include "pages/RearmCodeDialog.h"
 
 #include "pages/PageText.h"
 
@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TForm3"));
+RearmCodeDialog::RearmCodeDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("@@RearmCodeDialog@@"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     auto* box = new QGroupBox(QStringLiteral("Код Пользователя"), this);
     box->setObjectName(QStringLiteral("GroupBox1"));
