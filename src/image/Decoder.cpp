@@ -18,9 +18,6 @@ std::uint8_t byteAt(const Image& image, mem::Field field) { return image[field.a
 
 std::u16string decimal(unsigned value) { return u16(std::to_string(value)); }
 
-// A combo box or radio group shows no item for an index beyond its list.
-int itemOrNone(unsigned value, int itemCount) { return value < unsigned(itemCount) ? int(value) : -1; }
-
 // An up-down shows a value outside its range at the nearest end.
 int clamped(int value, int low, int high) { return std::clamp(value, low, high); }
 
@@ -32,20 +29,11 @@ bool isCharacterUnit(const std::u16string& units, std::size_t i) {
     return true;
 }
 
-// ComboBox6Change / ComboBox8Change as a rule on the values: the siren modes
-// (3, 4) uncheck and disable the output's partitions and show the siren pattern.
-void applyOutputModeHandler(OutputValues& output) {
-    const bool siren = output.mode == 3 || output.mode == 4;
-    output.sirenPatternVisible = siren;
-    output.partitionsEnabled = !siren;
-    if (siren) output.partitions = 0;
-}
-
 void decodeOutputModes(const Image& received, ZonesPageValues& zones) {
     for (int o = 1; o <= 2; ++o) {
         const std::uint8_t mode = byteAt(received, mem::outputMode(o));
         OutputValues& out = zones.outputs[std::size_t(o - 1)];
-        out.mode = itemOrNone(mode & ~mem::kOutputSirenIntermittent, 5);
+        out.mode = ItemOrNone(mode & ~mem::kOutputSirenIntermittent, 5);
         out.sirenPattern = mode & mem::kOutputSirenIntermittent ? 1 : 0;
     }
 }
@@ -56,8 +44,8 @@ void decodeOutputPartitions(const Image& received, ZonesPageValues& zones) {
 }
 
 void runOutputModeHandlers(ZonesPageValues& zones) {
-    applyOutputModeHandler(zones.outputs[0]);
-    applyOutputModeHandler(zones.outputs[1]);
+    ApplyOutputMode(zones.outputs[0]);
+    ApplyOutputMode(zones.outputs[1]);
 }
 
 void decodeCodes(const Image& received, CodesPageValues& codes) {
@@ -70,6 +58,13 @@ void decodeCodes(const Image& received, CodesPageValues& codes) {
 }
 
 }  // namespace
+
+void ApplyOutputMode(OutputValues& output) {
+    const bool siren = output.mode == kOutputSirenByTimer || output.mode == kOutputSirenByDisarm;
+    output.sirenPatternVisible = siren;
+    output.partitionsEnabled = !siren;
+    if (siren) output.partitions = 0;
+}
 
 std::u16string ReadTextField(const Image& image, mem::Field field) {
     std::u16string text;
@@ -86,16 +81,15 @@ std::u16string ReadTerminatedText(const Image& image, mem::Field field) {
 std::u16string UnpackCodeDigits(const std::uint8_t* b) {
     std::u16string digits;
     for (int i = 0; i < 3; ++i) {
-        digits.push_back(char16_t(u'0' + (b[i] & 0x0F)));
-        digits.push_back(char16_t(u'0' + (b[i] >> 4)));
+        digits.push_back(CodeDigitChar(b[i]));
+        digits.push_back(CodeDigitChar(b[i] >> 4));
     }
     return digits;
 }
 
 std::u16string PartitionObjectText(const std::uint8_t* b) {
     if (b[0] == 0xFF) return {};
-    return {char16_t(u'0' + (b[0] >> 4)), char16_t(u'0' + (b[0] & 0x0F)), char16_t(u'0' + (b[1] >> 4)),
-            char16_t(u'0' + (b[1] & 0x0F))};
+    return {CodeDigitChar(b[0] >> 4), CodeDigitChar(b[0]), CodeDigitChar(b[1] >> 4), CodeDigitChar(b[1])};
 }
 
 std::u16string DecodeSmsText(const std::uint8_t* b, bool removeQuestionMarks) {
@@ -141,7 +135,7 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
     object.ipAddress2 = ReadTextField(r, mem::IpAddress2);
     object.ipPort2 = ReadTextField(r, mem::IpPort2);
     // 4
-    object.secondIpMode = itemOrNone(byteAt(r, mem::SecondIpMode), 3);
+    object.secondIpMode = ItemOrNone(byteAt(r, mem::SecondIpMode), 3);
 
     // 5, 6: GSM numbers and their working tables.
     GsmPageValues& gsm = pages.gsm;
@@ -166,8 +160,8 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
     pages.events.ledPartitions = byteAt(r, mem::LedPartitions);
 
     // 11: hidden input alarm settings, code digit count, poll time.
-    gsm.inputAlarmGsm1 = itemOrNone(byteAt(r, mem::InputAlarmGsm1), 11);
-    gsm.inputAlarmGsm2 = itemOrNone(byteAt(r, mem::InputAlarmGsm2), 11);
+    gsm.inputAlarmGsm1 = ItemOrNone(byteAt(r, mem::InputAlarmGsm1), 11);
+    gsm.inputAlarmGsm2 = ItemOrNone(byteAt(r, mem::InputAlarmGsm2), 11);
     gsm.inputAlarmKey1 = clamped(byteAt(r, mem::InputAlarmKey1), 1, 2);
     gsm.inputAlarmKey2 = clamped(byteAt(r, mem::InputAlarmKey2), 1, 2);
     codes.codeDigitCount = byteAt(r, mem::CodeDigitCount);
@@ -203,7 +197,7 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
     // 17: the expander fault mask is status of a live module, not of a file.
     if (!fileLoad) zones.expanderFaultMask = byteAt(r, mem::ExpanderFaultMask) & 0x3F;
     // 18
-    zones.firstZoneNumber = itemOrNone(byteAt(r, mem::FirstZoneNumber), 3);
+    zones.firstZoneNumber = ItemOrNone(byteAt(r, mem::FirstZoneNumber), 3);
     // 19: an unmatched zone keeps its text.
     if (context.zoneTypeList) {
         for (int z = 1; z <= mem::kZoneCount; ++z) {
@@ -268,7 +262,7 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
 
     // 29 (entry masks, the code dialog's limit) follows codeLength in the pages.
     // 30
-    pages.sms.smsBackupNumber = itemOrNone(byteAt(r, mem::SmsBackupNumber), 11);
+    pages.sms.smsBackupNumber = ItemOrNone(byteAt(r, mem::SmsBackupNumber), 11);
     pages.sms.reserveFlags = byteAt(r, mem::ReserveFlags);
 
     // 31

@@ -22,6 +22,14 @@ struct DecodeContext {
 void DecodeImage(DecodeVariant variant, const Image& received, Image& config, PageValues& pages,
                  const DecodeContext& context);
 
+// An output's mode as its page shows it (ComboBox6Change / ComboBox8Change,
+// and every decode): the siren modes uncheck and disable the output's
+// partitions and show the siren pattern in their place; the other modes enable
+// the partitions and hide the pattern.
+inline constexpr int kOutputSirenByTimer = 3;   // "сирена по таймеру"
+inline constexpr int kOutputSirenByDisarm = 4;  // "сирена по снятию объекта"
+void ApplyOutputMode(OutputValues& output);
+
 // The conversions the decoder uses, for the pages that show image bytes too.
 
 // The field's bytes 0x01..0x7F as characters; zero bytes and bytes 0x80..0xFF
@@ -29,8 +37,11 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
 std::u16string ReadTextField(const Image& image, mem::Field field);
 // ReadTextField up to the first ";".
 std::u16string ReadTerminatedText(const Image& image, mem::Field field);
-// Three packed bytes as six characters, low nibble first, '0' + nibble each
-// (nibbles 10..15 show as ':' to '?').
+// A packed digit as the pages show it: '0' + nibble, so nibbles 10..15 come
+// out as ':' to '?' rather than being hidden.
+inline char16_t CodeDigitChar(unsigned nibble) { return char16_t(u'0' + (nibble & 0x0F)); }
+// Three packed bytes as six characters, low nibble first (the user codes, the
+// rearm codes and the last code entered on the module).
 std::u16string UnpackCodeDigits(const std::uint8_t* threeBytes);
 // A partition's object number: empty when the first byte is 0xFF, else four
 // characters '0' + nibble, high nibble first.

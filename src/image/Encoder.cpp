@@ -53,11 +53,18 @@ void StoreSmsText(Image& config, int m, std::u16string_view text) {
 }
 
 void StoreByte(Image& config, mem::Field field, int value) {
-    config[field.address] = value < 0 ? 0xFF : std::uint8_t(std::min(value, 255));
+    config[field.address] = IndexByte(value);
 }
 
 void CopyFromReceived(Image& config, const Image& received, mem::Field field) {
     std::copy_n(received.begin() + field.address, field.size, config.begin() + field.address);
+}
+
+std::u16string GsmNumberOfCell(std::u16string_view cell) {
+    std::u16string_view number = cell.substr(0, cell.find(u','));
+    while (!number.empty() && isWhiteSpace(number.front())) number.remove_prefix(1);
+    while (!number.empty() && isWhiteSpace(number.back())) number.remove_suffix(1);
+    return std::u16string(number);
 }
 
 std::array<std::uint8_t, 2> PackPartitionObject(std::u16string_view cell) {

@@ -33,12 +33,15 @@ void StoreTerminatedText(Image& config, mem::Field field, std::u16string_view te
 // 0xFF. A surrogate pair that the cut would split is dropped whole, so the
 // module never gets half a character.
 void StoreSmsText(Image& config, int m, std::u16string_view text);
-// A one-byte field. Values outside 0..255 are clamped; a combo box or radio
-// group without a selection (-1) is stored as 0xFF, the module's erased value.
+// A one-byte field, as IndexByte gives it: a combo box or radio group without
+// a selection (-1) is stored as 0xFF, values past 255 as 255.
 void StoreByte(Image& config, mem::Field field, int value);
-inline std::uint8_t IndexByte(int index) { return index < 0 ? 0xFF : std::uint8_t(index > 255 ? 255 : index); }
 // Copies a field that an editor changes in ReceivedImage.
 void CopyFromReceived(Image& config, const Image& received, mem::Field field);
+// A GSM number cell as the module gets it and the number dialog shows it: the
+// text up to its first "," (the rest is a remark), without white space
+// around it.
+std::u16string GsmNumberOfCell(std::u16string_view cell);
 // A partition object number cell: blanks removed; empty gives 0xFF 0xFF, else
 // the first four characters, left-padded with "0", first digit in the high
 // nibble, each digit its character's low four bits.

@@ -11,6 +11,12 @@
 
 #include "image/DeviceTime.h"
 
+// The two directions of "no selection": a byte beyond a list of `itemCount`
+// items (or a negative value) shows no item (-1), and an index of -1 is stored
+// as 0xFF, the module's erased value. Indices past 255 are stored as 255.
+inline int ItemOrNone(int value, int itemCount) { return value >= 0 && value < itemCount ? value : -1; }
+inline std::uint8_t IndexByte(int index) { return index < 0 ? 0xFF : std::uint8_t(index > 255 ? 255 : index); }
+
 // Tab "Объект" (ValueListEditor1, ValueListEditor2 and the timing/PIN controls).
 struct ObjectPageValues {
     std::u16string objectNumber;      // ValueListEditor1 row 1 "Объект №"

@@ -21,13 +21,6 @@ void queue(WriteTarget& t, std::uint16_t address, int length) {
 void queueSpan(WriteTarget& t, Field first, Field last) { queue(t, first.address, last.end() - first.address); }
 void queueField(WriteTarget& t, Field f) { queueSpan(t, f, f); }
 
-// A GSM number cell may carry a remark after a comma; only the number goes to
-// the module.
-std::u16string gsmNumberText(std::u16string_view cell) {
-    const std::size_t comma = cell.find(u',');
-    return trimmed(cell.substr(0, comma));
-}
-
 }  // namespace
 
 void StoreObjectPage(const ObjectPageValues& page, int codeDigitCount, WriteTarget target) {
@@ -62,8 +55,8 @@ void StoreObjectPage(const ObjectPageValues& page, int codeDigitCount, WriteTarg
 void StoreGsmPage(const GsmPageValues& page, WriteTarget target) {
     Image& c = target.config;
     for (int n = 1; n <= mem::kGsmNumberCount; n += 2) {
-        StoreText(c, mem::gsmNumber(n), gsmNumberText(page.numbers[n - 1]));
-        StoreText(c, mem::gsmNumber(n + 1), gsmNumberText(page.numbers[n]));
+        StoreText(c, mem::gsmNumber(n), GsmNumberOfCell(page.numbers[n - 1]));
+        StoreText(c, mem::gsmNumber(n + 1), GsmNumberOfCell(page.numbers[n]));
         if (n + 1 == mem::kGsmNumberCount) {
             StoreText(c, mem::CountryCode, page.countryCode, 1);
             queueSpan(target, mem::gsmNumber(n), mem::CountryCode);

@@ -1,6 +1,7 @@
 #include "image/Text.h"
 
 #include <array>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -69,11 +70,29 @@ std::string toAscii(std::u16string_view text) {
     return out;
 }
 
+std::string hex2(unsigned value) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02X", value & 0xFFu);
+    return buf;
+}
+
+std::string hex4(unsigned value) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", value & 0xFFFFu);
+    return buf;
+}
+
 std::u16string trimmed(std::u16string_view text) {
     std::size_t b = 0, e = text.size();
     while (b < e && isBlank(text[b])) ++b;
     while (e > b && isBlank(text[e - 1])) --e;
     return std::u16string(text.substr(b, e - b));
+}
+
+bool isWhiteSpace(char16_t c) {
+    if ((c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0) return true;
+    return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
 }
 
 std::optional<std::int64_t> parseDecimal(std::u16string_view text) {

@@ -17,8 +17,17 @@ std::u16string fromCp1251(std::string_view bytes);
 std::u16string u16(std::string_view ascii);
 std::string toAscii(std::u16string_view text);  // non-ASCII characters become '?'
 
+// Two and four upper-case hexadecimal digits, for trace lines.
+std::string hex2(unsigned value);
+std::string hex4(unsigned value);
+
 // Leading and trailing blanks (spaces, tabs, control characters) removed.
 std::u16string trimmed(std::u16string_view text);
+
+// White space as the page edits see it: tab, line feed, vertical tab, form
+// feed, carriage return, space, U+0085 and the Unicode space, line and
+// paragraph separators (the no-break space U+00A0 among them).
+bool isWhiteSpace(char16_t c);
 
 // Decimal number of a text, read strictly: optional sign, digits only, no
 // blanks. Empty optional when the

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "image/Decoder.h"
 #include "image/EventRoutes.h"
 #include "image/MemoryMap.h"
 #include "image/SideFiles.h"
@@ -14,17 +15,11 @@ namespace {
 std::uint8_t& at(Image& image, mem::Field field) { return image[field.address]; }
 std::uint8_t at(const Image& image, mem::Field field) { return image[field.address]; }
 
-int itemOrNone(int value, int itemCount) { return value >= 0 && value < itemCount ? value : -1; }
-
 std::uint8_t withBit(std::uint8_t byte, std::uint8_t bit, bool on) {
     return on ? std::uint8_t(byte | bit) : std::uint8_t(byte & ~bit);
 }
 
 bool contains(std::u16string_view text, std::u16string_view part) { return text.find(part) != text.npos; }
-
-// A code digit as the zone's code edit shows it: '0' + nibble, so 10..15 come
-// out as ':' .. '?' like the other packed digits of the program.
-char16_t digitChar(unsigned nibble) { return char16_t(u'0' + (nibble & 0x0F)); }
 
 // A typed code character as the module's digit: the character's code minus
 // the code of '0', kept to a nibble. A position past the end of the text
@@ -33,9 +28,6 @@ std::uint8_t digitOf(const std::string& code, std::size_t i) {
     const int c = i < code.size() ? static_cast<unsigned char>(code[i]) : 0;
     return std::uint8_t((c - '0') & 0x0F);
 }
-
-// An index of a list with no selection is stored as 0xFF.
-std::uint8_t indexByte(int index) { return index < 0 ? 0xFF : std::uint8_t(index); }
 
 int signedByte(std::uint8_t b) { return std::int8_t(b); }
 
@@ -63,7 +55,7 @@ ZoneEditorState ReadZoneEditor(const Image& received, int zone, const std::vecto
     s.sendRestore = type & mem::kZoneRestoreBit;
 
     const std::uint8_t* code = received.data() + mem::zoneEventCode(zone).address;
-    s.cidCode = {digitChar(code[0]), digitChar(code[1] >> 4), digitChar(code[1])};
+    s.cidCode = {CodeDigitChar(code[0]), CodeDigitChar(code[1] >> 4), CodeDigitChar(code[1])};
 
     s.partition = std::clamp(at(received, mem::zonePartition(zone)) + 1, 1, kZonePartitions);
 
@@ -72,8 +64,8 @@ ZoneEditorState ReadZoneEditor(const Image& received, int zone, const std::vecto
     s.tclipKey = 0;
     s.smsMessage = 0;
     if (tclip & 0x0F) {
-        s.tclipGsm = itemOrNone(tclip & 0x0F, kGsmItems);
-        s.tclipKey = itemOrNone((tclip >> 4) & 0x03, kKeyItems);
+        s.tclipGsm = ItemOrNone(tclip & 0x0F, kGsmItems);
+        s.tclipKey = ItemOrNone((tclip >> 4) & 0x03, kKeyItems);
     }
 
     const std::uint8_t smsHigh = at(received, mem::zoneSmsHigh(zone));
@@ -81,7 +73,7 @@ ZoneEditorState ReadZoneEditor(const Image& received, int zone, const std::vecto
     // which still count as "some number is selected".
     const unsigned mask = (smsHigh & 0x0F) * 256u + at(received, mem::zoneSmsMask(zone));
     s.smsMask = std::uint16_t(mask & 0x3FF);
-    if (mask != 0) s.smsMessage = itemOrNone((smsHigh >> 4) + 16 * (tclip >> 6), kZoneSmsMessages);
+    if (mask != 0) s.smsMessage = ItemOrNone((smsHigh >> 4) + 16 * (tclip >> 6), kZoneSmsMessages);
 
     s.expanderShown = zone >= 1 && zone <= 6;
     if (s.expanderShown) s.expander = (at(received, mem::ExpanderZoneMask) >> (zone - 1)) & 1u;
@@ -154,17 +146,17 @@ EventEditorState ReadEventEditor(const std::array<std::uint8_t, 360>& table, int
     if (n < 0 || n >= mem::kEventRouteEntries) return s;
     const std::uint8_t* e = table.data() + n * mem::kEventRouteEntrySize;
     // A key byte of 0 shows as key 1.
-    auto key = [](std::uint8_t b) { return b != 0 ? itemOrNone(signedByte(b) - 1, kKeyItems) : 0; };
+    auto key = [](std::uint8_t b) { return b != 0 ? ItemOrNone(signedByte(b) - 1, kKeyItems) : 0; };
     s.code = std::u16string(caption);
-    s.tclipGsm = itemOrNone(signedByte(e[7]), kGsmItems);
+    s.tclipGsm = ItemOrNone(signedByte(e[7]), kGsmItems);
     s.tclipKey = key(e[8]);
-    s.restoreTclipGsm = itemOrNone(signedByte(e[9]), kGsmItems);
+    s.restoreTclipGsm = ItemOrNone(signedByte(e[9]), kGsmItems);
     s.restoreTclipKey = key(e[10]);
-    s.infoType = itemOrNone(signedByte(e[11]), kInfoItems);
-    s.smsGsm = itemOrNone(signedByte(e[3]), kGsmItems);
-    s.smsMessage = itemOrNone(signedByte(e[5]), kZoneSmsMessages);
-    s.restoreSmsGsm = itemOrNone(signedByte(e[4]), kGsmItems);
-    s.restoreSmsMessage = itemOrNone(signedByte(e[6]), kRestoreMessages);
+    s.infoType = ItemOrNone(signedByte(e[11]), kInfoItems);
+    s.smsGsm = ItemOrNone(signedByte(e[3]), kGsmItems);
+    s.smsMessage = ItemOrNone(signedByte(e[5]), kZoneSmsMessages);
+    s.restoreSmsGsm = ItemOrNone(signedByte(e[4]), kGsmItems);
+    s.restoreSmsMessage = ItemOrNone(signedByte(e[6]), kRestoreMessages);
     return s;
 }
 
@@ -179,15 +171,15 @@ EventRouteRow ApplyEventEditor(std::array<std::uint8_t, 360>& table, int n, cons
     std::memcpy(e, code.data(), std::min<std::size_t>(code.size(), kEventCodeLength));
 
     auto keyByte = [](int index) { return index < 0 ? std::uint8_t(0xFF) : std::uint8_t(index + 1); };
-    e[7] = indexByte(state.tclipGsm);
+    e[7] = IndexByte(state.tclipGsm);
     e[8] = keyByte(state.tclipKey);
-    e[9] = indexByte(state.restoreTclipGsm);
+    e[9] = IndexByte(state.restoreTclipGsm);
     e[10] = keyByte(state.restoreTclipKey);
-    e[3] = indexByte(state.smsGsm);
-    e[4] = indexByte(state.restoreSmsGsm);
-    e[5] = indexByte(state.smsMessage);
-    e[6] = indexByte(state.restoreSmsMessage);
-    e[11] = indexByte(state.infoType);
+    e[3] = IndexByte(state.smsGsm);
+    e[4] = IndexByte(state.restoreSmsGsm);
+    e[5] = IndexByte(state.smsMessage);
+    e[6] = IndexByte(state.restoreSmsMessage);
+    e[11] = IndexByte(state.infoType);
 
     row.caption = state.code;
     row.tclip = EventRouteTclip(e);

@@ -13,8 +13,3 @@ int MatchZoneType(const std::vector<std::u16string>& zoneTypeList, std::uint8_t 
     }
     return -1;
 }
-
-std::u16string ZoneTypeName(const std::vector<std::u16string>& zoneTypeList, std::uint8_t typeByte) {
-    const int line = MatchZoneType(zoneTypeList, typeByte);
-    return line < 0 ? std::u16string() : SideField(zoneTypeList[std::size_t(line)], 1);
-}

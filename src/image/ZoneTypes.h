@@ -10,5 +10,3 @@
 // the line before it, and with 2 when it is the first line (a missing field
 // reads "FALSE"), so such a line shares the code of its predecessor.
 int MatchZoneType(const std::vector<std::u16string>& zoneTypeList, std::uint8_t typeByte);
-// The name (field 1) of the matching line, or empty when none matches.
-std::u16string ZoneTypeName(const std::vector<std::u16string>& zoneTypeList, std::uint8_t typeByte);

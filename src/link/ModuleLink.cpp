@@ -1,7 +1,6 @@
 #include "link/ModuleLink.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <span>
 
 #include "image/DiagnosticLog.h"
@@ -16,18 +15,6 @@ namespace {
 
 const std::u16string kNoAnswer =
     u" Модуль не отвечает.\n Проверьте соединение и настройки порта.\n Перегрузите модуль.";
-
-std::string hex2(unsigned value) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02X", value & 0xFFu);
-    return buf;
-}
-
-std::string hex4(unsigned value) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04X", value & 0xFFFFu);
-    return buf;
-}
 
 bool contains(std::string_view text, std::string_view marker) {
     return text.find(marker) != std::string_view::npos;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/Prompts.h"
+#include "image/Encoder.h"
 #include "image/MemoryMap.h"
 #include "pages/KeyValueGrid.h"
 #include "pages/PageText.h"
@@ -19,13 +20,6 @@
 #include "pages/UpDown.h"
 
 namespace {
-
-// The number as the module stores it: the cell text up to its first ",",
-// without blanks around it.
-QString numberOfCell(const QString& cell) {
-    const int comma = cell.indexOf(QLatin1Char(','));
-    return (comma >= 0 ? cell.left(comma) : cell).trimmed();
-}
 
 QGroupBox* inputAlarmBox(const QString& caption, const char* name, QComboBox*& combo,
                          QLineEdit*& edit, UpDown*& updown, const char* comboName,
@@ -137,7 +131,7 @@ void GsmPage::ValueListEditor3EditButtonClick(int row) {
     const int number = row + 1;
     const int slot = mem::gsmSlot(number);
     form2_->setWindowTitle(QStringLiteral("GSM номер %1").arg(number));
-    form2_->Edit1->setText(numberOfCell(ValueListEditor3->value(row)));
+    form2_->Edit1->setText(toQt(GsmNumberOfCell(toU16(ValueListEditor3->value(row)))));
     form2_->ComboBox1->setCurrentIndex(GsmNumberDialog::None);
     form2_->UpDown1->setPosition(1);
     form2_->UpDown2->setPosition(1);

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/Prompts.h"
+#include "image/Decoder.h"
 #include "image/MemoryMap.h"
 #include "image/SideFiles.h"
 #include "image/ZoneRecord.h"
@@ -27,9 +28,6 @@
 #include "pages/UpDown.h"
 
 namespace {
-
-constexpr int kSirenByTimer = 3;
-constexpr int kSirenByDisarm = 4;
 
 QGroupBox* group(QWidget* parent, const char* name, const QString& caption) {
     auto* g = new QGroupBox(caption, parent);
@@ -222,21 +220,37 @@ ZonesPage::ZonesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
     connect(ComboBox8, &QComboBox::currentIndexChanged, this, &ZonesPage::ComboBox8Change);
 }
 
-void ZonesPage::outputModeChange(QComboBox* mode, CheckListBox* partitions, RadioGroup* siren) {
-    siren->hide();
-    const int item = mode->currentIndex();
-    if (item == kSirenByTimer || item == kSirenByDisarm) {
-        partitions->setMask(0);
-        partitions->setEnabled(false);
-        siren->show();
-        siren->raise();
-    } else {
-        partitions->setEnabled(true);
-    }
+ZonesPage::OutputWidgets ZonesPage::outputWidgets(int o) const {
+    return o == 0 ? OutputWidgets{ComboBox6, CheckListBox5, RadioGroup3} : OutputWidgets{ComboBox8, CheckListBox4, RadioGroup4};
 }
 
-void ZonesPage::ComboBox6Change() { outputModeChange(ComboBox6, CheckListBox5, RadioGroup3); }
-void ZonesPage::ComboBox8Change() { outputModeChange(ComboBox8, CheckListBox4, RadioGroup4); }
+OutputValues ZonesPage::outputValues(int o) const {
+    const OutputWidgets w = outputWidgets(o);
+    OutputValues out;
+    out.mode = w.mode->currentIndex();
+    out.sirenPattern = w.siren->itemIndex();
+    out.sirenPatternVisible = !w.siren->isHidden();
+    out.partitions = std::uint8_t(w.partitions->mask());
+    out.partitionsEnabled = w.partitions->isEnabled();
+    return out;
+}
+
+void ZonesPage::showOutputState(int o, const OutputValues& out) {
+    const OutputWidgets w = outputWidgets(o);
+    w.siren->setVisible(out.sirenPatternVisible);
+    if (out.sirenPatternVisible) w.siren->raise();
+    w.partitions->setMask(out.partitions);
+    w.partitions->setEnabled(out.partitionsEnabled);
+}
+
+void ZonesPage::outputModeChange(int o) {
+    OutputValues out = outputValues(o);
+    ApplyOutputMode(out);
+    showOutputState(o, out);
+}
+
+void ZonesPage::ComboBox6Change() { outputModeChange(0); }
+void ZonesPage::ComboBox8Change() { outputModeChange(1); }
 
 void ZonesPage::ValueListEditor8EditButtonClick(int row) {
     if (!form5_ || row < 0 || row >= mem::kZoneCount) return;
@@ -255,19 +269,11 @@ void ZonesPage::showValues(const PageValues& pages) {
     for (int r = 0; r < mem::kZoneCount; ++r) ValueListEditor8->setValue(r, toQt(v.zoneTypeNames[std::size_t(r)]));
     ComboBox5->setCurrentIndex(v.firstZoneNumber);
     CheckListBox3->setMask(v.expanderFaultMask);
-    const struct {
-        QComboBox* mode;
-        CheckListBox* partitions;
-        RadioGroup* siren;
-    } outputs[] = {{ComboBox6, CheckListBox5, RadioGroup3}, {ComboBox8, CheckListBox4, RadioGroup4}};
     for (int o = 0; o < 2; ++o) {
         const OutputValues& out = v.outputs[std::size_t(o)];
-        outputs[o].mode->setCurrentIndex(out.mode);
-        outputs[o].siren->setItemIndex(out.sirenPattern);
-        outputs[o].siren->setVisible(out.sirenPatternVisible);
-        if (out.sirenPatternVisible) outputs[o].siren->raise();
-        outputs[o].partitions->setMask(out.partitions);
-        outputs[o].partitions->setEnabled(out.partitionsEnabled);
+        outputWidgets(o).mode->setCurrentIndex(out.mode);
+        outputWidgets(o).siren->setItemIndex(out.sirenPattern);
+        showOutputState(o, out);
     }
     UpDown5->setPosition(v.entryDelay);
     UpDown6->setPosition(v.exitDelay);
@@ -281,19 +287,7 @@ void ZonesPage::collectValues(PageValues& pages) const {
     for (int r = 0; r < mem::kZoneCount; ++r) v.zoneTypeNames[std::size_t(r)] = toU16(ValueListEditor8->value(r));
     v.firstZoneNumber = ComboBox5->currentIndex();
     v.expanderFaultMask = std::uint8_t(CheckListBox3->mask() & 0x3F);
-    const struct {
-        const QComboBox* mode;
-        const CheckListBox* partitions;
-        const RadioGroup* siren;
-    } outputs[] = {{ComboBox6, CheckListBox5, RadioGroup3}, {ComboBox8, CheckListBox4, RadioGroup4}};
-    for (int o = 0; o < 2; ++o) {
-        OutputValues& out = v.outputs[std::size_t(o)];
-        out.mode = outputs[o].mode->currentIndex();
-        out.sirenPattern = outputs[o].siren->itemIndex();
-        out.sirenPatternVisible = !outputs[o].siren->isHidden();
-        out.partitions = std::uint8_t(outputs[o].partitions->mask());
-        out.partitionsEnabled = outputs[o].partitions->isEnabled();
-    }
+    for (int o = 0; o < 2; ++o) v.outputs[std::size_t(o)] = outputValues(o);
     v.entryDelay = UpDown5->position();
     v.exitDelay = UpDown6->position();
     v.sirenTime = UpDown11->position();

@@ -81,7 +81,18 @@ public:
     CheckListBox* CheckListBox3;
 
 private:
-    void outputModeChange(QComboBox* mode, CheckListBox* partitions, RadioGroup* siren);
+    // Output o (0: ComboBox6 with CheckListBox5 and RadioGroup3, 1: ComboBox8
+    // with CheckListBox4 and RadioGroup4).
+    struct OutputWidgets {
+        QComboBox* mode;
+        CheckListBox* partitions;
+        RadioGroup* siren;
+    };
+    OutputWidgets outputWidgets(int o) const;
+    OutputValues outputValues(int o) const;
+    // The siren pattern's visibility and the partitions' checks and state.
+    void showOutputState(int o, const OutputValues& out);
+    void outputModeChange(int o);
 
     Image& received_;
     ZoneEventDialog* form5_ = nullptr;

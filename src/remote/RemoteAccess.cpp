@@ -1,7 +1,6 @@
 #include "remote/RemoteAccess.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "image/DiagnosticLog.h"
 #include "image/MemoryMap.h"
@@ -21,12 +20,6 @@ const std::u16string kObject = u"Удалённый доступ. Объект "
 // The remote read brings in RemoteReadArea block by block; it is complete once
 // the address has passed the start of the last block.
 constexpr int kLastBlock = int(mem::RemoteReadArea.end()) - int(kRemoteBlockSize);
-
-std::string hex2(unsigned value) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02X", value & 0xFFu);
-    return buf;
-}
 
 std::string_view asText(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};

@@ -73,6 +73,8 @@ private slots:
     void gsmDialogCodeControls();
     void gsmDialogEditsTheRowAndTables();
     void gsmPageWrite();
+    void gsmCellDialogAndWriteAgree_data();
+    void gsmCellDialogAndWriteAgree();
     void code99TakesOnePartition_data();
     void code99TakesOnePartition();
     void codeDialogEditsReceivedImage();
@@ -311,6 +313,37 @@ void TestFirstPages::gsmDialogEditsTheRowAndTables() {
     page.ValueListEditor3->clickEditButton(2);
     QCOMPARE(page.ValueListEditor3->value(2), QStringLiteral("9001234567"));
     QCOMPARE(page.functions[3], 1);
+}
+
+// The number dialog shows the number that the page write sends, whatever
+// blanks surround it in the cell.
+void TestFirstPages::gsmCellDialogAndWriteAgree_data() {
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("number");
+    QTest::addRow("spaces and a remark") << QStringLiteral("  123 , note") << QStringLiteral("123");
+    QTest::addRow("tab") << QStringLiteral("\t123\t") << QStringLiteral("123");
+    QTest::addRow("no-break spaces pasted in") << QStringLiteral("\u00A0112\u00A0, ночь") << QStringLiteral("112");
+    QTest::addRow("ideographic space") << QStringLiteral("\u3000911") << QStringLiteral("911");
+    QTest::addRow("blanks only") << QStringLiteral(" \u00A0 ") << QString();
+}
+
+void TestFirstPages::gsmCellDialogAndWriteAgree() {
+    QFETCH(QString, cell);
+    QFETCH(QString, number);
+    Window w;
+    MainWindow& f = *w.form;
+    GsmPage& page = *f.gsmPage;
+    page.ValueListEditor3->setValue(0, cell);
+    QString shown;
+    answerDialog([&](QDialog* d) { shown = static_cast<GsmNumberDialog*>(d)->Edit1->text(); }, false);
+    page.ValueListEditor3EditButtonClick(0);
+    QCOMPARE(shown, number);
+
+    Prompts::setNextAnswer(Prompts::Answer::Ok);
+    page.SpeedButton12->click();
+    QByteArray stored = number.toLatin1();
+    stored.resize(10, '\0');
+    QCOMPARE(bytesAt(f.ConfigImage, mem::gsmNumber(1).address, 10), stored);
 }
 
 void TestFirstPages::gsmPageWrite() {
