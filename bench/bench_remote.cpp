@@ -57,7 +57,7 @@ public:
     void setStatusText(int panel, std::u16string_view text) override {
         if (panel >= 0 && panel <= 2) status[std::size_t(panel)] = std::u16string(text);
     }
-    std::u16string statusText(int panel) const override { return status[std::size_t(panel)]; }
+    std::u16string panelText(int panel) const override { return status[std::size_t(panel)]; }
     void showPortError(std::u16string_view) override {}
     void showWarning(std::u16string_view, std::u16string_view) override { ++warnings; }
     void serialReadCompleted() override {}

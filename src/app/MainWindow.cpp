@@ -53,12 +53,6 @@ const char* const kWriteCommandButtons[] = {
     "SpeedButton14", "SpeedButton16", "SpeedButton17", "SpeedButton18",
 };
 
-const char* const kSystemEventControlNames[24] = {
-    "CheckBox6", "CheckBox7", "CheckBox8", "CheckBox9", "CheckBox10", "CheckBox11", "CheckBox12",
-    "CheckBox13", "Label21", "Label22", "Label23", "Label24", "Label25", "Label26", "Label27",
-    "Label28", "Edit15", "Edit16", "Edit17", "Edit18", "Edit19", "Edit22", "Edit20", "Edit21",
-};
-
 QAction* action(QObject* parent, const char* name, const QString& caption) {
     auto* a = new QAction(caption, parent);
     a->setObjectName(QString::fromLatin1(name));
@@ -149,11 +143,7 @@ MainWindow::MainWindow(const Options& options) : QMainWindow(nullptr), options_(
     }
     startZoneIndex_ = ZoneIndexFromBias(bias);
     Pages.dateTime.timeZoneIndex = startZoneIndex_;
-    if (auto* combo = findChild<QComboBox*>(QStringLiteral("ComboBox18")))
-        combo->setCurrentIndex(startZoneIndex_);
-
-    // 6. The system-event SMS controls, in their fixed order.
-    collectSystemEventControls();
+    settingsTabPage->ComboBox18->setCurrentIndex(startZoneIndex_);
 
     // The serial line and the link over it.
     serial_ = options.serial;
@@ -326,10 +316,7 @@ void MainWindow::buildPages() {
     connect(gsmPage->SpeedButton12, &QAbstractButton::clicked, this, &MainWindow::SpeedButton12Click);
     connect(codesPage->SpeedButton14, &QAbstractButton::clicked, this, &MainWindow::SpeedButton14Click);
     // The hidden "Считать" button reads without asking the password.
-    connect(objectPage->SpeedButton7, &QAbstractButton::clicked, this, [this] {
-        link_->setPortNumber(Form4->UpDown1->position());
-        link_->SpeedButton2Click();
-    });
+    connect(objectPage->SpeedButton7, &QAbstractButton::clicked, this, [this] { link_->SpeedButton2Click(); });
 }
 
 void MainWindow::buildDialogs() {
@@ -340,6 +327,9 @@ void MainWindow::buildDialogs() {
     Form4 = new PortDialog(this);
     Form4->setResolver([this](int n) { return QString::fromStdString(serial_->deviceName(n)); });
     Form4->setDeviceLister([this] { return SerialPort::availableDevices(ProgramDirectory); });
+    // The link opens the port the dialog shows, however its number got there:
+    // typed, stepped with the arrows, or loaded from param2.
+    connect(Form4->Edit1, &QLineEdit::textChanged, this, [this] { link_->setPortNumber(Form4->UpDown1->position()); });
     buildZoneDialogs();
     Form7 = new UserCodeDialog(this);
     PasswordDlg = new PasswordDialog(this);
@@ -353,11 +343,6 @@ void MainWindow::buildDialogs() {
 
 void MainWindow::addSettingsPage(SettingsPage* page) {
     if (page) settingsPages_.push_back(page);
-}
-
-void MainWindow::collectSystemEventControls() {
-    for (int i = 0; i < 24; ++i)
-        systemEventControls_[i] = findChild<QWidget*>(QString::fromLatin1(kSystemEventControlNames[i]));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -378,6 +363,8 @@ void MainWindow::setStatus(int panel, const QString& text) { StatusBar1->setPane
 
 QString MainWindow::statusText(int panel) const { return StatusBar1->panelText(panel); }
 
+std::u16string MainWindow::panelText(int panel) const { return statusText(panel).toStdU16String(); }
+
 TraceMemo* MainWindow::memo(Memo m) const {
     switch (m) {
     case Memo::Memo1: return Memo1;
@@ -395,7 +382,7 @@ void MainWindow::append(Memo m, std::string_view line) {
 
 void MainWindow::clear(Memo m) { memo(m)->clear(); }
 
-// --- LinkHost ---
+// --- StatusHost and LinkHost ---
 
 void MainWindow::setStatusText(int panel, std::u16string_view text) {
     setStatus(panel, QString::fromStdU16String(std::u16string(text)));
@@ -429,11 +416,7 @@ void MainWindow::showPages() {
     for (SettingsPage* page : settingsPages_) page->showValues(Pages);
 }
 
-int MainWindow::zoneOffsetHours() const {
-    if (auto* combo = findChild<QComboBox*>(QStringLiteral("ComboBox18")))
-        return ZoneOffsetFromIndex(combo->currentIndex());
-    return ZoneOffsetFromIndex(Pages.dateTime.timeZoneIndex);
-}
+int MainWindow::zoneOffsetHours() const { return settingsTabPage->zoneOffsetHours(); }
 
 void MainWindow::decodeReceived(DecodeVariant variant) {
     collectPages();
@@ -450,10 +433,7 @@ WriteTarget MainWindow::writeTarget() { return WriteTarget{ConfigImage, WriteJob
 
 void MainWindow::startWrite() { link_->startWrite(); }
 
-bool MainWindow::OpenModulePort() {
-    link_->setPortNumber(Form4->UpDown1->position());
-    return link_->OpenModulePort();
-}
+bool MainWindow::OpenModulePort() { return link_->OpenModulePort(); }
 
 bool MainWindow::confirmPageWrite() {
     if (!serverActive() && !OpenModulePort()) return false;
@@ -525,7 +505,6 @@ void MainWindow::N8Click() {
         return;
     }
     reloadPortFile();
-    link_->setPortNumber(Form4->UpDown1->position());
     link_->SpeedButton2Click();
 }
 
@@ -564,7 +543,7 @@ void MainWindow::N25Click() { link_->queuePartitionStateReset(); }
 void MainWindow::COM1Click() {
     reloadPortFile();
     Prompts::execDialog(Form4);
-    setStatus(0, QStringLiteral("COM%1").arg(Form4->UpDown1->position()));
+    setStatus(0, QStringLiteral("COM%1").arg(link_->portNumber()));
     // The text as typed is saved, not the up-down's position.
     if (!SavePortFile(programPath(), Lists, toU16(Form4->Edit1->text())))
         Prompts::exclamation(this, QStringLiteral("Не удалось сохранить номер порта в файл param2"),

@@ -60,7 +60,7 @@ class EventsPage;
 class ZoneEventDialog;
 class ContactIdReference;
 
-class MainWindow : public QMainWindow, public LinkHost, public DiagnosticLog {
+class MainWindow : public QMainWindow, public LinkHost, public RemoteHost, public DiagnosticLog {
     Q_OBJECT
 public:
     struct Options {
@@ -150,8 +150,6 @@ public:
     // Every tab's page widget is made in buildPages() inside its TabSheet and
     // registered here, so reads, loads, saves and writes collect and show it.
     void addSettingsPage(SettingsPage* page);
-    // The zone offset chosen in ComboBox18 (hours; 0 with no selection).
-    int zoneOffsetHours() const;
     // The start-up item of ComboBox18, from the computer's bias.
     int startZoneIndex() const { return startZoneIndex_; }
     // Reloads "param2" into the port-number list and the port dialog.
@@ -160,20 +158,24 @@ public:
     void setStatus(int panel, const QString& text);
     QString statusText(int panel) const;
     TraceMemo* memo(Memo memo) const;
-    // The 24 system-event controls of the SMS page, in their fixed order
-    // (CheckBox6..13, Label21..28, Edit15..19, Edit22, Edit20, Edit21); null
-    // for a control the page does not have.
-    const std::array<QWidget*, 24>& systemEventControls() const { return systemEventControls_; }
-    void collectSystemEventControls();
+
+    // --- StatusHost, shared by LinkHost and RemoteHost ---
+    void setStatusText(int panel, std::u16string_view text) override;
+    void showWarning(std::u16string_view text, std::u16string_view caption) override;
 
     // --- LinkHost ---
-    void setStatusText(int panel, std::u16string_view text) override;
     void showPortError(std::u16string_view text) override;
-    void showWarning(std::u16string_view text, std::u16string_view caption) override;
     void serialReadCompleted() override;
     void serialReadStarted() override;
     bool serverActive() const override;
     bool sendRemoteFrame(const std::vector<std::uint8_t>& frame) override;
+
+    // --- RemoteHost (MainWindowRemote.cpp) ---
+    std::u16string panelText(int panel) const override;
+    LocalDateTime setDatePickerToNow() override;
+    // The zone offset chosen in ComboBox18 (hours; 0 with no selection).
+    int zoneOffsetHours() const override;
+    void remoteReadCompleted() override;
 
     // --- DiagnosticLog ---
     void append(Memo memo, std::string_view line) override;
@@ -283,13 +285,10 @@ private:
     std::unique_ptr<SerialTransport> ownSerial_;
     SerialTransport* serial_ = nullptr;
     std::unique_ptr<ModuleLink> link_;
-    // Remote access (MainWindowRemote.cpp): the server, the window's side of it and
-    // the logic over both.
+    // Remote access (MainWindowRemote.cpp): the server and the logic over it.
     void setupRemoteAccess();
-    std::unique_ptr<RemoteHost> remoteHost_;
     std::unique_ptr<RemoteAccess> remote_;
     std::vector<SettingsPage*> settingsPages_;
-    std::array<QWidget*, 24> systemEventControls_{};
     int startZoneIndex_ = -1;
     bool sideFilesPending_ = true;
     bool centred_ = false;

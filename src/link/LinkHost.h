@@ -1,21 +1,18 @@
 #pragma once
-// What the module link needs from the main window: status panels, message
-// boxes, the remote connection, and the hand-over of a completed read. The
-// window implements it; tests record it.
+// What the module link needs from the main window: besides the status panels
+// and the warning box (StatusHost), the port boxes, the remote connection, and
+// the hand-over of a completed read. The window implements it; tests record it.
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-class LinkHost {
+#include "link/StatusHost.h"
+
+class LinkHost : public virtual StatusHost {
 public:
-    virtual ~LinkHost() = default;
-    // Status panel 0, 1 or 2 of StatusBar1.
-    virtual void setStatusText(int panel, std::u16string_view text) = 0;
     // The three port boxes: no owner window, caption "Vevudor1", OK only, no icon.
     virtual void showPortError(std::u16string_view text) = 0;
-    // A box owned by the main window with the exclamation icon and OK.
-    virtual void showWarning(std::u16string_view text, std::u16string_view caption) = 0;
     // A serial read has completed: enable the write commands and decode
     // ReceivedImage (serial variant).
     virtual void serialReadCompleted() = 0;

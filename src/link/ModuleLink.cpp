@@ -54,6 +54,18 @@ std::uint16_t ReadPasswordFromText(std::u16string_view text) {
     return modulo65536(parseDecimal(text).value_or(0));
 }
 
+std::optional<std::u16string> CheckFirstBlock(Image& received, std::uint16_t readPassword) {
+    const auto& pw = mem::ReadPassword;
+    const unsigned modulePassword = received[pw.address] * 256u + received[pw.address + 1];
+    if (modulePassword != readPassword) {
+        std::fill_n(received.begin(), ModuleLink::kBlockSize, std::uint8_t(0xFF));
+        return u"!!! ОШИБКА чтение данных - Пароль не совпал!";
+    }
+    if ((received[mem::ModuleVersion.address] & mem::kModuleFamilyMask) != mem::kModuleFamily)
+        return u"!!! ОШИБКА Программер не совместим с данным модулем!";
+    return std::nullopt;
+}
+
 ModuleLink::ModuleLink(Image& received, Image& config, WriteJobList& jobs, SerialTransport& serial,
                        LinkHost& host, DiagnosticLog& log)
     : received_(received), config_(config), jobs_(jobs), serial_(serial), host_(host), log_(log) {}
@@ -214,11 +226,8 @@ void ModuleLink::SendWriteJob(std::uint16_t address, std::uint8_t length) {
             log_.append(Memo::Memo1, "SendWr " + std::to_string(address) + " too long: " +
                                          std::to_string(n) + " bytes not sent");
         } else {
-            const Frame frame = RemoteFrame(remoteObjectNumber_, 'W', address, std::uint8_t(n), data);
-            const bool sent = sendRemote(frame);
-            log_.append(Memo::Memo1, "SendWr " + std::to_string(address));
-            log_.append(Memo::Memo1, "SendCrc " + hex2(frame[7]));
-            if (!sent) log_.append(Memo::Memo1, "NoConnect^ frame not sent");
+            sendRemote(RemoteFrame(remoteObjectNumber_, 'W', address, std::uint8_t(n), data),
+                       "SendWr " + std::to_string(address));
         }
     } else {
         serial_.write(WriteFrame(address, data));
@@ -227,8 +236,11 @@ void ModuleLink::SendWriteJob(std::uint16_t address, std::uint8_t length) {
     log_.append(Memo::Memo3, "Wr_JOB_adress_ " + std::to_string(address));
 }
 
-bool ModuleLink::sendRemote(const Frame& frame) {
-    return host_.sendRemoteFrame(frame);
+void ModuleLink::sendRemote(const Frame& frame, const std::string& trace) {
+    const bool sent = host_.sendRemoteFrame(frame);
+    log_.append(Memo::Memo1, trace);
+    log_.append(Memo::Memo1, "SendCrc " + hex2(frame[7]));
+    if (!sent) log_.append(Memo::Memo1, "NoConnect^ frame not sent");
 }
 
 void ModuleLink::SendReadRequest(std::uint16_t address, std::uint8_t count) {
@@ -274,18 +286,8 @@ void ModuleLink::runReadStep() {
     host_.setStatusText(1, u" Чтение данных " + std::u16string(std::size_t(2 * state_.blockIndex), u'*'));
 
     if (state_.blockIndex == 1) {
-        const auto& pw = mem::ReadPassword;
-        const unsigned modulePassword = received_[pw.address] * 256u + received_[pw.address + 1];
-        if (modulePassword != state_.ReadPassword) {
-            // The block that holds the password and the codes is not kept for a
-            // reader who does not know the password.
-            std::fill_n(received_.begin(), kBlockSize, std::uint8_t(0xFF));
-            host_.setStatusText(1, u"!!! ОШИБКА чтение данных - Пароль не совпал!");
-            state_.readActive = state_.awaitingBlock = state_.capturing = false;
-            return;
-        }
-        if ((received_[mem::ModuleVersion.address] & mem::kModuleFamilyMask) != mem::kModuleFamily) {
-            host_.setStatusText(1, u"!!! ОШИБКА Программер не совместим с данным модулем!");
+        if (const auto refusal = CheckFirstBlock(received_, state_.ReadPassword)) {
+            host_.setStatusText(1, *refusal);
             state_.readActive = state_.awaitingBlock = state_.capturing = false;
             return;
         }
@@ -327,11 +329,7 @@ PasswordInput ModuleLink::sendPasswordChange(std::u16string_view current, std::u
     if (host_.serverActive()) {
         const std::uint8_t payload[] = {std::uint8_t(change.current >> 8), std::uint8_t(change.current & 0xFF),
                                         std::uint8_t(change.next >> 8), std::uint8_t(change.next & 0xFF)};
-        const Frame frame = RemoteFrame(remoteObjectNumber_, 'P', 0, 0, payload);
-        const bool sent = sendRemote(frame);
-        log_.append(Memo::Memo1, "SendPSW ");
-        log_.append(Memo::Memo1, "SendCrc " + hex2(frame[7]));
-        if (!sent) log_.append(Memo::Memo1, "NoConnect^ frame not sent");
+        sendRemote(RemoteFrame(remoteObjectNumber_, 'P', 0, 0, payload), "SendPSW ");
     } else {
         serial_.write(PasswordFrame(change.current, change.next));
     }
@@ -340,11 +338,7 @@ PasswordInput ModuleLink::sendPasswordChange(std::u16string_view current, std::u
 
 void ModuleLink::sendFactoryReset() {
     if (host_.serverActive()) {
-        const Frame frame = RemoteFrame(remoteObjectNumber_, 'K', 0, 0, {});
-        const bool sent = sendRemote(frame);
-        log_.append(Memo::Memo1, "SendPSW ");
-        log_.append(Memo::Memo1, "SendCrc " + hex2(frame[7]));
-        if (!sent) log_.append(Memo::Memo1, "NoConnect^ frame not sent");
+        sendRemote(RemoteFrame(remoteObjectNumber_, 'K', 0, 0, {}), "SendPSW ");
     } else {
         serial_.write(ResetFrame());
     }

@@ -59,6 +59,14 @@ PasswordChange ParsePasswordChange(std::u16string_view current, std::u16string_v
 // are still 0xFF), not a number gives 0, otherwise the value modulo 65536.
 std::uint16_t ReadPasswordFromText(std::u16string_view text);
 
+// The check after the first block of a read, serial or remote: the module's
+// read password (big-endian) must be `readPassword`, and the module must be
+// of the family this program knows. The block that holds the password and
+// the codes is not kept for a reader who does not know the password: on a
+// wrong password the first 250 bytes are set back to 0xFF. Returns the status
+// text that ends the read, or nothing when the read goes on.
+std::optional<std::u16string> CheckFirstBlock(Image& received, std::uint16_t readPassword);
+
 class ModuleLink {
 public:
     static constexpr int kBlockSize = 250;
@@ -140,7 +148,9 @@ private:
     bool runWriteStep();
     void runReadStep();
     void completeRead();
-    bool sendRemote(const Frame& frame);
+    // Sends a remote frame and traces it: `trace`, its check byte, and
+    // whether it could not go out.
+    void sendRemote(const Frame& frame, const std::string& trace);
 
     Image& received_;
     Image& config_;

@@ -214,7 +214,7 @@ void RemoteAccess::Timer4Timer() {
     }
 
     if (!sockets_.isActive()) return;
-    if (WaitingBlink) host_.setStatusText(2, host_.statusText(2).empty() ? kWaiting : std::u16string());
+    if (WaitingBlink) host_.setStatusText(2, host_.panelText(2).empty() ? kWaiting : std::u16string());
     if (!sockets_.hasConnection()) return;
     if (!RemoteReadActive) return;
     if (--RemoteReplyTimer > 0) return;
@@ -226,19 +226,8 @@ void RemoteAccess::Timer4Timer() {
         return;
     }
     if (RemoteReadAddress >= int(mem::ReadPassword.end())) {
-        const auto& pw = mem::ReadPassword;
-        const unsigned modulePassword = received_[pw.address] * 256u + received_[pw.address + 1];
-        if (modulePassword != link_.state().ReadPassword) {
-            // The bytes holding the password and the codes are not kept for a
-            // reader who does not know the password (the same bytes as the
-            // serial read's first block).
-            std::fill_n(received_.begin(), ModuleLink::kBlockSize, std::uint8_t(0xFF));
-            host_.setStatusText(1, u"!!! ОШИБКА чтение данных - Пароль не совпал!");
-            RemoteReadActive = false;
-            return;
-        }
-        if ((received_[mem::ModuleVersion.address] & mem::kModuleFamilyMask) != mem::kModuleFamily) {
-            host_.setStatusText(1, u"!!! ОШИБКА Программер не совместим с данным модулем!");
+        if (const auto refusal = CheckFirstBlock(received_, link_.state().ReadPassword)) {
+            host_.setStatusText(1, *refusal);
             RemoteReadActive = false;
             return;
         }

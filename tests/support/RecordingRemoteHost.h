@@ -19,7 +19,7 @@ public:
         status[std::size_t(panel)] = std::u16string(text);
         statusHistory[std::size_t(panel)].emplace_back(text);
     }
-    std::u16string statusText(int panel) const override {
+    std::u16string panelText(int panel) const override {
         return panel >= 0 && panel <= 2 ? status[std::size_t(panel)] : std::u16string();
     }
     void showWarning(std::u16string_view text, std::u16string_view caption) override {
