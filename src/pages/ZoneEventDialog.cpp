@@ -187,8 +187,8 @@ ZoneEventDialog::ZoneEventDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // Picking the type already shown counts as a pick too.
-    connect(ComboBox10, &QComboBox::currentIndexChanged, this, &ZoneEventDialog::ComboBox10Change);
+    // Every pick of the user's, the type already shown included, runs the
+    // handler once; the program's own changes of the index do not.
     connect(ComboBox10, &QComboBox::activated, this, &ZoneEventDialog::ComboBox10Change);
     connect(CheckBox3, &QCheckBox::toggled, this, &ZoneEventDialog::CheckBox3Click);
     connect(N1, &QAction::triggered, this, &ZoneEventDialog::N1Click);

@@ -10,8 +10,9 @@
 //
 // How tests drive it: the pages load it (loadZone / loadEvent) and run it
 // through Prompts::execDialog; a queued Prompts::setNextDialog callback sets
-// the fields (picking a type: setCurrentIndex on ComboBox10, which runs
-// ComboBox10Change as the user's pick does) and returns Accepted or Rejected.
+// the fields (picking a type: setCurrentIndex on ComboBox10 and its activated
+// signal, as a user's pick gives them, which runs ComboBox10Change) and
+// returns Accepted or Rejected.
 
 #include <QDialog>
 #include <QStringList>

@@ -17,6 +17,7 @@
 
 #include "app/Prompts.h"
 #include "support/PromptScript.h"
+#include "support/UserPick.h"
 #include "app/MainWindow.h"
 #include "app/PasswordDialog.h"
 #include "image/MemoryMap.h"
@@ -122,7 +123,7 @@ void TestTForm1Zones::firstTickFillsTheZoneEditor() {
 
     // The zone editor now stores the file's type codes.
     Prompts::setNextDialog([](QDialog* d) {
-        static_cast<ZoneEventDialog*>(d)->ComboBox10->setCurrentIndex(2);
+        pickItem(static_cast<ZoneEventDialog*>(d)->ComboBox10, 2);
         return int(QDialog::Accepted);
     });
     f.zonesPage->ValueListEditor8EditButtonClick(4);

@@ -38,6 +38,7 @@
 #include "pages/UpDown.h"
 #include "pages/ZonesPage.h"
 #include "support/PromptScript.h"
+#include "support/UserPick.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ std::vector<PageWrite> installerEdits() {
     edits.push_back({"Характеристики: zone 5 through ZoneEventDialog",
                      [](MainWindow& f) {
                          editThroughDialog<ZoneEventDialog>(f.zonesPage->ValueListEditor8, 4, [](ZoneEventDialog& d) {
-                             d.ComboBox10->setCurrentIndex(d.ComboBox10->findText(QStringLiteral("Объём")));
+                             pickItem(d.ComboBox10, d.ComboBox10->findText(QStringLiteral("Объём")));
                              d.UpDown1->setPosition(3);
                          });
                      },

@@ -14,6 +14,7 @@
 
 #include "app/Prompts.h"
 #include "support/PromptScript.h"
+#include "support/UserPick.h"
 #include "image/Decoder.h"
 #include "image/MemoryMap.h"
 #include "image/PageWrites.h"
@@ -217,7 +218,7 @@ void TestZonesPage::zoneEditorCancelChangesNothing() {
     const Image before = f.received;
     Prompts::setNextDialog([&](QDialog* d) {
         auto* e = static_cast<ZoneEventDialog*>(d);
-        e->ComboBox10->setCurrentIndex(3);
+        pickItem(e->ComboBox10, 3);
         e->ComboBox1->setCurrentIndex(5);
         return int(QDialog::Rejected);
     });
@@ -268,6 +269,8 @@ void TestZonesPage::typePickRules_data() {
     QTest::addColumn<bool>("codeShown");
     QTest::addColumn<bool>("siren");
     QTest::addColumn<QString>("code");
+    // The zone's own type picked again still counts as a pick.
+    QTest::addRow("the type already shown") << 0 << false << true << "134";
     QTest::addRow("perimeter") << 1 << false << true << "131";
     QTest::addRow("alarm button") << 2 << false << false << "120";
     QTest::addRow("24-hour") << 3 << true << false << "000";
@@ -285,7 +288,7 @@ void TestZonesPage::typePickRules() {
     Prompts::setNextDialog([&](QDialog* d) {
         auto* e = static_cast<ZoneEventDialog*>(d);
         e->CheckBox1->setChecked(!siren);
-        e->ComboBox10->setCurrentIndex(type);
+        pickItem(e->ComboBox10, type);
         [&] { QCOMPARE(e->Edit3->isHidden(), !codeShown); }();
         [&] { QCOMPARE(e->CheckBox1->isChecked(), siren); }();
         [&] { QCOMPARE(e->Edit3->text(), code); }();
