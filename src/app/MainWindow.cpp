@@ -30,6 +30,7 @@
 #include "image/Encoder.h"
 #include "image/ProjectFile.h"
 #include "image/Text.h"
+#include "image/WriteChecks.h"
 #include "link/ModuleLink.h"
 #include "link/SerialPort.h"
 #include "link/SerialTransport.h"
@@ -460,6 +461,19 @@ bool MainWindow::confirmPageWrite() {
     return Prompts::confirm(this, QStringLiteral("Сохранить изменения ?"), QStringLiteral(" Запись"));
 }
 
+bool MainWindow::confirmPageWrite(std::optional<std::u16string> (*refusal)(const PageValues&)) {
+    if (!serverActive() && !OpenModulePort()) return false;
+    collectPages();
+    if (refusedWrite(refusal(Pages))) return false;
+    return Prompts::confirm(this, QStringLiteral("Сохранить изменения ?"), QStringLiteral(" Запись"));
+}
+
+bool MainWindow::refusedWrite(const std::optional<std::u16string>& refusal) {
+    if (!refusal) return false;
+    Prompts::exclamation(this, toQt(*refusal), QStringLiteral(" Запись"));
+    return true;
+}
+
 // --- ticks ---
 
 void MainWindow::Timer1Timer() { link_->Timer1Timer(); }
@@ -535,9 +549,12 @@ void MainWindow::N14Click() {}
 
 void MainWindow::N15Click() {
     if (!serverActive() && !OpenModulePort()) return;
+    collectPages();
+    // What a page's own write refuses, the write-all refuses alike, before its
+    // question and before anything is stored.
+    if (refusedWrite(WriteEverythingRefusal(Pages))) return;
     if (!Prompts::confirm(this, QStringLiteral("Записать настройки модуля ?"), QStringLiteral(" Запись")))
         return;
-    collectPages();
     EncodeAllForModule(Pages, ReceivedImage, ConfigImage);
     QueueWriteEverything(writeTarget());
     startWrite();
@@ -590,8 +607,7 @@ void MainWindow::SpeedButton5Click() {
 // --- the write buttons of the first three pages ---
 
 void MainWindow::SpeedButton9Click() {
-    if (!confirmPageWrite()) return;
-    collectPages();
+    if (!confirmPageWrite([](const PageValues& pages) { return ObjectWriteRefusal(pages.object); })) return;
     StoreObjectPage(Pages.object, Pages.codes.codeDigitCount, writeTarget());
     startWrite();
 }
@@ -606,6 +622,6 @@ void MainWindow::SpeedButton12Click() {
 void MainWindow::SpeedButton14Click() {
     if (!confirmPageWrite()) return;
     collectPages();
-    StoreCodesPage(Pages.codes, ReceivedImage, writeTarget());
+    StoreCodesPage(Pages, ReceivedImage, writeTarget());
     startWrite();
 }
