@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -8,11 +10,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
@@ -373,6 +377,28 @@ void MainWindow::showEvent(QShowEvent* event) {
     }
 }
 
+bool MainWindow::event(QEvent* event) {
+    // A shortcut is only taken when the focused widget and its parents leave
+    // the key alone; the grids and lists do not claim Ctrl+A for themselves,
+    // so it is claimed for them here, and every unsaved edit is not lost to a
+    // select-all meant for a list.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QWidget* focus = QApplication::focusWidget();
+        const auto* combo = qobject_cast<const QComboBox*>(focus);
+        const bool selectsAll = qobject_cast<const QAbstractItemView*>(focus) ||
+                                qobject_cast<const QLineEdit*>(focus) ||
+                                qobject_cast<const QTextEdit*>(focus) ||
+                                qobject_cast<const QPlainTextEdit*>(focus) ||
+                                qobject_cast<const QAbstractSpinBox*>(focus) || (combo && combo->isEditable());
+        if (selectsAll && QKeySequence(key->keyCombination()) == N3->shortcut()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QMainWindow::event(event);
+}
+
 // --- status and memos ---
 
 void MainWindow::setStatus(int panel, const QString& text) { StatusBar1->setPanelText(panel, text); }
@@ -570,8 +596,11 @@ void MainWindow::N16Click() {
 
 void MainWindow::N22Click() {
     if (!serverActive() && !OpenModulePort()) return;
+    // The one question whose OK destroys the module's settings: a stray Enter
+    // must not answer it.
     if (Prompts::message(this, QStringLiteral("Сброс настроек модуля"), QStringLiteral(" Настройки"),
-                         Prompts::Icon::Exclamation, Prompts::Buttons::OkCancel) != Prompts::Answer::Ok)
+                         Prompts::Icon::Exclamation, Prompts::Buttons::OkCancel,
+                         Prompts::Answer::Cancel) != Prompts::Answer::Ok)
         return;
     link_->sendFactoryReset();
 }

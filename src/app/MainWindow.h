@@ -269,6 +269,9 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Ctrl+A ("Выйти") closes the program from the window, the tabs and the
+    // menu; a focused grid, list or text field takes it as its select-all.
+    bool event(QEvent* event) override;
 
 private:
     void buildMenu();
