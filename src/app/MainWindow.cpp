@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -8,11 +10,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
@@ -30,6 +34,7 @@
 #include "image/Encoder.h"
 #include "image/ProjectFile.h"
 #include "image/Text.h"
+#include "image/WriteChecks.h"
 #include "link/ModuleLink.h"
 #include "link/SerialPort.h"
 #include "link/SerialTransport.h"
@@ -357,6 +362,28 @@ void MainWindow::showEvent(QShowEvent* event) {
     }
 }
 
+bool MainWindow::event(QEvent* event) {
+    // A shortcut is only taken when the focused widget and its parents leave
+    // the key alone; the grids and lists do not claim Ctrl+A for themselves,
+    // so it is claimed for them here, and every unsaved edit is not lost to a
+    // select-all meant for a list.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QWidget* focus = QApplication::focusWidget();
+        const auto* combo = qobject_cast<const QComboBox*>(focus);
+        const bool selectsAll = qobject_cast<const QAbstractItemView*>(focus) ||
+                                qobject_cast<const QLineEdit*>(focus) ||
+                                qobject_cast<const QTextEdit*>(focus) ||
+                                qobject_cast<const QPlainTextEdit*>(focus) ||
+                                qobject_cast<const QAbstractSpinBox*>(focus) || (combo && combo->isEditable());
+        if (selectsAll && QKeySequence(key->keyCombination()) == N3->shortcut()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QMainWindow::event(event);
+}
+
 // --- status and memos ---
 
 void MainWindow::setStatus(int panel, const QString& text) { StatusBar1->setPanelText(panel, text); }
@@ -440,6 +467,19 @@ bool MainWindow::confirmPageWrite() {
     return Prompts::confirm(this, QStringLiteral("Сохранить изменения ?"), QStringLiteral(" Запись"));
 }
 
+bool MainWindow::confirmPageWrite(std::optional<std::u16string> (*refusal)(const PageValues&)) {
+    if (!serverActive() && !OpenModulePort()) return false;
+    collectPages();
+    if (refusedWrite(refusal(Pages))) return false;
+    return Prompts::confirm(this, QStringLiteral("Сохранить изменения ?"), QStringLiteral(" Запись"));
+}
+
+bool MainWindow::refusedWrite(const std::optional<std::u16string>& refusal) {
+    if (!refusal) return false;
+    Prompts::exclamation(this, toQt(*refusal), QStringLiteral(" Запись"));
+    return true;
+}
+
 // --- ticks ---
 
 void MainWindow::Timer1Timer() { link_->Timer1Timer(); }
@@ -514,9 +554,12 @@ void MainWindow::N14Click() {}
 
 void MainWindow::N15Click() {
     if (!serverActive() && !OpenModulePort()) return;
+    collectPages();
+    // What a page's own write refuses, the write-all refuses alike, before its
+    // question and before anything is stored.
+    if (refusedWrite(WriteEverythingRefusal(Pages))) return;
     if (!Prompts::confirm(this, QStringLiteral("Записать настройки модуля ?"), QStringLiteral(" Запись")))
         return;
-    collectPages();
     EncodeAllForModule(Pages, ReceivedImage, ConfigImage);
     QueueWriteEverything(writeTarget());
     startWrite();
@@ -532,8 +575,11 @@ void MainWindow::N16Click() {
 
 void MainWindow::N22Click() {
     if (!serverActive() && !OpenModulePort()) return;
+    // The one question whose OK destroys the module's settings: a stray Enter
+    // must not answer it.
     if (Prompts::message(this, QStringLiteral("Сброс настроек модуля"), QStringLiteral(" Настройки"),
-                         Prompts::Icon::Exclamation, Prompts::Buttons::OkCancel) != Prompts::Answer::Ok)
+                         Prompts::Icon::Exclamation, Prompts::Buttons::OkCancel,
+                         Prompts::Answer::Cancel) != Prompts::Answer::Ok)
         return;
     link_->sendFactoryReset();
 }
@@ -569,8 +615,7 @@ void MainWindow::SpeedButton5Click() {
 // --- the write buttons of the first three pages ---
 
 void MainWindow::SpeedButton9Click() {
-    if (!confirmPageWrite()) return;
-    collectPages();
+    if (!confirmPageWrite([](const PageValues& pages) { return ObjectWriteRefusal(pages.object); })) return;
     StoreObjectPage(Pages.object, Pages.codes.codeDigitCount, writeTarget());
     startWrite();
 }
@@ -585,6 +630,6 @@ void MainWindow::SpeedButton12Click() {
 void MainWindow::SpeedButton14Click() {
     if (!confirmPageWrite()) return;
     collectPages();
-    StoreCodesPage(Pages.codes, ReceivedImage, writeTarget());
+    StoreCodesPage(Pages, ReceivedImage, writeTarget());
     startWrite();
 }

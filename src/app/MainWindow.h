@@ -137,6 +137,11 @@ public:
     // port (false when that fails), then ask "Сохранить изменения ?". True
     // when the write may go on.
     bool confirmPageWrite();
+    // The same, with the pages collected first and `refusal` asked before the
+    // question: when it gives a text, that box is shown and the write stops.
+    bool confirmPageWrite(std::optional<std::u16string> (*refusal)(const PageValues&));
+    // Shows the box of a refused write (caption " Запись"); true when refused.
+    bool refusedWrite(const std::optional<std::u16string>& refusal);
     WriteTarget writeTarget();
     // After the jobs are queued: the engine sends the head job next tick.
     void startWrite();
@@ -266,6 +271,9 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Ctrl+A ("Выйти") closes the program from the window, the tabs and the
+    // menu; a focused grid, list or text field takes it as its select-all.
+    bool event(QEvent* event) override;
 
 private:
     void buildMenu();

@@ -10,6 +10,7 @@
 #include "app/Prompts.h"
 #include "app/MainWindow.h"
 #include "image/Text.h"
+#include "image/WriteChecks.h"
 #include "pages/EventLogPage.h"
 #include "pages/PageText.h"
 #include "pages/SettingsTabPage.h"
@@ -42,23 +43,9 @@ void MainWindow::SpeedButton11Click() {
 }
 
 void MainWindow::SpeedButton16Click() {
-    if (!serverActive() && !OpenModulePort()) return;
-    collectPages();
     // An address the module cannot take stops the write before the question,
     // so the user is not asked to save what will not be saved.
-    const std::vector<DeviceRow>& rows = Pages.devices.rows;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (!parseDecimal(trimmed(rows[r].address))) {
-            Prompts::exclamation(this,
-                                 QStringLiteral("Адрес устройства № %1 («%2») не является числом. "
-                                                "Адреса устройств не записаны.")
-                                     .arg(r + 1)
-                                     .arg(toQt(rows[r].address)),
-                                 QStringLiteral(" Запись"));
-            return;
-        }
-    }
-    if (!Prompts::confirm(this, QStringLiteral("Сохранить изменения ?"), QStringLiteral(" Запись"))) return;
+    if (!confirmPageWrite([](const PageValues& pages) { return DevicesWriteRefusal(pages.devices); })) return;
     StoreDevicesPage(Pages.devices, writeTarget());
     startWrite();
 }
@@ -67,6 +54,7 @@ void MainWindow::SpeedButton17Click() {
     // The date and time page writes without asking.
     if (!serverActive() && !OpenModulePort()) return;
     collectPages();
+    if (refusedWrite(DateTimeWriteRefusal(Pages.dateTime))) return;
     StoreDateTimePage(Pages.dateTime, zoneOffsetHours(), writeTarget());
     startWrite();
 }

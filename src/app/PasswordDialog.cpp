@@ -17,6 +17,8 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
         e->setObjectName(QString::fromLatin1(name));
         e->setMaxLength(5);
         e->setEchoMode(QLineEdit::Password);
+        // One "*" per character, whatever dot the style would draw.
+        e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
         e->setFixedWidth(90);
         return e;
     };

@@ -93,13 +93,14 @@ QString qtFilter(const QString& pipeFilter) {
 }
 
 Answer message(QWidget* owner, const QString& text, const QString& caption, Icon icon,
-               Buttons buttons) {
+               Buttons buttons, Answer defaultAnswer) {
     Record r;
     r.kind = Kind::Message;
     r.text = text;
     r.caption = caption;
     r.icon = icon;
     r.buttons = buttons;
+    if (buttons == Buttons::OkCancel) r.defaultAnswer = defaultAnswer;
     r.owned = owner != nullptr;
     if (script().active) {
         Answer a = Answer::Cancel;
@@ -120,7 +121,7 @@ Answer message(QWidget* owner, const QString& text, const QString& caption, Icon
                                             : QMessageBox::NoIcon);
     box.setStandardButtons(buttons == Buttons::Ok ? QMessageBox::Ok
                                                   : QMessageBox::Ok | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Ok);
+    box.setDefaultButton(r.defaultAnswer == Answer::Cancel ? QMessageBox::Cancel : QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 

@@ -36,6 +36,7 @@ struct Record {
     QString caption;   // window caption
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
+    Answer defaultAnswer = Answer::Ok;  // the button Enter presses
     bool owned = false;   // shown over a window rather than on its own
     QString filter;       // file dialogs: the Qt name filters
     QString defaultSuffix;
@@ -51,8 +52,10 @@ inline constexpr const char* ProjectFileFilter =
 QString qtFilter(const QString& pipeFilter);
 
 // A message box; `owner` may be null for a box that belongs to no window.
+// `defaultAnswer` is the button that Enter presses (OK unless a destructive
+// question makes it Cancel).
 Answer message(QWidget* owner, const QString& text, const QString& caption,
-               Icon icon, Buttons buttons);
+               Icon icon, Buttons buttons, Answer defaultAnswer = Answer::Ok);
 
 // Shortcuts for the boxes the program uses.
 void exclamation(QWidget* owner, const QString& text, const QString& caption = QString());

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "image/DottedAddress.h"
 #include "image/Text.h"
 
 void StoreFieldFilled(Image& config, std::uint16_t address, const std::uint8_t* source, std::uint8_t count,
@@ -102,12 +103,12 @@ void StoreObjectTexts(Image& config, const ObjectPageValues& object) {
     StoreText(config, mem::ObjectNumber, object.objectNumber);
     StoreText(config, mem::ReceiverNumber, object.receiverNumber);
     StoreText(config, mem::LineNumber, object.lineNumber);
-    StoreText(config, mem::IpAddress1, object.ipAddress1);
+    StoreText(config, mem::IpAddress1, PaddedDottedAddress(object.ipAddress1));
     StoreText(config, mem::IpPort1, object.ipPort1);
     StoreTerminatedText(config, mem::ApnName, object.apn);
     StoreTerminatedText(config, mem::GprsUser, object.gprsUser);
     StoreTerminatedText(config, mem::GprsPassword, object.gprsPassword);
-    StoreText(config, mem::IpAddress2, object.ipAddress2);
+    StoreText(config, mem::IpAddress2, PaddedDottedAddress(object.ipAddress2));
     StoreText(config, mem::IpPort2, object.ipPort2);
 }
 
@@ -124,4 +125,22 @@ void StoreObjectTiming(Image& config, const ObjectPageValues& object) {
 void StoreModulePin(Image& config, const ObjectPageValues& object) {
     StoreText(config, mem::SimPin, object.pin);
     if (!object.pinOn || object.pin.size() != 4) config[mem::SimPin.address] = 0xFF;
+}
+
+void StoreNtpServer(Image& config, const DateTimePageValues& dateTime) {
+    StoreText(config, mem::NtpServer, PaddedDottedAddress(dateTime.ntpServer));
+}
+
+std::uint8_t NtpIntervalByte(const DateTimePageValues& dateTime) {
+    if (!dateTime.ntpOn || dateTime.ntpInterval < 1) return 0;
+    return std::uint8_t(std::min(dateTime.ntpInterval, 255));
+}
+
+std::uint8_t OptionFlagsByte(const PageValues& pages, const Image& received) {
+    std::uint8_t options = received[mem::OptionFlags.address] & 0xF0;
+    if (pages.object.gprsOff) options |= mem::kOptGprsOff;
+    if (pages.codes.codeLength == 1) options |= mem::kOptSixDigitCodes;
+    if (pages.object.reportProgramming) options |= mem::kOptReportProgramming;
+    if (pages.zones.buzzerOff) options |= mem::kOptBuzzerOff;
+    return options;
 }

@@ -54,7 +54,8 @@ std::uint8_t OutputModeByte(const OutputValues& output);
 std::optional<std::array<std::uint8_t, mem::kMaxDevices>> DeviceAddressBytes(const DevicesPageValues& devices);
 
 // The "Объект" page's identity and IP link texts (object, receiver and line
-// numbers; both addresses with their ports; APN, user and password).
+// numbers; both addresses with their ports; APN, user and password). A
+// complete address is stored zero-padded (DottedAddress.h).
 void StoreObjectTexts(Image& config, const ObjectPageValues& object);
 // Poll time (little-endian), attempts on both addresses (a nibble each, so an
 // out-of-range count cannot spill into the other) and the attempt time.
@@ -62,6 +63,18 @@ void StoreObjectTiming(Image& config, const ObjectPageValues& object);
 // The PIN as the module gets it: the four characters, then 0xFF in the first
 // byte unless the PIN is on and exactly four characters long.
 void StoreModulePin(Image& config, const ObjectPageValues& object);
+
+// The NTP server address as the module reads it: zero-padded when complete.
+void StoreNtpServer(Image& config, const DateTimePageValues& dateTime);
+// Byte 1544: the interval while "Использовать NTP" is checked and the interval
+// is at least 1 (the collected value of a box that reads 0 or less is 0), else
+// 0, "NTP not used"; above 255 it is 255.
+std::uint8_t NtpIntervalByte(const DateTimePageValues& dateTime);
+// Byte 1508 as the pages show it: bit 0 "Отключить GPRS канал", bit 1 six-digit
+// codes, bit 2 "Рапорт о программирование", bit 3 "Отключить зуммер"; bits 4..7
+// (code 99 bypass and the reserved bits) from `received`, where the code
+// dialog keeps them.
+std::uint8_t OptionFlagsByte(const PageValues& pages, const Image& received);
 
 // The full encoders (which one writes which field is their own affair; see
 // FullEncoders.cpp). Both read `received` for the fields that editors change in

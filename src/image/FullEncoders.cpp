@@ -16,14 +16,7 @@ void encodeCommon(const PageValues& pages, const Image& received, Image& config)
         StoreText(config, mem::gsmNumber(n), pages.gsm.numbers[std::size_t(n - 1)]);
     StoreByte(config, mem::CodeDigitCount, pages.codes.codeDigitCount);
 
-    // Bits 4..7 (code 99 bypass and the reserved bits) belong to the code
-    // dialog, which keeps them in ReceivedImage.
-    std::uint8_t options = received[mem::OptionFlags.address] & 0xF0;
-    if (object.gprsOff) options |= mem::kOptGprsOff;
-    if (pages.codes.codeLength == 1) options |= mem::kOptSixDigitCodes;
-    if (object.reportProgramming) options |= mem::kOptReportProgramming;
-    if (pages.zones.buzzerOff) options |= mem::kOptBuzzerOff;
-    StoreByte(config, mem::OptionFlags, options);
+    StoreByte(config, mem::OptionFlags, OptionFlagsByte(pages, received));
 
     StoreObjectTiming(config, object);
     StoreByte(config, mem::SecondIpMode, object.secondIpMode);
@@ -107,14 +100,14 @@ void EncodeAllForModule(const PageValues& pages, const Image& received, Image& c
     StoreByte(config, mem::EntryDelay, pages.zones.entryDelay);
     StoreByte(config, mem::ExitDelay, pages.zones.exitDelay);
 
-    // An address that is not a number stores no list at all, as the devices
-    // page's own write does.
+    // An address that is not a number stores no list at all (the command
+    // refuses such a list before its question, WriteChecks.h).
     if (const auto addresses = DeviceAddressBytes(pages.devices))
         std::copy(addresses->begin(), addresses->end(), config.begin() + mem::DeviceAddresses.address);
 
     const DateTimePageValues& dateTime = pages.dateTime;
     WriteDeviceTime(config.data() + mem::DeviceClock.address,
                     DeviceTimeFromLocal(dateTime.clock, dateTime.clock, ZoneOffsetFromIndex(dateTime.timeZoneIndex)));
-    StoreText(config, mem::NtpServer, dateTime.ntpServer);
-    StoreByte(config, mem::NtpInterval, dateTime.ntpOn && dateTime.ntpInterval > 0 ? dateTime.ntpInterval : 0);
+    StoreNtpServer(config, dateTime);
+    StoreByte(config, mem::NtpInterval, NtpIntervalByte(dateTime));
 }

@@ -79,7 +79,8 @@ void StoreGsmPage(const GsmPageValues& page, WriteTarget target) {
     queueSpan(target, mem::InputAlarmGsm2, mem::InputAlarmKey2);
 }
 
-void StoreCodesPage(const CodesPageValues& page, const Image& received, WriteTarget target) {
+void StoreCodesPage(const PageValues& pages, const Image& received, WriteTarget target) {
+    const CodesPageValues& page = pages.codes;
     Image& c = target.config;
     for (int n = 1; n <= mem::kUserCodeCount; ++n) {
         const auto packed = PackCodeDigits(page.userCodes[n - 1]);
@@ -106,9 +107,9 @@ void StoreCodesPage(const CodesPageValues& page, const Image& received, WriteTar
     CopyFromReceived(c, received, mem::CodeBypassHigh);
     queueField(target, mem::CodeBypassHigh);
 
-    std::uint8_t options = received[mem::OptionFlags.address] & std::uint8_t(~mem::kOptSixDigitCodes);
-    if (page.codeLength == 1) options |= mem::kOptSixDigitCodes;
-    StoreByte(c, mem::OptionFlags, options);
+    // The whole byte as the pages show it, as the write-all command stores it:
+    // the other pages' switches are not taken back to the last read.
+    StoreByte(c, mem::OptionFlags, OptionFlagsByte(pages, received));
     queueField(target, mem::OptionFlags);
 }
 
@@ -187,9 +188,9 @@ void StoreDateTimePage(const DateTimePageValues& page, int zoneOffsetHours, Writ
     WriteDeviceTime(clock.data(), DeviceTimeFromLocal(page.clock, page.clock, zoneOffsetHours));
     StoreField(c, mem::DeviceClock.address, clock.data(), 4, 4);
     // The NTP server address is written even with NTP off.
-    StoreText(c, mem::NtpServer, page.ntpServer);
+    StoreNtpServer(c, page);
     StoreText(c, mem::ProgServer, page.progServer);
-    StoreByte(c, mem::NtpInterval, page.ntpOn && page.ntpInterval > 0 ? page.ntpInterval : 0);
+    StoreByte(c, mem::NtpInterval, NtpIntervalByte(page));
     queueSpan(target, mem::DeviceClock, mem::NtpInterval);
     queueField(target, mem::ProgServer);
 }

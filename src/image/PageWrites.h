@@ -21,8 +21,9 @@ struct WriteTarget {
 void StoreObjectPage(const ObjectPageValues& page, int codeDigitCount, WriteTarget target);
 // "GSM номера" (SpeedButton12): nine jobs.
 void StoreGsmPage(const GsmPageValues& page, WriteTarget target);
-// "Коды и Разделы" (SpeedButton14): eight jobs; masks and bypass flags come from `received`.
-void StoreCodesPage(const CodesPageValues& page, const Image& received, WriteTarget target);
+// "Коды и Разделы" (SpeedButton14): eight jobs; masks and bypass flags come
+// from `received`, byte 1508 from OptionFlagsByte (the other pages' switches).
+void StoreCodesPage(const PageValues& pages, const Image& received, WriteTarget target);
 // "SMS сообщения" (SpeedButton11): thirteen jobs; recipients come from `received`.
 void StoreSmsPage(const SmsPageValues& page, const Image& received, WriteTarget target);
 // "Характеристики", operating mode (SpeedButton13): three jobs.

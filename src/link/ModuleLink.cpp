@@ -135,6 +135,7 @@ void ModuleLink::Timer1Timer() {
     }
 
     if (contains(passText, "PSSW")) host_.setStatusText(1, u" Пароль на чтение изменён");
+    if (contains(passText, "PSSW")) passwordChangeConfirmed();
     if (contains(passText, "KILL")) host_.setStatusText(1, u" Настройки модуля приведены к заводским");
     if (contains(passText, "~W=")) acknowledgeWrite();
     log_.append(Memo::Memo1, "--read--");
@@ -256,6 +257,9 @@ bool ModuleLink::SpeedButton2Click() {
     state_.blockPos = 0;
     state_.readRetries = 0;
     state_.capturing = false;
+    // A read replaces both images: an answer to an earlier change must not
+    // put its password into the new ones.
+    pendingPassword_.reset();
     host_.serialReadStarted();
     received_.fill(0xFF);
     return true;
@@ -333,7 +337,19 @@ PasswordInput ModuleLink::sendPasswordChange(std::u16string_view current, std::u
     } else {
         serial_.write(PasswordFrame(change.current, change.next));
     }
+    pendingPassword_ = change.next;
     return change.input;
+}
+
+void ModuleLink::passwordChangeConfirmed() {
+    if (!pendingPassword_) return;
+    const std::uint16_t password = *pendingPassword_;
+    pendingPassword_.reset();
+    for (Image* image : {&received_, &config_}) {
+        (*image)[mem::ReadPassword.address] = std::uint8_t(password >> 8);
+        (*image)[mem::ReadPassword.address + 1] = std::uint8_t(password & 0xFF);
+    }
+    state_.ReadPassword = password;
 }
 
 void ModuleLink::sendFactoryReset() {

@@ -143,6 +143,16 @@ public:
     // shows the waiting text.
     void sendFactoryReset();
 
+    // The module has taken the new password ("PSSW" on the serial line, a "P"
+    // reply): it goes into bytes 244-245 of ReceivedImage and ConfigImage and
+    // becomes ReadPassword, so a later write-all (whose jobs cover those bytes)
+    // and a project save carry it instead of the old one. Nothing without a
+    // change sent and still unanswered.
+    void passwordChangeConfirmed();
+    // The module refused the change (an 0xE0 reply): the images keep the old
+    // password.
+    void passwordChangeRefused() { pendingPassword_.reset(); }
+
 private:
     // True when the tick ends after the write step.
     bool runWriteStep();
@@ -162,4 +172,5 @@ private:
     int portNumber_ = 1;
     std::u16string remoteObjectNumber_;
     bool headSent_ = false;  // the head job has gone out and waits for its answer
+    std::optional<std::uint16_t> pendingPassword_;  // the new password of a change awaiting its answer
 };

@@ -179,14 +179,15 @@ void CodesPage::ComboBox9Change() {
         RadioGroup1->setItemIndex(ComboBox9->currentIndex());
     }
     // Four to six digits: a code shorter than six characters is completed
-    // with "0", which is what the write would store in its empty positions
-    // anyway. Codes that already hold six characters (kept from an earlier
-    // six-digit view) stay whole. Going to four digits cuts nothing.
+    // with "0" at its end, which is what the write stores in its empty
+    // positions anyway, so the bytes stay the same. Every character is kept,
+    // blanks included (a leading blank is a position of its own), and going to
+    // four digits cuts nothing: switching back and forth loses no digit.
     if (six && shownLength_ != 1) {
         for (int r = 0; r < kCodeRows; ++r) {
-            const QString code = ValueListEditor9->value(r).trimmed();
-            if (!code.isEmpty() && code.size() < 6)
-                ValueListEditor9->setValue(r, code.left(4).leftJustified(6, QLatin1Char('0')));
+            const QString code = ValueListEditor9->value(r);
+            if (!code.trimmed().isEmpty() && code.size() < 6)
+                ValueListEditor9->setValue(r, code.leftJustified(6, QLatin1Char('0')));
         }
     }
     shownLength_ = ComboBox9->currentIndex();
@@ -259,6 +260,8 @@ void CodesPage::showValues(const PageValues& pages) {
     UpDown3->setPosition(v.codeDigitCount);
     rearmCodeIndex = v.rearmCodeIndex;
     CheckListBox1->setMask(v.code99Partitions);
+    // After a decode the first code is the current row, ready for its dialog.
+    ValueListEditor9->setCurrentCell(0, 1);
 }
 
 void CodesPage::collectValues(PageValues& pages) const {

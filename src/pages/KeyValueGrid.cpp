@@ -21,6 +21,7 @@ enum Role {
 };
 
 constexpr int ButtonWidth = 18;
+constexpr QChar kMaskBlank = QLatin1Char('_');
 
 class GridDelegate : public QStyledItemDelegate {
 public:
@@ -39,14 +40,30 @@ public:
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         auto* edit = static_cast<QLineEdit*>(editor);
-        edit->setText(index.data(Qt::EditRole).toString());
+        QString text = index.data(Qt::EditRole).toString();
+        // A blank given as the mask's blank keeps its position; a space would
+        // be squeezed out and shift the characters after it.
+        if (keepsPositions(grid_->rowMask(index.row()))) text.replace(QLatin1Char(' '), kMaskBlank);
+        edit->setText(text);
         edit->setCursorPosition(0);
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
-        // With a mask, text() drops the blank positions and keeps the literals.
-        model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+        auto* edit = static_cast<QLineEdit*>(editor);
+        // A mask with separators keeps every position, a blank where nothing
+        // was typed, so each group stays in its place; with other masks text()
+        // keeps the characters typed, in order.
+        QString value = edit->text();
+        if (keepsPositions(grid_->rowMask(index.row())))
+            value = edit->displayText().replace(kMaskBlank, QLatin1Char(' '));
+        model->setData(index, value, Qt::EditRole);
+    }
+
+    static bool keepsPositions(const QString& mask) {
+        for (const QChar c : mask)
+            if (c != QLatin1Char('0') && c != QLatin1Char('A')) return true;
+        return false;
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -269,7 +286,7 @@ QString KeyValueGrid::qtInputMask(const QString& mask) {
         else
             result += c;
     }
-    return result + QStringLiteral(";_");
+    return result + QStringLiteral(";") + kMaskBlank;
 }
 
 void KeyValueGrid::keyPressEvent(QKeyEvent* event) {

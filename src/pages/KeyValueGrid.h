@@ -13,11 +13,13 @@
 //
 // Entry masks use the program's notation: "0" a digit, "A" a letter or digit,
 // anything else (the dots of "000.000.000.000") a literal kept in the value.
-// An entry that leaves positions of its mask empty is accepted and stores the
-// characters typed, in order, with the empty positions dropped and the literals
-// kept: "12" in a "0000" cell stays "12", and "192.168.1.5" in an address cell
-// stays "192.168.1.5". Zero-padding a field to its width is the encoder's work.
-// A value set by code is stored as given; the mask applies to typing only.
+// An entry that leaves positions of its mask empty is accepted. Without
+// literals it stores the characters typed, in order: "12" in a "0000" cell
+// stays "12". With literals every position is kept, a blank where nothing was
+// typed, so the groups stay in their places: "192.168.1.5" typed group by
+// group in an address cell is "192.168.1  .5  " (the page then decides what a
+// complete address looks like). A value set by code is stored as given; the
+// mask applies to typing only.
 
 #include <QColor>
 #include <QStringList>

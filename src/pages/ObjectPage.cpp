@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "image/DottedAddress.h"
 #include "pages/KeyValueGrid.h"
 #include "pages/PageText.h"
 #include "pages/RadioGroup.h"
@@ -121,6 +122,10 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
     Edit5 = new QLineEdit(GroupBox5);
     Edit5->setObjectName(QStringLiteral("Edit5"));
     Edit5->setMaxLength(4);
+    // A SIM takes digits only: a PIN with a letter would be written as an
+    // active PIN that no SIM accepts. [0-9], not \d, which takes other
+    // scripts' digits too.
+    Edit5->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), Edit5));
     Edit5->setFixedWidth(60);
     auto* pinRow = new QHBoxLayout(GroupBox5);
     pinRow->addWidget(CheckBox1);
@@ -169,6 +174,9 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
     outer->setContentsMargins(4, 4, 4, 4);
     outer->addWidget(GroupBox1);
 
+    connect(ValueListEditor2, &KeyValueGrid::valueChanged, this, [this](int row) {
+        if (row == Ip1Row || row == Ip2Row) showAddress(row);
+    });
     connect(CheckBox1, &QCheckBox::clicked, this, &ObjectPage::updatePinFrame);
     connect(Edit5, &QLineEdit::textChanged, this, &ObjectPage::updatePinFrame);
     setAdvancedVisible(false);
@@ -184,6 +192,18 @@ void ObjectPage::setAdvancedVisible(bool visible) {
 void ObjectPage::updatePinFrame() {
     Shape1->setVisible(CheckBox1->isChecked() && Edit5->text().size() != 4);
     if (Shape1->isVisibleTo(GroupBox1)) Shape1->raise();
+}
+
+void ObjectPage::showAddress(int row) {
+    // A complete address shows as the module stores it, every group three
+    // digits; an empty one as an empty cell; a half-typed one keeps its blanks
+    // (the write refuses it, a project file keeps it as a draft).
+    const std::u16string text = toU16(ValueListEditor2->value(row));
+    const DottedAddress address = ParseDottedAddress(text);
+    QString shown = ValueListEditor2->value(row);
+    if (address.form == DottedAddressForm::Complete) shown = toQt(address.padded);
+    if (address.form == DottedAddressForm::Empty) shown.clear();
+    if (shown != ValueListEditor2->value(row)) ValueListEditor2->setValue(row, shown);
 }
 
 bool ObjectPage::eventFilter(QObject* watched, QEvent* event) {
@@ -208,6 +228,8 @@ void ObjectPage::showValues(const PageValues& pages) {
     ValueListEditor2->setValue(PasswordRow, toQt(v.gprsPassword));
     ValueListEditor2->setValue(Ip2Row, toQt(v.ipAddress2));
     ValueListEditor2->setValue(Port2Row, toQt(v.ipPort2));
+    showAddress(Ip1Row);
+    showAddress(Ip2Row);
     UpDown4->setPosition(v.pollTime);
     UpDown8->setPosition(v.ipAttempts1);
     UpDown9->setPosition(v.ipAttempts2);

@@ -63,5 +63,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // "IP адрес" or "IP адрес 2" shown in its one form (DottedAddress.h).
+    void showAddress(int row);
+
     bool advanced_ = false;
 };

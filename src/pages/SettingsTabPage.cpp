@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "image/DeviceTime.h"
+#include "image/DottedAddress.h"
 #include "image/Text.h"
 #include "pages/PageText.h"
 #include "pages/UpDown.h"
@@ -121,6 +122,7 @@ SettingsTabPage::SettingsTabPage(QWidget* parent) : QWidget(parent) {
     CheckBox3 = new QCheckBox(QStringLiteral("Использовать NTP"), GroupBoxDateTime);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     MaskEdit1 = addressEdit(GroupBoxDateTime, "MaskEdit1");
+    connect(MaskEdit1, &QLineEdit::editingFinished, this, &SettingsTabPage::showNtpServer);
     Edit12 = new QLineEdit(GroupBoxDateTime);
     Edit12->setObjectName(QStringLiteral("Edit12"));
     Edit12->setFixedWidth(40);
@@ -213,6 +215,13 @@ void SettingsTabPage::N9Click() {
     renumberDevices();
 }
 
+void SettingsTabPage::showNtpServer() {
+    // A complete address shows as the module stores it, every group three
+    // digits; anything else keeps its blanks.
+    const QString padded = toQt(PaddedDottedAddress(toU16(maskedValue(MaskEdit1))));
+    if (padded != maskedValue(MaskEdit1)) setMaskedValue(MaskEdit1, padded);
+}
+
 void SettingsTabPage::CheckBox3Click() {
     const bool on = CheckBox3->isChecked();
     MaskEdit1->setEnabled(on);
@@ -262,7 +271,7 @@ void SettingsTabPage::showValues(const PageValues& pages) {
     DateTimePicker1->setDate(dateOf(v.clock));
     updateClockLimits();
     DateTimePicker2->setTime(timeOf(v.clock));
-    setMaskedValue(MaskEdit1, toQt(v.ntpServer));
+    setMaskedValue(MaskEdit1, toQt(PaddedDottedAddress(v.ntpServer)));
     setMaskedValue(MaskEdit2, toQt(v.progServer));
     UpDown10->setPosition(v.ntpInterval);
     CheckBox3->setChecked(v.ntpOn);
@@ -287,6 +296,10 @@ void SettingsTabPage::collectValues(PageValues& pages) const {
     v.ntpServer = toU16(maskedValue(MaskEdit1));
     v.progServer = toU16(maskedValue(MaskEdit2));
     v.ntpOn = CheckBox3->isChecked();
-    v.ntpInterval = UpDown10->position();
+    // The up-down would clamp a typed 0 to its minimum of 1, an hourly sync;
+    // a box that reads 0 or less means NTP is not used.
+    bool typed = false;
+    const int interval = Edit12->text().trimmed().toInt(&typed);
+    v.ntpInterval = typed && interval < UpDown10->minimum() ? 0 : UpDown10->position();
     v.timeZoneIndex = ComboBox18->currentIndex();
 }

@@ -10,7 +10,9 @@
 // The two pickers offer only what DeviceTime can hold at the zone chosen in
 // ComboBox18. The server addresses keep every position of their mask: an
 // unfilled position is stored as a blank, so "192.168.1.20" typed group by
-// group is stored as "192.168.1  .20 ".
+// group in MaskEdit2 is stored as "192.168.1  .20 ". The NTP server follows
+// the rule of the module's dotted addresses (DottedAddress.h): complete, it
+// is shown and stored as "192.168.001.020".
 //
 // Tests call setDeviceTypes(), SpeedButton15Click(), N9Click() (after selecting
 // a row), CheckBox3Click(), or showValues / collectValues.
@@ -54,6 +56,8 @@ public:
     void N9Click();
     // MaskEdit1, Edit12 and UpDown10 are usable exactly while NTP is on.
     void CheckBox3Click();
+    // When typing in MaskEdit1 ends: a complete address is shown zero-padded.
+    void showNtpServer();
 
     // Zone offset in hours of ComboBox18 (0 with no selection).
     int zoneOffsetHours() const;

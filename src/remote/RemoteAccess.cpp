@@ -155,9 +155,11 @@ void RemoteAccess::handleMessage(std::span<const std::uint8_t> message) {
             break;
         case 'P':
             host_.setStatusText(1, u" Пароль на чтение изменён");
+            link_.passwordChangeConfirmed();
             break;
         case 0xE0:
             host_.setStatusText(1, u" !!!ОШИБКА изменения пароля");
+            link_.passwordChangeRefused();
             break;
         case 'K':
             host_.setStatusText(1, u" Настройки модуля приведены к заводским");

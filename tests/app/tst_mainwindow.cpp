@@ -11,7 +11,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -31,6 +34,7 @@
 #include "pages/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
 #include "pages/UpDown.h"
+#include "pages/SettingsTabPage.h"
 #include "support/FakeSerial.h"
 #include "support/LinkFixture.h"
 #include "support/TestWindow.h"
@@ -81,6 +85,8 @@ private slots:
     void advancedViewToggles();
     void writeEverything();
     void exitClosesWithoutQuestion();
+    void ctrlAInFieldsSelectsAll_data();
+    void ctrlAInFieldsSelectsAll();
 };
 
 void TestTForm1::frameTabsAndStatusAtStart() {
@@ -274,8 +280,12 @@ void TestTForm1::projectFileSaveAndLoad() {
     Window other;
     MainWindow& g = *other.form;
     QVERIFY(!g.N14->menuAction()->isEnabled());
+    g.codesPage->ValueListEditor9->setCurrentCell(5, 1);
     Prompts::setNextFileName(path);
     g.N7Click();
+    // After a decode the codes grid has its first code selected.
+    QCOMPARE(g.codesPage->ValueListEditor9->currentRow(), 0);
+    QVERIFY(g.codesPage->ValueListEditor9->item(0, 1)->isSelected());
     QCOMPARE(g.objectPage->ValueListEditor1->value(0), QStringLiteral("654321"));
     QVERIFY(g.N14->menuAction()->isEnabled());
     QVERIFY(g.objectPage->SpeedButton9->isEnabled());
@@ -341,6 +351,13 @@ void TestTForm1::readPasswordDialogEnablesOk() {
     QCOMPARE(dlg.Label3->text(), QStringLiteral("Новый пароль подтвердить  (0...65535)"));
     QCOMPARE(dlg.Password->maxLength(), 5);
     QCOMPARE(dlg.Password->echoMode(), QLineEdit::Password);
+    // One "*" per character in every password field, not the style's dot.
+    dlg.ensurePolished();
+    for (QLineEdit* edit : {dlg.Password, dlg.Edit1, dlg.Edit2}) {
+        edit->setText(QStringLiteral("123"));
+        QCOMPARE(edit->displayText(), QStringLiteral("***"));
+        edit->clear();
+    }
     QVERIFY(dlg.Label3->isHidden() && dlg.Edit2->isHidden());
     // A password change left with different new passwords ...
     dlg.setNewPasswordVisible(true);
@@ -408,6 +425,8 @@ void TestTForm1::factoryReset() {
     QCOMPARE(q.caption, QStringLiteral(" Настройки"));
     QCOMPARE(q.icon, Prompts::Icon::Exclamation);
     QCOMPARE(q.buttons, Prompts::Buttons::OkCancel);
+    // A stray Enter must not reset the module.
+    QCOMPARE(q.defaultAnswer, Prompts::Answer::Cancel);
 
     Prompts::setNextAnswer(Prompts::Answer::Ok);
     f.N22Click();
@@ -487,6 +506,48 @@ void TestTForm1::exitClosesWithoutQuestion() {
     QTest::keyClick(&f, Qt::Key_A, Qt::ControlModifier);
     QVERIFY(!f.isVisible());
     QVERIFY(Prompts::records().isEmpty());
+}
+
+void TestTForm1::ctrlAInFieldsSelectsAll_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("closes");
+    QTest::addRow("the tabs") << "tabs" << true;
+    QTest::addRow("a check box") << "CheckBox1" << true;
+    QTest::addRow("a grid") << "ValueListEditor1" << false;
+    QTest::addRow("the device list") << "ListView2" << false;
+    QTest::addRow("a text field") << "Edit5" << false;
+}
+
+// Ctrl+A ("Выйти") closes the program from the window and the tabs; a focused
+// grid, list or text field takes it as its own select-all, and the window,
+// with every unsaved edit, stays.
+void TestTForm1::ctrlAInFieldsSelectsAll() {
+    QFETCH(QString, target);
+    QFETCH(bool, closes);
+    Window w;
+    MainWindow& f = *w.form;
+    f.objectPage->Edit5->setText(QStringLiteral("1234"));
+    f.settingsTabPage->showValues([] {
+        PageValues v;
+        v.devices.rows = {{u"3", {}, {}, false}, {u"5", {}, {}, false}};
+        return v;
+    }());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QWidget* widget = target == "tabs" ? static_cast<QWidget*>(f.PageControl1->tabBar())
+                                       : f.findChild<QWidget*>(target);
+    QVERIFY(widget);
+    if (target == "ListView2") f.PageControl1->setCurrentWidget(f.TabSheet8);
+    widget->setFocus();
+    QCOMPARE(QApplication::focusWidget(), widget);
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(!f.isVisible(), closes);
+    if (target == "Edit5") QCOMPARE(f.objectPage->Edit5->selectedText(), QStringLiteral("1234"));
+    if (target == "ListView2") {
+        f.settingsTabPage->ListView2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(f.settingsTabPage->ListView2->selectionModel()->selectedRows().size(), 2);
+    }
 }
 
 QTEST_MAIN(TestTForm1)

@@ -1,20 +1,65 @@
 // The main window's write commands side by side while remote access is
 // waiting: every one of them but the Contact ID events page leaves the serial
 // port alone and queues its jobs for the remote link; the events page opens the
-// port all the same; the clock write alone asks nothing.
+// port all the same; the clock write alone asks nothing. And the module's
+// dotted addresses under all the commands that store them: the page writes,
+// the write-all and the project save.
 
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/Prompts.h"
 #include "app/MainWindow.h"
+#include "image/MemoryMap.h"
+#include "pages/KeyValueGrid.h"
+#include "pages/ObjectPage.h"
+#include "pages/SettingsTabPage.h"
 #include "support/FakeSerial.h"
 #include "support/PromptScript.h"
 #include "support/TestWindow.h"
 
 namespace {
 
-struct Window : TestWindow {};
+struct Window : TestWindow {
+    Window() : TestWindow(Setup{.writesEnabled = true}) {}
+};
+
+// Where each dotted address is typed, and the page write that sends it.
+enum class Address { Ip1, Ip2, Ntp };
+
+void typeAddress(MainWindow& f, Address a, const QString& text) {
+    if (a == Address::Ntp) {
+        f.settingsTabPage->CheckBox3->setChecked(true);
+        SettingsTabPage::setMaskedValue(f.settingsTabPage->MaskEdit1, text);
+        f.settingsTabPage->showNtpServer();  // as when typing ends
+        return;
+    }
+    // As a user's edit of the cell: the page sees the change.
+    f.objectPage->ValueListEditor2->item(a == Address::Ip1 ? 0 : 5, 1)->setText(text);
+}
+
+QString shownAddress(const MainWindow& f, Address a) {
+    if (a == Address::Ntp) return SettingsTabPage::maskedValue(f.settingsTabPage->MaskEdit1);
+    return f.objectPage->ValueListEditor2->value(a == Address::Ip1 ? 0 : 5);
+}
+
+mem::Field fieldOf(Address a) {
+    return a == Address::Ip1 ? mem::IpAddress1 : a == Address::Ip2 ? mem::IpAddress2 : mem::NtpServer;
+}
+
+void pageWrite(MainWindow& f, Address a) {
+    if (a == Address::Ntp)
+        f.SpeedButton17Click();
+    else
+        f.SpeedButton9Click();
+}
+
+QByteArray bytesOf(const Image& image, mem::Field field) {
+    return QByteArray(reinterpret_cast<const char*>(image.data() + field.address), field.size);
+}
 
 } // namespace
 
@@ -26,6 +71,10 @@ private slots:
 
     void writesWhileServerWaits_data();
     void writesWhileServerWaits();
+    void halfTypedAddressStopsTheWrites_data();
+    void halfTypedAddressStopsTheWrites();
+    void completeAddressIsZeroPadded_data();
+    void completeAddressIsZeroPadded();
 };
 
 void TestTForm1Commands::writesWhileServerWaits_data() {
@@ -70,6 +119,91 @@ void TestTForm1Commands::writesWhileServerWaits() {
     if (asks) QVERIFY(Prompts::lastRecord().owned);
     // The events page queues only what its change flags name; none are set here.
     QCOMPARE(f.WriteJobList.empty(), command == "10");
+}
+
+Q_DECLARE_METATYPE(Address)
+
+void TestTForm1Commands::halfTypedAddressStopsTheWrites_data() {
+    QTest::addColumn<Address>("address");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::addRow("IP адрес, three groups") << Address::Ip1 << "10 .0  .5  .   " << "«IP адрес»";
+    QTest::addRow("IP адрес 2, group above 255") << Address::Ip2 << "300.1  .1  .1  " << "«IP адрес 2»";
+    QTest::addRow("NTP сервер, first group missing") << Address::Ntp << "   .168.1  .1  " << "«NTP сервер»";
+}
+
+// The page's write and "Записать / Настройки модуля" stop before their
+// question with one box naming the field, and store nothing; a project save
+// keeps the draft, blanks in place.
+void TestTForm1Commands::halfTypedAddressStopsTheWrites() {
+    QFETCH(Address, address);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    Window w;
+    MainWindow& f = *w.form;
+    typeAddress(f, address, typed);
+    QCOMPARE(shownAddress(f, address), typed);
+    const Image before = f.ConfigImage;
+
+    Prompts::setNextAnswer(Prompts::Answer::Ok);
+    pageWrite(f, address);
+    QCOMPARE(Prompts::records().size(), 1);
+    const Prompts::Record box = Prompts::lastRecord();
+    QVERIFY2(box.text.contains(name), qPrintable(box.text));
+    QCOMPARE(box.caption, QStringLiteral(" Запись"));
+    QCOMPARE(box.icon, Prompts::Icon::Exclamation);
+    QCOMPARE(box.buttons, Prompts::Buttons::Ok);
+
+    Prompts::setNextAnswer(Prompts::Answer::Ok);
+    f.N15Click();
+    QCOMPARE(Prompts::records().size(), 2);
+    QCOMPARE(Prompts::lastRecord().text, box.text);
+    QCOMPARE(f.WriteJobList.count(), 0);
+    QCOMPARE(f.ConfigImage, before);
+
+    const QString path = w.file(QStringLiteral("draft.prg"));
+    Prompts::setNextFileName(path);
+    f.N5Click();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QCOMPARE(saved.size(), int(kImageSize));
+    // The NTP server goes only to the module; a project keeps what the image held.
+    if (address != Address::Ntp) QCOMPARE(saved.mid(fieldOf(address).address, fieldOf(address).size), typed.toLatin1());
+}
+
+void TestTForm1Commands::completeAddressIsZeroPadded_data() {
+    QTest::addColumn<Address>("address");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addRow("IP адрес, short groups") << Address::Ip1 << "10 .0  .0  .5  " << "010.000.000.005";
+    QTest::addRow("IP адрес 2, compact") << Address::Ip2 << "192.168.1.20" << "192.168.001.020";
+    QTest::addRow("IP адрес, emptied") << Address::Ip1 << "   .   .   .   " << "";
+    QTest::addRow("NTP сервер, short groups") << Address::Ntp << "10 .0  .0  .5  " << "010.000.000.005";
+    QTest::addRow("NTP сервер, full groups") << Address::Ntp << "192.168.001.020" << "192.168.001.020";
+}
+
+// A complete address is shown and stored with every group three digits, by
+// the page's write and by the write-all alike; an emptied object-page cell is
+// stored as zero bytes.
+void TestTForm1Commands::completeAddressIsZeroPadded() {
+    QFETCH(Address, address);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    const QByteArray bytes = stored.toLatin1() + QByteArray(fieldOf(address).size - stored.size(), '\0');
+    for (bool all : {false, true}) {
+        Window w;
+        MainWindow& f = *w.form;
+        typeAddress(f, address, typed);
+        QCOMPARE(shownAddress(f, address), stored.isEmpty() ? QString() : stored);
+        if (address != Address::Ntp || all) Prompts::setNextAnswer(Prompts::Answer::Ok);
+        if (all)
+            f.N15Click();
+        else
+            pageWrite(f, address);
+        QVERIFY(!f.WriteJobList.empty());
+        QCOMPARE(bytesOf(f.ConfigImage, fieldOf(address)), bytes);
+    }
 }
 
 QTEST_MAIN(TestTForm1Commands)

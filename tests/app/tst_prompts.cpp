@@ -1,5 +1,8 @@
+#include <QApplication>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/Prompts.h"
@@ -12,7 +15,11 @@ private slots:
     void filterInQtForm();
     void scriptedAnswersAreRecorded();
     void unexpectedPromptWarnsAndCancels();
+    void enterPressesTheDefaultButton_data();
+    void enterPressesTheDefaultButton();
 };
+
+Q_DECLARE_METATYPE(Prompts::Answer)
 
 void TestPrompts::filterInQtForm() {
     QCOMPARE(Prompts::qtFilter(QString::fromLatin1(Prompts::ProjectFileFilter)),
@@ -51,6 +58,40 @@ void TestPrompts::unexpectedPromptWarnsAndCancels() {
     QVERIFY(!Prompts::confirm(nullptr, QStringLiteral("?"), QStringLiteral("x")));
     QCOMPARE(Prompts::unexpectedCount(), 1);
     QVERIFY(!Prompts::lastRecord().expected);
+}
+
+void TestPrompts::enterPressesTheDefaultButton_data() {
+    QTest::addColumn<Prompts::Answer>("defaultAnswer");
+    QTest::addRow("OK, the usual question") << Prompts::Answer::Ok;
+    QTest::addRow("Cancel, a destructive question") << Prompts::Answer::Cancel;
+}
+
+// A real box, not a scripted one: Enter answers with the default button.
+void TestPrompts::enterPressesTheDefaultButton() {
+    QFETCH(Prompts::Answer, defaultAnswer);
+    Prompts::endScript();
+    auto boxes = [] {
+        QList<QMessageBox*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) out << box;
+        return out;
+    };
+    QTimer::singleShot(0, [&] {
+        for (QMessageBox* box : boxes()) QTest::keyClick(box, Qt::Key_Return);
+    });
+    // Should Enter not close it, the box is closed without an answer, which
+    // fails the comparison below instead of hanging the test.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [&] {
+        for (QMessageBox* box : boxes()) box->done(-1);
+    });
+    guard.start(5000);
+    const Prompts::Answer answer =
+        Prompts::message(nullptr, QStringLiteral("Сброс настроек модуля"), QStringLiteral(" Настройки"),
+                         Prompts::Icon::Exclamation, Prompts::Buttons::OkCancel, defaultAnswer);
+    QVERIFY(guard.isActive());
+    QCOMPARE(answer, defaultAnswer);
 }
 
 QTEST_MAIN(TestPrompts)

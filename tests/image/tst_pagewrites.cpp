@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "image/Encoder.h"
 #include "image/MemoryMap.h"
 #include "image/PageWrites.h"
 #include "support/TestLog.h"
@@ -47,7 +48,7 @@ void run(Command command, Fixture& f) {
     switch (command) {
     case Command::Object: StoreObjectPage(ObjectPageValues{}, 0, f.target()); break;
     case Command::Gsm: StoreGsmPage(GsmPageValues{}, f.target()); break;
-    case Command::Codes: StoreCodesPage(CodesPageValues{}, f.received, f.target()); break;
+    case Command::Codes: StoreCodesPage(PageValues{}, f.received, f.target()); break;
     case Command::Sms: StoreSmsPage(SmsPageValues{}, f.received, f.target()); break;
     case Command::OperatingMode: StoreOperatingMode(ZonesPageValues{}, f.target()); break;
     case Command::ZoneTable: StoreZoneTable(f.received, f.target()); break;
@@ -240,7 +241,8 @@ private slots:
 
     void codesPage() {
         Fixture f;
-        CodesPageValues page;
+        PageValues pages;
+        CodesPageValues& page = pages.codes;
         page.userCodes[0] = u"1234";
         page.userCodes[15] = u"123456";
         page.userCodes[16] = u"????";   // an erased code as shown after a read
@@ -252,7 +254,7 @@ private slots:
         page.partitionObjects[6] = u"12345";
         page.codeLength = 1;
         f.received[mem::OptionFlags.address] = 0x10;
-        StoreCodesPage(page, f.received, f.target());
+        StoreCodesPage(pages, f.received, f.target());
         QCOMPARE(f.at(mem::userCode(1)), hex("214300"));
         QCOMPARE(f.at(mem::userCode(16)), hex("214365"));
         QCOMPARE(f.at(mem::userCode(17)), hex("ffff00"));
@@ -270,12 +272,44 @@ private slots:
         QCOMPARE(f.at(mem::CodeBypassHigh), f.receivedAt(mem::CodeBypassHigh));
         QCOMPARE(f.at(mem::OptionFlags), hex("12"));
         QCOMPARE(f.at(mem::PartitionStates), hex("a5"));  // between the copied bypass bytes, not copied
+    }
 
-        // Four-digit mode clears bit 1 and keeps the rest of ReceivedImage's byte.
-        page.codeLength = 0;
-        f.received[mem::OptionFlags.address] = 0xFF;
-        StoreCodesPage(page, f.received, f.target());
-        QCOMPARE(f.at(mem::OptionFlags), hex("fd"));
+    // Byte 1508 of the codes page write: the switches of the other pages as
+    // they stand now, not as the last read left them in ReceivedImage, and the
+    // same byte as the write-all command stores.
+    void codesPageOptionFlags_data() {
+        QTest::addColumn<int>("received");
+        QTest::addColumn<bool>("gprsOff");
+        QTest::addColumn<bool>("report");
+        QTest::addColumn<bool>("buzzerOff");
+        QTest::addColumn<int>("codeLength");
+        QTest::addColumn<int>("expected");
+        QTest::addRow("switches turned on since the read") << 0x00 << true << true << true << 1 << 0x0F;
+        QTest::addRow("switches turned off since the read") << 0xFF << false << false << false << 0 << 0xF0;
+        QTest::addRow("buzzer only, code 99 bypass kept") << 0x15 << false << false << true << 0 << 0x18;
+        QTest::addRow("GPRS off, six digits") << 0x0C << true << false << false << 1 << 0x03;
+    }
+    void codesPageOptionFlags() {
+        QFETCH(int, received);
+        QFETCH(bool, gprsOff);
+        QFETCH(bool, report);
+        QFETCH(bool, buzzerOff);
+        QFETCH(int, codeLength);
+        QFETCH(int, expected);
+        Fixture f;
+        f.received[mem::OptionFlags.address] = std::uint8_t(received);
+        PageValues pages;
+        pages.object.gprsOff = gprsOff;
+        pages.object.reportProgramming = report;
+        pages.zones.buzzerOff = buzzerOff;
+        pages.codes.codeLength = codeLength;
+        StoreCodesPage(pages, f.received, f.target());
+        QCOMPARE(int(f.config[mem::OptionFlags.address]), expected);
+        QVERIFY(f.jobText().endsWith(QStringLiteral("1508/1")));
+
+        Image everything{};
+        EncodeAllForModule(pages, f.received, everything);
+        QCOMPARE(int(everything[mem::OptionFlags.address]), expected);
     }
 
     void smsPage() {

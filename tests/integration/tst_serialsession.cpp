@@ -24,6 +24,7 @@
 #include "app/MainWindow.h"
 #include "app/PasswordDialog.h"
 #include "image/MemoryMap.h"
+#include "link/ModuleLink.h"
 #include "pages/CheckListBox.h"
 #include "pages/CodesPage.h"
 #include "pages/GsmPage.h"
@@ -252,6 +253,7 @@ private slots:
     void cleanup() { endPromptScript(); }
 
     void readEditEveryPageAndWrite();
+    void changedPasswordSurvivesWritingEverything();
 
 private:
     // Presses `button` (answering its question when `asks`), runs the engine
@@ -355,6 +357,78 @@ void TestSerialSession::readEditEveryPageAndWrite() {
                      qPrintable(QStringLiteral("after writing everything, %1 is lost").arg(QString::fromUtf8(page.what))));
     // The journal lies between the two runs of the write and stays the module's.
     QCOMPARE(fieldOf(written, mem::EventLog), fieldOf(original, mem::EventLog));
+}
+
+namespace {
+
+quint16 passwordOf(const QByteArray& memory) {
+    return quint16(quint8(memory[mem::ReadPassword.address]) << 8 | quint8(memory[mem::ReadPassword.address + 1]));
+}
+
+// "Считать / Настройки модуля" with `password` typed, run to its end.
+bool readWith(Session& s, const QString& password) {
+    Prompts::setNextDialog([password](QDialog* d) {
+        static_cast<PasswordDialog*>(d)->Password->setText(password);
+        return int(QDialog::Accepted);
+    });
+    s.form->N8Click();
+    return s.runUntil([&] { return !s.form->link().state().readActive; }, 50) &&
+           s.form->statusText(1) == kReadDone;
+}
+
+// "Сменить пароль доступа" from `current` to `next`, and the module's answer.
+void changePassword(Session& s, const QString& current, const QString& next) {
+    Prompts::setNextDialog([current, next](QDialog* d) {
+        auto* dialog = static_cast<PasswordDialog*>(d);
+        dialog->Password->setText(current);
+        dialog->Edit1->setText(next);
+        dialog->Edit2->setText(next);
+        return int(QDialog::Accepted);
+    });
+    s.line.exchange([&] { s.form->N16Click(); }, [&] { s.form->Timer1Timer(); });
+}
+
+bool writeEverything(Session& s) {
+    Prompts::setNextAnswer(Prompts::Answer::Ok);
+    s.form->N15Click();
+    return s.runUntil([&] { return s.form->WriteJobList.empty(); }, 200) && s.form->statusText(1) == kWriteDone;
+}
+
+}  // namespace
+
+// The read password changed after a read is what the module keeps through the
+// next "Записать / Настройки модуля" (whose jobs cover bytes 244-245), what
+// the next read needs, and what a project saved afterwards holds; a change
+// the module refuses leaves everything at the password it has.
+void TestSerialSession::changedPasswordSurvivesWritingEverything() {
+    Session s;
+    QVERIFY(s.start());
+    MainWindow& f = *s.form;
+    QVERIFY(readWith(s, QString()));  // the simulated module's 0xFFFF
+    changePassword(s, QStringLiteral("65535"), QStringLiteral("00123"));
+    QCOMPARE(f.statusText(1), QStringLiteral(" Пароль на чтение изменён"));
+    QCOMPARE(passwordOf(s.line.moduleMemory()), quint16(123));
+
+    QVERIFY(readWith(s, QStringLiteral("00123")));
+    changePassword(s, QStringLiteral("00123"), QStringLiteral("00456"));
+    QCOMPARE(f.statusText(1), QStringLiteral(" Пароль на чтение изменён"));
+    QVERIFY(writeEverything(s));
+    QCOMPARE(passwordOf(s.line.moduleMemory()), quint16(456));
+    QVERIFY(readWith(s, QStringLiteral("00456")));
+
+    const QString path = QDir(s.line.sim.directory()).filePath(QStringLiteral("after.prg"));
+    Prompts::setNextFileName(path);
+    f.N5Click();
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(passwordOf(saved.readAll()), quint16(456));
+
+    // A change with a wrong current password: the module refuses it.
+    changePassword(s, QStringLiteral("00999"), QStringLiteral("00777"));
+    QVERIFY(f.statusText(1) != QStringLiteral(" Пароль на чтение изменён"));
+    QVERIFY(writeEverything(s));
+    QCOMPARE(passwordOf(s.line.moduleMemory()), quint16(456));
+    QVERIFY(readWith(s, QStringLiteral("00456")));
 }
 
 QTEST_MAIN(TestSerialSession)

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "image/MemoryMap.h"
 #include "link/Frames.h"
 #include "support/LinkFixture.h"
 
@@ -70,6 +71,50 @@ private slots:
         f.serial.feed("IP~PSSW=OK\r\n");
         f.link.Timer1Timer();
         QCOMPARE(f.host.progress(), std::u16string(u" Пароль на чтение изменён"));
+    }
+
+    // After the module's answer to a change from 123 to 456: bytes 244-245 of
+    // both images and ReadPassword, so that the next write-all sends 456 and a
+    // project save holds it. A "PSSW" that comes late still confirms the
+    // change; once it has, or with no change sent, "PSSW" changes nothing.
+    void passwordChangeGoesIntoBothImages_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("password");
+        QTest::addRow("confirmed") << QByteArray("IP~PSSW=OK\r\n") << 456;
+        QTest::addRow("refused") << QByteArray("~ERR=PASSWORD\r") << 123;
+        QTest::addRow("no answer yet") << QByteArray() << 123;
+    }
+    void passwordChangeGoesIntoBothImages() {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, password);
+        LinkFixture f;
+        auto setImages = [&](int value) {
+            for (Image* image : {&f.received, &f.config}) {
+                (*image)[mem::ReadPassword.address] = std::uint8_t(value >> 8);
+                (*image)[mem::ReadPassword.address + 1] = std::uint8_t(value & 0xFF);
+            }
+        };
+        auto check = [&](int value) {
+            for (const Image* image : {&f.received, &f.config})
+                QCOMPARE((*image)[mem::ReadPassword.address] * 256 + (*image)[mem::ReadPassword.address + 1], value);
+            QCOMPARE(int(f.link.state().ReadPassword), value);
+        };
+        setImages(123);
+        f.link.state().ReadPassword = 123;
+        QCOMPARE(f.link.sendPasswordChange(u"00123", u"456", u"456"), PasswordInput::Send);
+        f.serial.feed(answer.toStdString());
+        f.link.Timer1Timer();
+        check(password);
+
+        f.serial.feed("IP~PSSW=OK\r");
+        f.link.Timer1Timer();
+        check(456);
+        // Nothing is waiting for an answer any more.
+        setImages(777);
+        f.link.state().ReadPassword = 777;
+        f.serial.feed("IP~PSSW=OK\r");
+        f.link.Timer1Timer();
+        check(777);
     }
 
     void passwordChangeRefused_data() {

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -27,6 +28,7 @@
 #include "pages/GsmNumberDialog.h"
 #include "pages/UserCodeDialog.h"
 #include "pages/UpDown.h"
+#include "pages/ZonesPage.h"
 #include "support/FakeSerial.h"
 #include "support/TestWindow.h"
 
@@ -68,6 +70,8 @@ private slots:
     void pinFrame_data();
     void pinFrame();
     void pinFrameFollowsTheGroup();
+    void pinTakesDigitsOnly_data();
+    void pinTakesDigitsOnly();
     void objectValuesRoundTrip();
     void gsmDialogCodeControls_data();
     void gsmDialogCodeControls();
@@ -79,6 +83,8 @@ private slots:
     void code99TakesOnePartition();
     void codeDialogEditsReceivedImage();
     void codeLengthSwitch();
+    void codeLengthBackAndForthKeepsTyping_data();
+    void codeLengthBackAndForthKeepsTyping();
     void codesPageWrite();
 };
 
@@ -225,6 +231,30 @@ void TestFirstPages::objectValuesRoundTrip() {
     page.Edit4->clear();
     QTest::keyClicks(page.Edit4, QStringLiteral("12345"));
     QCOMPARE(page.Edit4->text(), QStringLiteral("123"));
+}
+
+void TestFirstPages::pinTakesDigitsOnly_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("digits") << "1234" << "1234";
+    QTest::addRow("letters refused") << "abcd" << "";
+    QTest::addRow("letters among digits") << "1a2b3c4d" << "1234";
+    QTest::addRow("a fifth digit") << "12345" << "1234";
+    QTest::addRow("digits of another script") << QString::fromUtf8("١٢٣٤") << "";
+}
+
+// A SIM takes digits only; a PIN with a letter would be written as active.
+void TestFirstPages::pinTakesDigitsOnly() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    ObjectPage page;
+    page.CheckBox1->click();
+    // Typed one character at a time, as a keyboard of any layout sends them.
+    for (const QChar c : typed) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(page.Edit5, &press);
+    }
+    QCOMPARE(page.Edit5->text(), shown);
 }
 
 void TestFirstPages::pinFrameFollowsTheGroup() {
@@ -499,6 +529,42 @@ void TestFirstPages::codeLengthSwitch() {
     QCOMPARE(w.form->Form7->Edit1->text(), QStringLiteral("1234"));
 }
 
+void TestFirstPages::codeLengthBackAndForthKeepsTyping_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");   // after 6 -> 4 -> 6
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addRow("five digits") << "12345" << "123450" << QByteArray("\x21\x43\x05", 3);
+    QTest::addRow("six digits") << "123456" << "123456" << QByteArray("\x21\x43\x65", 3);
+    QTest::addRow("four digits") << "1234" << "123400" << QByteArray("\x21\x43\x00", 3);
+    QTest::addRow("leading blank") << " 1234" << " 12340" << QByteArray("\x10\x32\x04", 3);
+    QTest::addRow("leading blanks, three digits") << "  789" << "  7890" << QByteArray("\x00\x87\x09", 3);
+    QTest::addRow("blanks only") << "  " << "  " << QByteArray("\x00\x00\x00", 3);
+}
+
+// A code typed in six-digit mode, the length switched to four and back to
+// six: no typed character is lost or moved, so the write stores what the
+// code held before the switching.
+void TestFirstPages::codeLengthBackAndForthKeepsTyping() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, stored);
+    Window w;
+    MainWindow& f = *w.form;
+    CodesPage& page = *f.codesPage;
+    page.RadioGroup1->click(1);
+    answerDialog([typed](QDialog* d) { static_cast<UserCodeDialog*>(d)->Edit1->setText(typed); });
+    page.ValueListEditor9->clickEditButton(4);
+    QCOMPARE(page.ValueListEditor9->value(4), typed);
+
+    page.RadioGroup1->click(0);
+    page.RadioGroup1->click(1);
+    QCOMPARE(page.ValueListEditor9->value(4), shown);
+
+    Prompts::setNextAnswer(Prompts::Answer::Ok);
+    page.SpeedButton14->click();
+    QCOMPARE(bytesAt(f.ConfigImage, mem::userCode(5).address, 3), stored);
+}
+
 void TestFirstPages::codesPageWrite() {
     Window w;
     MainWindow& f = *w.form;
@@ -510,7 +576,13 @@ void TestFirstPages::codesPageWrite() {
     f.ReceivedImage[mem::codePartitions(1).address] = 0x05;
     f.ReceivedImage[mem::Code99Partitions.address] = 0x10;
     f.ReceivedImage[mem::CodeBypassLow.address] = 0x01;
-    f.ReceivedImage[mem::OptionFlags.address] = 0x0D;  // bits 0, 2, 3 come along from the last read
+    // Bits 0, 2 and 3 are the other pages' switches as they stand now: GPRS
+    // turned off since the read, the programming report turned off, the
+    // buzzer still off. The code 99 bypass (bit 4) is the code dialog's.
+    f.ReceivedImage[mem::OptionFlags.address] = 0x1C;
+    f.objectPage->CheckBox2->setChecked(true);
+    f.objectPage->CheckBox4->setChecked(false);
+    f.zonesPage->CheckBox5->setChecked(true);
     page.RadioGroup1->click(1);
 
     Prompts::setNextAnswer(Prompts::Answer::Ok);
@@ -521,7 +593,7 @@ void TestFirstPages::codesPageWrite() {
     QCOMPARE(c[243], 0x10);
     QCOMPARE(bytesAt(c, 990, 8), QByteArray("\xFF\xFF\xFF\xFF\x01\x23\x00\x12", 8));
     QCOMPARE(c[1159], 0x01);
-    QCOMPARE(c[1508], 0x0F);
+    QCOMPARE(c[1508], 0x1B);
     const std::vector<WriteJob> expected = {{1195, 48}, {1642, 24}, {1163, 32}, {243, 1},
                                             {990, 32},  {1159, 2},  {1162, 1},  {1508, 1}};
     QCOMPARE(jobsOf(f.WriteJobList), expected);

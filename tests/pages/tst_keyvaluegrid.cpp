@@ -10,6 +10,7 @@ class TestKeyValueGrid : public QObject {
 private slots:
     void typedEntry_data();
     void typedEntry();
+    void blanksOfAnAddressSurviveAnotherEdit();
     void ellipsisRowIsReadOnlyAndEmitsItsRow();
     void userEditEmitsChangeButBlockedShowDoesNot();
     void keyDisplayLeavesTheKey();
@@ -26,8 +27,9 @@ void TestKeyValueGrid::typedEntry_data() {
     QTest::addRow("letters or digits refuse signs") << "AAAA" << "-+A*" << "A";
     QTest::addRow("full address keeps its dots") << "000.000.000.000" << "192168001010"
                                                  << "192.168.001.010";
-    QTest::addRow("short groups jump on the dot") << "000.000.000.000" << "10.0.0.1"
-                                                  << "10.0.0.1";
+    QTest::addRow("short groups jump on the dot, blanks keep their places")
+        << "000.000.000.000" << "10.0.0.1" << "10 .0  .0  .1  ";
+    QTest::addRow("half-typed address") << "000.000.000.000" << "10.0" << "10 .0  .   .   ";
     QTest::addRow("one digit") << "0" << "78" << "7";
     QTest::addRow("no mask") << "" << "internet.mts.ru" << "internet.mts.ru";
 }
@@ -51,6 +53,26 @@ void TestKeyValueGrid::typedEntry() {
     // The view commits a Return through a queued call.
     QCoreApplication::processEvents();
     QCOMPARE(grid.value(0), stored);
+}
+
+void TestKeyValueGrid::blanksOfAnAddressSurviveAnotherEdit() {
+    KeyValueGrid grid;
+    grid.setKeys({QStringLiteral("Row")});
+    grid.setRowMask(0, QStringLiteral("000.000.000.000"));
+    grid.setValue(0, QStringLiteral("10 .0  .   .   "));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.setCurrentCell(0, 1);
+    grid.editItem(grid.item(0, 1));
+    auto* edit = grid.findChild<QLineEdit*>();
+    QVERIFY(edit);
+    QCOMPARE(edit->displayText(), QStringLiteral("10_.0__.___.___"));
+    // The third group typed after its dot: the first two stay where they were.
+    edit->setCursorPosition(8);
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(grid.value(0), QStringLiteral("10 .0  .7  .   "));
 }
 
 void TestKeyValueGrid::ellipsisRowIsReadOnlyAndEmitsItsRow() {

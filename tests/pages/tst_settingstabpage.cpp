@@ -7,6 +7,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include "image/Encoder.h"
 #include "image/MemoryMap.h"
 #include "image/PageWrites.h"
 #include "pages/SettingsTabPage.h"
@@ -189,39 +190,50 @@ void TestSettingsTabPage::ntpSwitchesItsControls() {
 
 void TestSettingsTabPage::ntpInterval_data() {
     QTest::addColumn<bool>("on");
-    QTest::addColumn<int>("interval");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("stored");
-    QTest::addRow("off writes 0") << false << 5 << 0;
-    QTest::addRow("on writes the interval") << true << 5 << 5;
-    QTest::addRow("on at the top of the range") << true << 255 << 255;
+    QTest::addRow("off writes 0") << false << "5" << 0;
+    QTest::addRow("on writes the interval") << true << "5" << 5;
+    QTest::addRow("on at the top of the range") << true << "255" << 255;
+    QTest::addRow("above the range") << true << "300" << 255;
+    QTest::addRow("typed 0: NTP not used") << true << "0" << 0;
+    QTest::addRow("below the range") << true << "-3" << 0;
+    QTest::addRow("not a number keeps the last position") << true << "x" << 5;
 }
 
+// The date page's write and the write-all store the same byte.
 void TestSettingsTabPage::ntpInterval() {
     QFETCH(bool, on);
-    QFETCH(int, interval);
+    QFETCH(QString, typed);
     QFETCH(int, stored);
     SettingsTabPage page;
     page.CheckBox3->setChecked(on);
-    page.UpDown10->setPosition(interval);
+    page.UpDown10->setPosition(5);
+    page.Edit12->setText(typed);
     PageValues collected;
     page.collectValues(collected);
     Written w;
     StoreDateTimePage(collected.dateTime, page.zoneOffsetHours(), w.target());
     QCOMPARE(int(w.config[mem::NtpInterval.address]), stored);
+    Image everything{};
+    EncodeAllForModule(collected, Image{}, everything);
+    QCOMPARE(int(everything[mem::NtpInterval.address]), stored);
 }
 
 void TestSettingsTabPage::serverAddressKeepsItsPositions_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::addRow("full groups") << "192168001020" << "192.168.001.020";
-    QTest::addRow("short groups keep blanks") << "192.168.1.20" << "192.168.1  .20 ";
-    QTest::addRow("nothing typed") << "" << "   .   .   .   ";
-    QTest::addRow("letters refused") << "1a2b" << "12 .   .   .   ";
+    QTest::addColumn<QString>("ntpStored");  // the NTP server, complete, zero-padded
+    QTest::addRow("full groups") << "192168001020" << "192.168.001.020" << "192.168.001.020";
+    QTest::addRow("short groups keep blanks") << "192.168.1.20" << "192.168.1  .20 " << "192.168.001.020";
+    QTest::addRow("nothing typed") << "" << "   .   .   .   " << "   .   .   .   ";
+    QTest::addRow("letters refused") << "1a2b" << "12 .   .   .   " << "12 .   .   .   ";
 }
 
 void TestSettingsTabPage::serverAddressKeepsItsPositions() {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
+    QFETCH(QString, ntpStored);
     SettingsTabPage page;
     page.CheckBox3->setChecked(true);
     for (QLineEdit* edit : {page.MaskEdit1, page.MaskEdit2}) {
@@ -235,15 +247,22 @@ void TestSettingsTabPage::serverAddressKeepsItsPositions() {
     QCOMPARE(QString::fromStdU16String(collected.dateTime.progServer), stored);
     Written w;
     StoreDateTimePage(collected.dateTime, 0, w.target());
-    QCOMPARE(w.at(mem::NtpServer), stored.toLatin1());
+    QCOMPARE(w.at(mem::NtpServer), ntpStored.toLatin1());
     QCOMPARE(w.at(mem::ProgServer), stored.toLatin1());
 
-    // What a read shows comes back unchanged, blanks in place.
+    // When typing ends, a complete NTP server shows zero-padded.
+    emit page.MaskEdit1->editingFinished();
+    QCOMPARE(SettingsTabPage::maskedValue(page.MaskEdit1), ntpStored);
+
+    // What a read shows comes back unchanged, blanks in place, but for a
+    // complete NTP server, which shows zero-padded.
     PageValues decoded;
     decoded.dateTime.ntpServer = stored.toStdU16String();
+    decoded.dateTime.progServer = stored.toStdU16String();
     page.showValues(decoded);
     page.collectValues(collected);
-    QCOMPARE(QString::fromStdU16String(collected.dateTime.ntpServer), stored);
+    QCOMPARE(QString::fromStdU16String(collected.dateTime.ntpServer), ntpStored);
+    QCOMPARE(QString::fromStdU16String(collected.dateTime.progServer), stored);
 }
 
 void TestSettingsTabPage::pickersHoldOnlyDeviceTimes_data() {

@@ -263,6 +263,19 @@ void TestSmsSettingsLogWindow::deviceAddressThatIsNoNumber() {
     QCOMPARE(Prompts::records().size(), 1);  // no question asked
     QCOMPARE(f.WriteJobList.count(), 0);
     QCOMPARE(w.config(mem::DeviceAddresses), before);
+
+    // "Записать / Настройки модуля" refuses the same list with the same box,
+    // before its question and before anything is stored.
+    const Image config = f.ConfigImage;
+    Prompts::setNextAnswer(Prompts::Answer::Ok);
+    f.N15Click();
+    QCOMPARE(Prompts::records().size(), 2);
+    const Prompts::Record all = Prompts::lastRecord();
+    QCOMPARE(all.text, told.text);
+    QCOMPARE(all.caption, told.caption);
+    QCOMPARE(all.icon, told.icon);
+    QCOMPARE(f.WriteJobList.count(), 0);
+    QCOMPARE(f.ConfigImage, config);
 }
 
 void TestSmsSettingsLogWindow::clockWriteAsksNothing() {

@@ -135,6 +135,8 @@ private slots:
     void readPausesWithoutConnectionAndContinues();
     void replyCodes_data();
     void replyCodes();
+    void passwordReplyGoesIntoBothImages_data();
+    void passwordReplyGoesIntoBothImages();
     void reports_data();
     void reports();
     void cutting_data();
@@ -327,6 +329,33 @@ void TestRemoteAccess::replyCodes() {
     QVERIFY(hasLine(f.memo1(), "  L 9"));
     QCOMPARE(f.log.of(Memo::Memo6).size(), std::size_t(9));
     QCOMPARE(f.log.of(Memo::Memo6)[3], std::string("3 : ") + QByteArray::number(code, 16).toUpper().toStdString());
+}
+
+void TestRemoteAccess::passwordReplyGoesIntoBothImages_data() {
+    QTest::addColumn<QByteArray>("replies");  // reply codes, one message each
+    QTest::addColumn<int>("password");
+    QTest::addRow("P: changed") << QByteArray("P") << 456;
+    QTest::addRow("E0: refused") << QByteArray("\xE0") << 123;
+    QTest::addRow("E0, then a stray P") << QByteArray("\xE0P") << 123;
+}
+
+// A change from 123 to 456 over the remote link: the "P" reply puts 456 into
+// bytes 244-245 of both images and into ReadPassword; a refusal keeps 123.
+void TestRemoteAccess::passwordReplyGoesIntoBothImages() {
+    QFETCH(QByteArray, replies);
+    QFETCH(int, password);
+    RemoteFixture f;
+    f.host.active = true;
+    for (Image* image : {&f.received, &f.config}) {
+        (*image)[mem::ReadPassword.address] = 0;
+        (*image)[mem::ReadPassword.address + 1] = 123;
+    }
+    f.link.state().ReadPassword = 123;
+    QCOMPARE(f.link.sendPasswordChange(u"00123", u"00456", u"00456"), PasswordInput::Send);
+    for (const char code : replies) f.read(Bytes{'~', 0x01, 0x23, std::uint8_t(code), 0, 0, 0, 0, ';'});
+    for (const Image* image : {&f.received, &f.config})
+        QCOMPARE((*image)[mem::ReadPassword.address] * 256 + (*image)[mem::ReadPassword.address + 1], password);
+    QCOMPARE(int(f.link.state().ReadPassword), password);
 }
 
 void TestRemoteAccess::reports_data() {
