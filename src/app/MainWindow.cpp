@@ -88,7 +88,7 @@ QWidget* tabSheet(const char* name) {
 } // namespace
 
 MainWindow::MainWindow(const Options& options) : QMainWindow(nullptr), options_(options) {
-    setObjectName(QStringLiteral("@@MainWindow@@"));
+    setObjectName(QStringLiteral("TForm1"));
 
     // 1. The directory the side files lie in.
     ProgramDirectory = options.programDirectory.isEmpty() ? QCoreApplication::applicationDirPath()

@@ -8,7 +8,7 @@
 #include <QStatusBar>
 
 PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("@@PasswordDialog@@"));
+    setObjectName(QStringLiteral("TPasswordDlg"));
     setWindowTitle(QStringLiteral("Введите пароль"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 

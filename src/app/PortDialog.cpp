@@ -9,7 +9,7 @@
 #include "pages/UpDown.h"
 
 PortDialog::PortDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("@@PortDialog@@"));
+    setObjectName(QStringLiteral("TForm4"));
     setWindowTitle(QStringLiteral("Выбрать порт"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 

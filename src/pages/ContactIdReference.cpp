@@ -266,7 +266,7 @@ QString ContactIdReference::codeList() {
 }
 
 ContactIdReference::ContactIdReference(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("@@ContactIdReference@@"));
+    setObjectName(QStringLiteral("TForm6"));
     setWindowTitle(QStringLiteral("Form6"));
     resize(570, 400);
     RichEdit1 = new QTextEdit(this);

@@ -12,7 +12,7 @@
 #include "pages/UpDown.h"
 
 GsmNumberDialog::GsmNumberDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("@@GsmNumberDialog@@"));
+    setObjectName(QStringLiteral("TForm2"));
     setWindowTitle(QStringLiteral("GSM номер"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 

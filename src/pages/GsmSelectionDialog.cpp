@@ -11,7 +11,7 @@
 #include "pages/CheckListBox.h"
 
 GsmSelectionDialog::GsmSelectionDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("@@GsmSelectionDialog@@"));
+    setObjectName(QStringLiteral("TForm10"));
     // System menu only: no minimise, maximise or help buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 RearmCodeDialog::RearmCodeDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("@@RearmCodeDialog@@"));
+    setObjectName(QStringLiteral("TForm3"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     auto* box = new QGroupBox(QStringLiteral("Код Пользователя"), this);
     box->setObjectName(QStringLiteral("GroupBox1"));

@@ -46,7 +46,7 @@ QString SmsTextDialog::fitUnits(const QString& text, int units) {
 }
 
 SmsTextDialog::SmsTextDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("@@SmsTextDialog@@"));
+    setObjectName(QStringLiteral("TForm9"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));

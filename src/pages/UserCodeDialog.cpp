@@ -11,7 +11,7 @@
 #include "pages/PageText.h"
 
 UserCodeDialog::UserCodeDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("@@UserCodeDialog@@"));
+    setObjectName(QStringLiteral("TForm7"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     auto* box = new QGroupBox(QStringLiteral("Код Пользователя"), this);

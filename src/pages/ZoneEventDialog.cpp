@@ -61,7 +61,7 @@ void setChecked(QCheckBox* box, bool on) {
 }  // namespace
 
 ZoneEventDialog::ZoneEventDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("@@ZoneEventDialog@@"));
+    setObjectName(QStringLiteral("TForm5"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
 

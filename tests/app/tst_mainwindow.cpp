@@ -124,8 +124,8 @@ void TestTForm1::frameTabsAndStatusAtStart() {
     QCOMPARE(PanelStatusBar::panelColour(2), QColor(128, 0, 0));
 
     // The ten windows, in their fixed order after the main one.
-    const QStringList dialogs = {"@@GsmNumberDialog@@", "@@RearmCodeDialog@@", "@@PortDialog@@", "@@ZoneEventDialog@@", "@@ContactIdReference@@",
-                                 "@@UserCodeDialog@@", "@@PasswordDialog@@", "@@SmsTextDialog@@", "@@GsmSelectionDialog@@"};
+    const QStringList dialogs = {"TForm2", "TForm3", "TForm4", "TForm5", "TForm6",
+                                 "TForm7", "TPasswordDlg", "TForm9", "TForm10"};
     QStringList created;
     for (QObject* child : f.children())
         if (dialogs.contains(child->objectName())) created << child->objectName();

@@ -108,8 +108,8 @@ void TestSmsSettingsLogWindow::pagesAndDialogsInPlace() {
     QCOMPARE(f.smsPage->parentWidget(), f.TabSheet6);
     QCOMPARE(f.settingsTabPage->parentWidget(), f.TabSheet8);
     QCOMPARE(f.eventLogPage->parentWidget(), f.TabSheet9);
-    QCOMPARE(f.findChild<SmsTextDialog*>(QStringLiteral("@@SmsTextDialog@@")), f.Form9);
-    QCOMPARE(f.findChild<GsmSelectionDialog*>(QStringLiteral("@@GsmSelectionDialog@@")), f.Form10);
+    QCOMPARE(f.findChild<SmsTextDialog*>(QStringLiteral("TForm9")), f.Form9);
+    QCOMPARE(f.findChild<GsmSelectionDialog*>(QStringLiteral("TForm10")), f.Form10);
     // Created last, in the window order: SmsTextDialog right before GsmSelectionDialog.
     const QObjectList children = f.children();
     QVERIFY(children.indexOf(f.PasswordDlg) < children.indexOf(f.Form9));
