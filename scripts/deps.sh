@@ -3,7 +3,7 @@
 # only those that are missing, without prompts. Usage: deps.sh [--run]
 set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-qpa-plugins
-      libqt6serialport6)
+      libqt6serialport6 qt6-translations-l10n)
 if [ "${1:-}" = "--run" ]; then
   pkgs+=(fonts-dejavu-core)
 fi

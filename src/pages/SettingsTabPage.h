@@ -15,7 +15,9 @@
 // Tests call setDeviceTypes(), SpeedButton15Click(), N9Click() (after selecting
 // a row), CheckBox3Click(), or showValues / collectValues.
 
+#include <QDateTime>
 #include <QWidget>
+#include <functional>
 
 #include "image/SideFiles.h"
 #include "pages/SettingsPage.h"
@@ -54,6 +56,11 @@ public:
     void N9Click();
     // MaskEdit1, Edit12 and UpDown10 are usable exactly while NTP is on.
     void CheckBox3Click();
+    // "Текущее время": both pickers to the computer's local time now, so a
+    // clock write does not send the time of the last read.
+    void CurrentTimeClick();
+    // Where "now" comes from; the computer's clock unless a test sets one.
+    void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
 
     // Zone offset in hours of ComboBox18 (0 with no selection).
     int zoneOffsetHours() const;
@@ -82,10 +89,12 @@ public:
     UpDown* UpDown10;
     QLineEdit* MaskEdit2;
     QToolButton* SpeedButton17;
+    QToolButton* CurrentTimeButton;  // "Текущее время"
 
 private:
     void appendDevice(const DeviceRow& row);
     void renumberDevices();
 
     SideList deviceTypes_;
+    std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTime(); };
 };
