@@ -1,6 +1,7 @@
 #include "app/DesktopPaths.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -14,6 +15,11 @@ QString userDataDirectory() {
 }
 
 QString sharedDataDirectory() { return QStringLiteral(KORVAN_SHARED_DATA_DIR); }
+
+bool isInstalledProgramDirectory(const QString& directory) {
+    const QString installed = QDir(QStringLiteral(KORVAN_INSTALL_BIN_DIR)).canonicalPath();
+    return !installed.isEmpty() && QDir(directory).canonicalPath() == installed;
+}
 
 QString version() { return QStringLiteral(KORVAN_VERSION); }
 

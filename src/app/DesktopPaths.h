@@ -12,6 +12,9 @@ namespace DesktopPaths {
 QString userDataDirectory();
 // The installed package's side files: /usr/share/programmer-korvan.
 QString sharedDataDirectory();
+// True for the folder the package installs the program into (/usr/bin): no
+// side file lies there, and param2 must not be written there even by root.
+bool isInstalledProgramDirectory(const QString& directory);
 // The version CMake's project states.
 QString version();
 

@@ -498,7 +498,11 @@ std::filesystem::path MainWindow::programPath() const { return pathOf(ProgramDir
 
 SideFolders MainWindow::sideFolders() const {
     const auto path = [](const QString& folder) { return folder.isEmpty() ? std::filesystem::path() : pathOf(folder); };
-    return SideFolders({programPath(), path(UserDataDirectory), path(SharedDataDirectory)}, path(UserDataDirectory));
+    // The installed program's folder (/usr/bin) is left out: it holds no side
+    // file, and a port number saved by root must not land there.
+    const std::filesystem::path program =
+        DesktopPaths::isInstalledProgramDirectory(ProgramDirectory) ? std::filesystem::path() : programPath();
+    return SideFolders({program, path(UserDataDirectory), path(SharedDataDirectory)}, path(UserDataDirectory));
 }
 
 void MainWindow::loadSideFiles() {
