@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and running need,
-# only those that are missing, without prompts. Usage: deps.sh [--run]
+# only those that are missing, without prompts. Usage: deps.sh [--run | --package]
+# --package adds what building and checking the Debian package needs.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-qpa-plugins
-      libqt6serialport6)
+      libqt6serialport6 qt6-translations-l10n)
 if [ "${1:-}" = "--run" ]; then
   pkgs+=(fonts-dejavu-core)
+fi
+if [ "${1:-}" = "--package" ]; then
+  pkgs+=(dpkg-dev fakeroot file librsvg2-bin lintian appstream desktop-file-utils man-db)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/DesktopPaths.h"
 #include "app/PanelStatusBar.h"
 #include "app/Prompts.h"
 #include "app/PortDialog.h"
@@ -94,13 +97,20 @@ MainWindow::MainWindow(const Options& options) : QMainWindow(nullptr), options_(
     ProgramDirectory = options.programDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
                                                           : options.programDirectory;
     if (!ProgramDirectory.endsWith(QLatin1Char('/'))) ProgramDirectory += QLatin1Char('/');
+    UserDataDirectory = options.userDataDirectory;
+    SharedDataDirectory = options.sharedDataDirectory;
+    if (options.programDirectory.isEmpty() && UserDataDirectory.isEmpty() && SharedDataDirectory.isEmpty()) {
+        UserDataDirectory = DesktopPaths::userDataDirectory();
+        SharedDataDirectory = DesktopPaths::sharedDataDirectory();
+    }
 
     // 2. The side lists start empty but for the five default zone types
     // (SideLists' own defaults), which "paramp" replaces.
 
     // The frame: fixed client area, minimise but no maximise.
     setWindowTitle(QStringLiteral("Programmer_Korvan"));
-    setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    // The installed icon theme has the program's own icon; a build folder has not.
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("programmer-korvan"), style()->standardIcon(QStyle::SP_DriveNetIcon)));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
@@ -154,6 +164,7 @@ MainWindow::MainWindow(const Options& options) : QMainWindow(nullptr), options_(
     serial_ = options.serial;
     if (!serial_) {
         ownSerial_ = std::make_unique<SerialPort>(ProgramDirectory);
+        ownSerial_->setLinkFolders({ProgramDirectory, UserDataDirectory});
         serial_ = ownSerial_.get();
     }
     link_ = std::make_unique<ModuleLink>(ReceivedImage, ConfigImage, WriteJobList, *serial_, *this, *this);
@@ -182,6 +193,7 @@ MainWindow::MainWindow(const Options& options) : QMainWindow(nullptr), options_(
     }
 
     buildDialogs();
+    setupDesktop();
 }
 
 MainWindow::~MainWindow() = default;
@@ -331,7 +343,12 @@ void MainWindow::buildDialogs() {
     Form3 = new RearmCodeDialog(this);
     Form4 = new PortDialog(this);
     Form4->setResolver([this](int n) { return QString::fromStdString(serial_->deviceName(n)); });
-    Form4->setDeviceLister([this] { return SerialPort::availableDevices(ProgramDirectory); });
+    Form4->setDeviceLister([this] {
+        if (ownSerial_) return ownSerial_->describePorts();
+        SerialPort port(ProgramDirectory);
+        port.setLinkFolders({ProgramDirectory, UserDataDirectory});
+        return port.describePorts();
+    });
     // The link opens the port the dialog shows, however its number got there:
     // typed, stepped with the arrows, or loaded from param2.
     connect(Form4->Edit1, &QLineEdit::textChanged, this, [this] { link_->setPortNumber(Form4->UpDown1->position()); });
@@ -416,6 +433,9 @@ void MainWindow::setStatusText(int panel, std::u16string_view text) {
 }
 
 void MainWindow::showPortError(std::u16string_view text) {
+    // The box keeps its text; panel 1 says which device failed and why.
+    if (const std::string problem = serial_->openProblem(); !problem.empty())
+        setStatus(1, QStringLiteral(" ") + QString::fromStdString(problem));
     Prompts::plain(nullptr, QString::fromStdU16String(std::u16string(text)), QStringLiteral("Vevudor1"));
 }
 
@@ -496,8 +516,17 @@ void MainWindow::Timer3Timer() {}
 
 std::filesystem::path MainWindow::programPath() const { return pathOf(ProgramDirectory); }
 
+SideFolders MainWindow::sideFolders() const {
+    const auto path = [](const QString& folder) { return folder.isEmpty() ? std::filesystem::path() : pathOf(folder); };
+    // The installed program's folder (/usr/bin) is left out: it holds no side
+    // file, and a port number saved by root must not land there.
+    const std::filesystem::path program =
+        DesktopPaths::isInstalledProgramDirectory(ProgramDirectory) ? std::filesystem::path() : programPath();
+    return SideFolders({program, path(UserDataDirectory), path(SharedDataDirectory)}, path(UserDataDirectory));
+}
+
 void MainWindow::loadSideFiles() {
-    const SideFilesLoad load = LoadSideFiles(programPath(), Lists, this);
+    const SideFilesLoad load = LoadSideFiles(sideFolders(), Lists, this);
     if (load.portNumber) Form4->UpDown1->setPosition(*load.portNumber);
     if (load.zoneTypesLoaded) fillZoneTypeEditor();
     if (load.deviceTypesLoaded) settingsTabPage->setDeviceTypes(Lists.DeviceTypeList);
@@ -505,7 +534,7 @@ void MainWindow::loadSideFiles() {
 }
 
 void MainWindow::reloadPortFile() {
-    if (const std::optional<int> port = LoadPortFile(programPath(), Lists, this))
+    if (const std::optional<int> port = LoadPortFile(sideFolders(), Lists, this))
         Form4->UpDown1->setPosition(*port);
 }
 
@@ -514,13 +543,16 @@ void MainWindow::reloadPortFile() {
 void MainWindow::N3Click() { close(); }
 
 void MainWindow::N5Click() {
-    const QString fileName = Prompts::saveFileName(this);
+    const QString fileName = Prompts::saveFileName(this, suggestedProjectName());
     if (fileName.isEmpty()) return;
     collectPages();
     EncodeAllForFile(Pages, ReceivedImage, ConfigImage);
     const ProjectFileResult result = SaveProjectFile(pathOf(fileName), ConfigImage);
-    if (!result.ok)
+    if (!result.ok) {
         Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Сохранить в файл"));
+        return;
+    }
+    setStatus(1, QStringLiteral(" Сохранено: ") + QFileInfo(fileName).fileName());
 }
 
 void MainWindow::N7Click() {
@@ -534,6 +566,7 @@ void MainWindow::N7Click() {
     }
     SpeedButton5Click();
     decodeReceived(DecodeVariant::FileLoad);
+    setStatus(1, QStringLiteral(" Загружено: ") + QFileInfo(fileName).fileName());
 }
 
 void MainWindow::N8Click() {
@@ -591,7 +624,7 @@ void MainWindow::COM1Click() {
     Prompts::execDialog(Form4);
     setStatus(0, QStringLiteral("COM%1").arg(link_->portNumber()));
     // The text as typed is saved, not the up-down's position.
-    if (!SavePortFile(programPath(), Lists, toU16(Form4->Edit1->text())))
+    if (SavePortFile(sideFolders(), Lists, toU16(Form4->Edit1->text())).empty())
         Prompts::exclamation(this, QStringLiteral("Не удалось сохранить номер порта в файл param2"),
                              QStringLiteral(" COM порт"));
 }

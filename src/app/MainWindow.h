@@ -38,6 +38,7 @@ class QTimer;
 class PanelStatusBar;
 class TraceMemo;
 class SerialTransport;
+class SerialPort;
 class ModuleLink;
 class RemoteServer;
 class SettingsPage;
@@ -70,6 +71,11 @@ public:
         bool runTimers = true;
         // Where the side files lie; empty for the program's own directory.
         QString programDirectory;
+        // Looked in after programDirectory for side files (and, the user's
+        // folder, for COMn links); when programDirectory is empty and these
+        // are too, the user's data folder and the installed shared folder.
+        QString userDataDirectory;
+        QString sharedDataDirectory;
         // The computer's time-zone bias in minutes (UTC minus local, daylight
         // saving not counted); unset to ask the system.
         std::optional<int> biasMinutes;
@@ -92,6 +98,11 @@ public:
     ::WriteJobList WriteJobList;
     PageValues Pages;
     QString ProgramDirectory;
+    // The other two places side files are looked for; empty when unused.
+    QString UserDataDirectory;
+    QString SharedDataDirectory;
+    // The program's directory, the user's data folder, the shared folder.
+    SideFolders sideFolders() const;
     // The port-number list, ZoneTypeList, DeviceTypeList and EventTextList.
     SideLists Lists;
 
@@ -281,6 +292,10 @@ private:
     void buildDialogs();
     void buildSmsSettingsAndLogPages();
     void loadSideFiles();
+    // MainWindowDesktop.cpp: menu accelerators, the read and write-all
+    // shortcuts, the project-file folder and name.
+    void setupDesktop();
+    QString suggestedProjectName() const;
     // MainWindowZones.cpp: the two pages into their sheets, ZoneEventDialog and ContactIdReference in
     // the window order, and the zone types into ZoneEventDialog on the first tick.
     void buildZonePages();
@@ -290,7 +305,7 @@ private:
     std::filesystem::path programPath() const;
 
     Options options_;
-    std::unique_ptr<SerialTransport> ownSerial_;
+    std::unique_ptr<SerialPort> ownSerial_;
     SerialTransport* serial_ = nullptr;
     std::unique_ptr<ModuleLink> link_;
     // Remote access (MainWindowRemote.cpp): the server and the logic over it.

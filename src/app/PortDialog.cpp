@@ -3,8 +3,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
-#include <QSerialPortInfo>
+#include <QRegularExpression>
+#include <QTimer>
 
 #include "pages/UpDown.h"
 
@@ -27,8 +29,14 @@ PortDialog::PortDialog(QWidget* parent) : QDialog(parent) {
     deviceLabel->setObjectName(QStringLiteral("DeviceLabel"));
     foundLabel = new QLabel(this);
     foundLabel->setObjectName(QStringLiteral("FoundLabel"));
-    foundLabel->setWordWrap(true);
-    foundLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    portList = new QListWidget(this);
+    portList->setObjectName(QStringLiteral("PortList"));
+    portList->setMinimumWidth(460);
+    portList->setFixedHeight(110);  // about six lines; more scroll
+    portList->setFocusPolicy(Qt::NoFocus);  // Enter in Edit1 keeps closing the dialog
+    deviceTimer = new QTimer(this);
+    deviceTimer->setObjectName(QStringLiteral("DeviceTimer"));
+    deviceTimer->setInterval(kRefreshMs);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label, 0, 0);
@@ -40,7 +48,8 @@ PortDialog::PortDialog(QWidget* parent) : QDialog(parent) {
     grid->addLayout(numberRow, 0, 1);
     grid->addWidget(deviceLabel, 1, 0, 1, 2);
     grid->addWidget(foundLabel, 2, 0, 1, 2);
-    grid->addWidget(BitBtn1, 3, 0, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(portList, 3, 0, 1, 2);
+    grid->addWidget(BitBtn1, 4, 0, 1, 2, Qt::AlignHCenter);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     // OK and Enter in the edit both close the dialog; how it closes makes no
@@ -48,6 +57,8 @@ PortDialog::PortDialog(QWidget* parent) : QDialog(parent) {
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Edit1, &QLineEdit::returnPressed, this, &QDialog::accept);
     connect(Edit1, &QLineEdit::textChanged, this, &PortDialog::updateDeviceLabel);
+    connect(portList, &QListWidget::itemClicked, this, &PortDialog::takeNumber);
+    connect(deviceTimer, &QTimer::timeout, this, &PortDialog::refreshDevices);
 }
 
 void PortDialog::setResolver(Resolver resolve) {
@@ -63,25 +74,39 @@ void PortDialog::updateDeviceLabel() {
         return;
     }
     const QString device = resolve_ ? resolve_(n) : QString();
-    deviceLabel->setText(QStringLiteral("COM%1 открывается как %2")
-                             .arg(n)
-                             .arg(device.isEmpty() ? QStringLiteral("?") : device));
+    if (device.isEmpty() || device == QStringLiteral("COM%1").arg(n))
+        deviceLabel->setText(QStringLiteral("COM%1: устройство не найдено").arg(n));
+    else
+        deviceLabel->setText(QStringLiteral("COM%1 открывается как %2").arg(n).arg(device));
+}
+
+void PortDialog::takeNumber(QListWidgetItem* item) {
+    static const QRegularExpression number(QStringLiteral("^COM(\\d+):"));
+    const QRegularExpressionMatch m = number.match(item->text());
+    if (m.hasMatch()) UpDown1->setPosition(m.captured(1).toInt());
 }
 
 void PortDialog::refreshDevices() {
-    QStringList found;
-    if (list_) {
-        found = list_();
-    } else {
-        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) found << info.systemLocation();
-    }
-    foundLabel->setText(found.isEmpty()
-                            ? QStringLiteral("Последовательные порты не найдены")
-                            : QStringLiteral("Найдены порты:\n") + found.join(QLatin1Char('\n')));
+    const QStringList found = list_ ? list_() : QStringList();
+    // The device a number opens may change with the list (an adapter plugged in).
     updateDeviceLabel();
+    if (listed_ && found == shown_) return;
+    listed_ = true;
+    shown_ = found;
+    foundLabel->setText(found.isEmpty() ? QStringLiteral("Последовательные порты не найдены")
+                                        : QStringLiteral("Найдены порты:"));
+    portList->clear();
+    portList->addItems(found);
+    portList->setVisible(!found.isEmpty());
 }
 
 void PortDialog::showEvent(QShowEvent* event) {
     refreshDevices();
+    deviceTimer->start();
     QDialog::showEvent(event);
+}
+
+void PortDialog::hideEvent(QHideEvent* event) {
+    deviceTimer->stop();
+    QDialog::hideEvent(event);
 }

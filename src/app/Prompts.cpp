@@ -1,7 +1,11 @@
 #include "app/Prompts.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QMessageBox>
 #include <QQueue>
 #include <QStringList>
@@ -45,12 +49,23 @@ void recordUnexpected(Record& r) {
     qWarning("Unexpected prompt: %s", qPrintable(describe(r)));
 }
 
-QString fileDialog(QWidget* owner, Kind kind) {
+QSettings settings() { return QSettings(QStringLiteral("programmer-korvan"), QStringLiteral("programmer-korvan")); }
+
+const QString kFolderKey = QStringLiteral("files/projectFolder");
+
+void rememberFolder(const QString& fileName) {
+    if (fileName.isEmpty()) return;
+    settings().setValue(kFolderKey, QFileInfo(fileName).absolutePath());
+}
+
+QString fileDialog(QWidget* owner, Kind kind, const QString& suggestedName) {
     Record r;
     r.kind = kind;
     r.owned = owner != nullptr;
     r.filter = qtFilter(QString::fromLatin1(ProjectFileFilter));
     r.defaultSuffix = QStringLiteral("prg");
+    r.directory = projectFolder();
+    r.suggestedName = suggestedName;
     if (script().active) {
         QString result;
         if (script().files.isEmpty()) {
@@ -60,6 +75,7 @@ QString fileDialog(QWidget* owner, Kind kind) {
             if (!a.cancel) result = a.fileName;
         }
         script().records.append(r);
+        rememberFolder(result);
         return result;
     }
     QFileDialog dialog(owner);
@@ -67,9 +83,13 @@ QString fileDialog(QWidget* owner, Kind kind) {
     dialog.setFileMode(kind == Kind::SaveFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(r.filter.split(QStringLiteral(";;")));
     dialog.setDefaultSuffix(r.defaultSuffix);
+    dialog.setDirectory(r.directory);
+    if (!suggestedName.isEmpty()) dialog.selectFile(suggestedName);
     if (dialog.exec() != QDialog::Accepted) return QString();
     const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? QString() : files.first();
+    const QString result = files.isEmpty() ? QString() : files.first();
+    rememberFolder(result);
+    return result;
 }
 
 } // namespace
@@ -162,10 +182,19 @@ int execDialog(QDialog* dialog) {
     return result;
 }
 
-QString openFileName(QWidget* owner) { return fileDialog(owner, Kind::OpenFile); }
-QString saveFileName(QWidget* owner) { return fileDialog(owner, Kind::SaveFile); }
+QString openFileName(QWidget* owner) { return fileDialog(owner, Kind::OpenFile, QString()); }
+QString saveFileName(QWidget* owner, const QString& suggestedName) {
+    return fileDialog(owner, Kind::SaveFile, suggestedName);
+}
+
+QString projectFolder() {
+    const QString folder = settings().value(kFolderKey).toString();
+    // A folder since removed (an unplugged stick) falls back to the home folder.
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
 
 void beginScript() {
+    QStandardPaths::setTestModeEnabled(true);
     script() = Script();
     script().active = true;
 }

@@ -10,7 +10,9 @@
 // caption, icon, buttons and owner for assertions. A prompt with no queued
 // answer is recorded as unexpected, answers Cancel (or no file) and issues the
 // warning "Unexpected prompt: ...". pendingAnswers() tells whether a test left
-// answers unused; endScript() returns to real dialogs.
+// answers unused; endScript() returns to real dialogs. beginScript() also puts
+// QStandardPaths in test mode, so the remembered project folder goes to a
+// test settings file, never the user's.
 // Modal dialogs of the program's own (GsmNumberDialog, PasswordDialog, ...) run through
 // execDialog(): scripted, the dialog is shown without a modal loop and the
 // callback queued with setNextDialog() fills its fields and returns the result
@@ -40,6 +42,8 @@ struct Record {
     bool owned = false;   // shown over a window rather than on its own
     QString filter;       // file dialogs: the Qt name filters
     QString defaultSuffix;
+    QString directory;    // file dialogs: the folder they start in
+    QString suggestedName; // save dialog: the name offered
     bool expected = true; // false when no scripted answer was queued
 };
 
@@ -66,8 +70,13 @@ bool confirm(QWidget* owner, const QString& text, const QString& caption);
 
 // The project-file dialogs: the filter above, default suffix "prg"; saving
 // keeps Qt's own question before overwriting a file. Empty when cancelled.
+// Both start in the folder of the last project file chosen (kept in the
+// user's settings across runs; the home folder at first); saving offers
+// `suggestedName` when it is given.
 QString openFileName(QWidget* owner);
-QString saveFileName(QWidget* owner);
+QString saveFileName(QWidget* owner, const QString& suggestedName = QString());
+// The folder the next file dialog starts in.
+QString projectFolder();
 
 // Shows one of the program's modal dialogs; the dialog's result code.
 int execDialog(QDialog* dialog);

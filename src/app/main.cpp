@@ -1,8 +1,15 @@
 #include <QApplication>
+#include <QLocale>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 
-#include "app/Prompts.h"
+#include "app/DesktopPaths.h"
 #include "app/MainWindow.h"
+#include "app/Prompts.h"
+#include "image/SideFiles.h"
 
 namespace {
 
@@ -26,15 +33,62 @@ public:
     }
 };
 
+constexpr const char* kUsage =
+    "Использование: programmer-korvan [--version | --side-files | --help]\n"
+    "  --version     версия программы\n"
+    "  --side-files  открыть окно, загрузить вспомогательные файлы, показать, откуда они взяты, и выйти\n";
+
+// --side-files: the window starts as usual; once its first engine tick has
+// loaded the side files, says where each one came from and ends. A package
+// check runs it to see that an installed copy finds its files.
+int reportSideFiles(MainWindow& window, QApplication& app) {
+    int missing = 0;
+    QObject::connect(&window, &MainWindow::sideFilesLoaded, &app, [&] {
+        const SideFolders where = window.sideFolders();
+        for (const char* name : {"param2", "paramp", "paramd", "parame"}) {
+            const std::filesystem::path found = FindSideFile(where, name);
+            std::printf("%s: %s\n", name, found.empty() ? "нет" : found.string().c_str());
+            // param2 is written by the port dialog and may well not exist yet.
+            if (found.empty() && std::strcmp(name, "param2") != 0) ++missing;
+        }
+        std::printf("zone types: %zu, devices: %zu, event texts: %zu\n", window.Lists.ZoneTypeList.size(),
+                    window.Lists.DeviceTypeList.size(), window.Lists.EventTextList.size());
+        std::fflush(stdout);
+        QTimer::singleShot(0, &app, [&] { app.exit(missing ? 1 : 0); });
+    });
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // Asked before any window exists, so they work without a display.
+    bool sideFiles = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("programmer-korvan %s\n", qPrintable(DesktopPaths::version()));
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--side-files") == 0) sideFiles = true;
+    }
+
     Application app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("programmer-korvan"));
+    QApplication::setApplicationVersion(DesktopPaths::version());
+    QGuiApplication::setDesktopFileName(QStringLiteral("programmer-korvan"));
+    // The window is Russian: so are the standard buttons, file dialogs and calendars.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    DesktopPaths::installRussianTranslations(app);
     try {
         // The main window creates the pages and the nine dialogs in their fixed
         // order; closing it ends the program without a question.
         MainWindow window;
         window.show();
+        if (sideFiles) return reportSideFiles(window, app);
         return app.exec();
     } catch (const std::exception& e) {
         Prompts::exclamation(nullptr, QString::fromLocal8Bit(e.what()), QStringLiteral("Programmer_Korvan"));

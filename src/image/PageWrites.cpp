@@ -240,3 +240,24 @@ void QueuePartitionStateReset(WriteTarget target) {
     StoreByte(target.config, mem::PartitionStates, 0);
     queueField(target, mem::PartitionStates);
 }
+
+std::u16string_view WriteButtonHint(std::string_view buttonName) {
+    // Beside the functions whose jobs they describe, so the two change together.
+    static constexpr struct {
+        std::string_view button;
+        std::u16string_view hint;
+    } kHints[] = {
+        {"SpeedButton9", u"Записать номер объекта, IP-адреса и порты, APN, GPRS и PIN-код модуля"},  // StoreObjectPage
+        {"SpeedButton12", u"Записать номера GSM и их функции"},                                     // StoreGsmPage
+        {"SpeedButton14", u"Записать коды пользователей и разделы"},                                 // StoreCodesPage
+        {"SpeedButton11", u"Записать тексты SMS и получателей системных событий"},                   // StoreSmsPage
+        {"SpeedButton13", u"Записать режим работы и выходы"},                                        // StoreOperatingMode
+        {"SpeedButton18", u"Записать характеристики зон"},                                           // StoreZoneTable
+        {"SpeedButton16", u"Записать адреса внешних устройств"},                                     // StoreDevicesPage
+        {"SpeedButton17", u"Записать дату, время, NTP и сервер программирования"},                   // StoreDateTimePage
+        {"SpeedButton10", u"Записать таблицу событий Contact ID"},                                   // StoreEventsPage
+    };
+    for (const auto& h : kHints)
+        if (h.button == buttonName) return h.hint;
+    return u"Записать";
+}

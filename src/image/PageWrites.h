@@ -4,6 +4,7 @@
 // one of these and set the engine's step to Send.
 
 #include <cstdint>
+#include <string_view>
 
 #include "image/Image.h"
 #include "image/PageValues.h"
@@ -51,3 +52,7 @@ void ClearEventLog(WriteTarget target);
 void QueueWriteEverything(WriteTarget target);
 // Hidden "Сброс / Состояние разделов": partition states to 0, one job.
 void QueuePartitionStateReset(WriteTarget target);
+
+// The hint of each write button (SpeedButton9, ...): "Записать" and what the
+// functions above send for it. Just "Записать" for a name that is no write button.
+std::u16string_view WriteButtonHint(std::string_view buttonName);

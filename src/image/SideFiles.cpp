@@ -108,9 +108,47 @@ SideList splitLines(std::u16string_view text) {
     return lines;
 }
 
-fs::path sideFile(const fs::path& directory, const char* name) { return directory / name; }
+// One folder's attempt at saving: through a temporary file, so a failed save
+// leaves the old file.
+bool writePortFile(const fs::path& folder, const std::string& bytes) {
+    const fs::path target = folder / "param2";
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec) || fs::is_directory(target, ec)) return false;
+    std::random_device rd;
+    const fs::path temporary = folder / (".param2." + std::to_string(rd()) + ".tmp");
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out.is_open()) return false;
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            fs::remove(temporary, ec);
+            return false;
+        }
+    }
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
+
+fs::path FindSideFile(const SideFolders& where, std::string_view name) {
+    for (const fs::path& folder : where.folders) {
+        if (folder.empty()) continue;
+        const fs::path candidate = folder / fs::path(std::string(name));
+        std::error_code ec;
+        // Anything of that name counts, even an unreadable one: a file the
+        // installer put there must not be passed over for a shared one.
+        if (fs::symlink_status(candidate, ec).type() != fs::file_type::not_found && !ec) return candidate;
+    }
+    return {};
+}
 
 SideFileRead ReadSideFile(const fs::path& path, SideList& lines) {
     std::error_code ec;
@@ -140,8 +178,9 @@ SideFileRead ReadSideFile(const fs::path& path, SideList& lines) {
     return SideFileRead::Loaded;
 }
 
-std::optional<int> LoadPortFile(const fs::path& programDirectory, SideLists& lists, DiagnosticLog* log) {
-    if (ReadSideFile(sideFile(programDirectory, "param2"), lists.portNumberList) != SideFileRead::Loaded)
+std::optional<int> LoadPortFile(const SideFolders& where, SideLists& lists, DiagnosticLog* log) {
+    const fs::path file = FindSideFile(where, "param2");
+    if (file.empty() || ReadSideFile(file, lists.portNumberList) != SideFileRead::Loaded)
         return std::nullopt;
     if (lists.portNumberList.empty()) return std::nullopt;
     const std::u16string& line0 = lists.portNumberList.front();
@@ -152,51 +191,40 @@ std::optional<int> LoadPortFile(const fs::path& programDirectory, SideLists& lis
     return int(*number);
 }
 
-SideFilesLoad LoadSideFiles(const fs::path& programDirectory, SideLists& lists, DiagnosticLog* log) {
+SideFilesLoad LoadSideFiles(const SideFolders& where, SideLists& lists, DiagnosticLog* log) {
     SideFilesLoad result;
-    result.portNumber = LoadPortFile(programDirectory, lists, log);
+    result.portNumber = LoadPortFile(where, lists, log);
+    const auto read = [&where](const char* name, SideList& list) {
+        const fs::path file = FindSideFile(where, name);
+        return file.empty() ? SideFileRead::Missing : ReadSideFile(file, list);
+    };
 
-    ReadSideFile(sideFile(programDirectory, "parame"), lists.EventTextList);
+    read("parame", lists.EventTextList);
 
-    if (ReadSideFile(sideFile(programDirectory, "paramp"), lists.ZoneTypeList) == SideFileRead::Loaded) {
+    if (read("paramp", lists.ZoneTypeList) == SideFileRead::Loaded) {
         // Always offered, whatever the installation's list holds.
         lists.ZoneTypeList.push_back(u"24х часовая\t000\t35");
         result.zoneTypesLoaded = true;
     }
 
-    result.deviceTypesLoaded =
-        ReadSideFile(sideFile(programDirectory, "paramd"), lists.DeviceTypeList) == SideFileRead::Loaded;
+    result.deviceTypesLoaded = read("paramd", lists.DeviceTypeList) == SideFileRead::Loaded;
     return result;
 }
 
-bool SavePortFile(const fs::path& programDirectory, SideLists& lists, std::u16string_view typedText) {
+fs::path SavePortFile(const SideFolders& where, SideLists& lists, std::u16string_view typedText) {
     if (lists.portNumberList.empty()) lists.portNumberList.emplace_back();
     lists.portNumberList.front() = std::u16string(typedText);
 
     std::string bytes;
     for (const std::u16string& line : lists.portNumberList) bytes += toCp1251(line) + "\r\n";
 
-    const fs::path target = sideFile(programDirectory, "param2");
-    std::error_code ec;
-    if (fs::is_directory(target, ec)) return false;
-    std::random_device rd;
-    const fs::path temporary = programDirectory / (".param2." + std::to_string(rd()) + ".tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            fs::remove(temporary, ec);
-            return false;
-        }
+    for (const fs::path& folder : where.folders) {
+        if (folder.empty()) continue;
+        std::error_code ec;
+        if (folder == where.makeable && !fs::exists(folder, ec)) fs::create_directories(folder, ec);
+        if (writePortFile(folder, bytes)) return folder / "param2";
     }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    return {};
 }
 
 SideList ZoneTypeNames(const SideLists& lists) {

@@ -1,7 +1,12 @@
 #pragma once
-// The side files next to the program: param2 (port number), paramp (zone
-// types), paramd (bus devices), parame (event descriptions). Windows-1251 text,
-// one entry a line, fields separated by TAB.
+// The side files: param2 (port number), paramp (zone types), paramd (bus
+// devices), parame (event descriptions). Windows-1251 text, one entry a line,
+// fields separated by TAB.
+//
+// Each file is looked for in a list of folders, in order: the program's own
+// folder (a build folder or a portable copy), the user's data folder, the
+// installed package's shared folder. param2 is saved to the first of them that
+// takes it.
 
 #include <cstddef>
 #include <filesystem>
@@ -32,6 +37,24 @@ inline constexpr std::size_t kMaxSideFileBytes = 1024 * 1024;
 
 enum class SideFileRead { Loaded, Missing, Failed };
 
+// Where side files are looked for, in order.
+struct SideFolders {
+    std::vector<std::filesystem::path> folders;
+    // One of `folders` that may be created when param2 is first saved (the
+    // user's data folder); empty for none.
+    std::filesystem::path makeable;
+
+    SideFolders() = default;
+    SideFolders(std::vector<std::filesystem::path> list, std::filesystem::path make = {})
+        : folders(std::move(list)), makeable(std::move(make)) {}
+    // One folder alone: the program's directory.
+    SideFolders(const std::filesystem::path& only) : folders{only} {}
+};
+
+// The file `name` in the first folder that has something of that name; empty
+// when none has.
+std::filesystem::path FindSideFile(const SideFolders& where, std::string_view name);
+
 // The lines of a side file. Windows-1251 unless the file starts with a UTF-8
 // byte-order mark (read as UTF-8) or a UTF-16 one (read as UTF-16); lines end
 // with CR LF, LF or CR. `lines` is replaced only when the result is Loaded: a
@@ -48,18 +71,19 @@ struct SideFilesLoad {
 
 // The first engine tick: param2, parame, paramp, paramd in that order. Each
 // file's trouble ends only that file's handling.
-SideFilesLoad LoadSideFiles(const std::filesystem::path& programDirectory, SideLists& lists, DiagnosticLog* log);
+SideFilesLoad LoadSideFiles(const SideFolders& where, SideLists& lists, DiagnosticLog* log);
 
 // param2 alone (first tick, port dialog, before every read): the list is
 // replaced, line 0 goes to Memo2, and its number is returned. Empty when the
 // file is missing or unreadable, empty, or line 0 is not a number.
-std::optional<int> LoadPortFile(const std::filesystem::path& programDirectory, SideLists& lists,
-                                DiagnosticLog* log);
+std::optional<int> LoadPortFile(const SideFolders& where, SideLists& lists, DiagnosticLog* log);
 
 // The port dialog's save: line 0 becomes `typedText` (an empty list first
 // gets one empty line) and the list is written back in Windows-1251, through a
-// temporary file so a failed save leaves the old file. False when it failed.
-bool SavePortFile(const std::filesystem::path& programDirectory, SideLists& lists, std::u16string_view typedText);
+// temporary file so a failed save leaves the old file. It goes to the first
+// folder that takes it (the makeable one is created when missing); the path
+// written, empty when no folder took it.
+std::filesystem::path SavePortFile(const SideFolders& where, SideLists& lists, std::u16string_view typedText);
 
 // Items for the widgets.
 SideList ZoneTypeNames(const SideLists& lists);     // ComboBox10 of ZoneEventDialog: field 1 of each zone type

@@ -14,17 +14,24 @@
 
 namespace {
 
+constexpr int kMaxPortNumber = 99;
+
 QString programDirectoryOr(const QString& directory) {
     return directory.isEmpty() ? QCoreApplication::applicationDirPath() : directory;
 }
 
 // QSerialPort reports a device whose settings cannot be read, or cannot be set,
 // with the same errors as one it cannot open at all. A short non-blocking probe
-// of our own tells the three apart. It runs only after QSerialPort has failed,
-// so it never competes with a port we hold.
-PortOpenResult classifyFailure(const QString& path) {
+// of our own tells the three apart, and gives the system's reason when even
+// this open fails. It runs only after QSerialPort has failed, so it never
+// competes with a port we hold.
+PortOpenResult classifyFailure(const QString& path, int* openError) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return PortOpenResult::InvalidHandle;
+    if (fd < 0) {
+        *openError = errno;
+        return PortOpenResult::InvalidHandle;
+    }
+    *openError = 0;
     PortOpenResult result = PortOpenResult::InvalidHandle;
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0)
@@ -37,24 +44,54 @@ PortOpenResult classifyFailure(const QString& path) {
 
 }  // namespace
 
-SerialPort::SerialPort(const QString& programDirectory) : directory_(programDirectory) {}
+SerialPort::SerialPort(const QString& programDirectory) : folders_{programDirectoryOr(programDirectory)} {}
+
+QString SerialPort::linkPath(int portNumber, const QStringList& folders) {
+    for (const QString& folder : folders) {
+        if (folder.isEmpty()) continue;
+        const QString link = QDir(folder).filePath(QStringLiteral("COM%1").arg(portNumber));
+        if (QFileInfo(link).isSymLink() || QFileInfo::exists(link)) return link;
+    }
+    return {};
+}
+
+std::vector<SerialDeviceInfo> SerialPort::numberedDevices() const {
+    return NumberSerialDevices(lister_ ? lister_() : systemDevices());
+}
+
+QString SerialPort::devicePath(int portNumber) const {
+    const QString link = linkPath(portNumber, folders_);
+    if (!link.isEmpty()) return link;
+    const std::vector<SerialDeviceInfo> devices = numberedDevices();
+    if (portNumber < 1 || std::size_t(portNumber) > devices.size()) return {};
+    return QString::fromStdString(devices[std::size_t(portNumber) - 1].path);
+}
 
 QString SerialPort::devicePath(int portNumber, const QString& programDirectory) {
-    const QString link = QDir(programDirectoryOr(programDirectory)).filePath(QStringLiteral("COM%1").arg(portNumber));
-    if (QFileInfo(link).isSymLink() || QFileInfo::exists(link)) return link;
-    return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
+    return SerialPort(programDirectory).devicePath(portNumber);
 }
 
 std::string SerialPort::deviceName(int portNumber) const {
-    return devicePath(portNumber, directory_).toStdString();
+    const QString path = devicePath(portNumber);
+    // No device answers to the number: the trace still says which was meant.
+    return path.isEmpty() ? "COM" + std::to_string(portNumber) : path.toStdString();
 }
 
 PortOpenResult SerialPort::open(int portNumber) {
     if (port_.isOpen()) port_.close();
     port_.clearError();
+    problem_.clear();
 
-    const QFileInfo info(devicePath(portNumber, directory_));
-    if (!info.exists()) return PortOpenResult::InvalidHandle;  // also a link whose target is gone
+    const QString path = devicePath(portNumber);
+    if (path.isEmpty()) {
+        problem_ = "COM" + std::to_string(portNumber) + ": последовательное устройство с таким номером не найдено";
+        return PortOpenResult::InvalidHandle;
+    }
+    const QFileInfo info(path);
+    if (!info.exists()) {  // also a link whose target is gone
+        problem_ = path.toStdString() + ": " + SerialOpenProblem(ENOENT);
+        return PortOpenResult::InvalidHandle;
+    }
     // Open the device the link points at: QSerialPort's lock file is named after
     // the path it is given, and only the real name (LCK..ttyUSB0, LCK..pts_3)
     // meets the lock of another program, or of another link to the same device.
@@ -65,9 +102,18 @@ PortOpenResult SerialPort::open(int portNumber) {
     if (!port_.open(QIODevice::ReadWrite)) {
         const QSerialPort::SerialPortError error = port_.error();
         port_.clearError();
-        if (error == QSerialPort::DeviceNotFoundError || error == QSerialPort::PermissionError)
+        int openError = 0;
+        const PortOpenResult probed = classifyFailure(device, &openError);
+        if (error == QSerialPort::DeviceNotFoundError || error == QSerialPort::PermissionError ||
+            probed == PortOpenResult::InvalidHandle) {
+            // The device opens for us but not for QSerialPort: another program
+            // holds it (its lock file or exclusive mode).
+            std::string why = openError ? SerialOpenProblem(openError) : SerialOpenProblem(EBUSY);
+            if (why.empty()) why = std::string("ошибка ") + std::to_string(openError);
+            problem_ = device.toStdString() + ": " + why;
             return PortOpenResult::InvalidHandle;
-        return classifyFailure(device);
+        }
+        return probed;
     }
 
     const bool applied = port_.setBaudRate(QSerialPort::Baud9600) && port_.setDataBits(QSerialPort::Data8) &&
@@ -106,21 +152,46 @@ void SerialPort::write(const std::vector<std::uint8_t>& bytes) {
     port_.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
 }
 
-QStringList SerialPort::availableDevices(const QString& programDirectory) {
-    QStringList devices;
-    const QDir directory(programDirectoryOr(programDirectory));
-    // System: a link whose device is unplugged is still listed, so the dialog shows it.
-    QStringList links = directory.entryList({QStringLiteral("COM*")}, QDir::Files | QDir::System);
-    links.removeIf([](const QString& name) {
-        bool number = false;
-        const int n = name.mid(3).toInt(&number);
-        return !number || n < 1 || n > 99;
-    });
-    std::sort(links.begin(), links.end(), [](const QString& a, const QString& b) { return a.mid(3).toInt() < b.mid(3).toInt(); });
-    for (const QString& name : links) {
-        const QFileInfo info(directory.filePath(name));
-        devices << (info.isSymLink() ? QStringLiteral("%1 -> %2").arg(name, info.symLinkTarget()) : name);
+std::vector<SerialDeviceInfo> SerialPort::systemDevices() {
+    // The stable names: /dev/serial/by-id holds one link per adapter, named
+    // after its maker, model and serial number (made by udev; absent without it).
+    QHash<QString, QString> stableNames;
+    const QDir byId(QStringLiteral("/dev/serial/by-id"));
+    for (const QFileInfo& link : byId.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        stableNames.insert(link.canonicalFilePath(), link.fileName());
+
+    std::vector<SerialDeviceInfo> devices;
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
+        SerialDeviceInfo d;
+        d.path = port.systemLocation().toStdString();
+        d.stableName = stableNames.value(QFileInfo(port.systemLocation()).canonicalFilePath()).toStdString();
+        const QString name = port.portName();
+        d.adapter = !d.stableName.empty() || port.hasVendorIdentifier() || name.startsWith(QLatin1String("ttyUSB")) ||
+                    name.startsWith(QLatin1String("ttyACM"));
+        d.description = port.description().toStdString();
+        d.manufacturer = port.manufacturer().toStdString();
+        d.serialNumber = port.serialNumber().toStdString();
+        devices.push_back(std::move(d));
     }
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) devices << port.systemLocation();
     return devices;
+}
+
+QStringList SerialPort::describePorts() const {
+    QStringList lines;
+    // Links first: they take their number before any device does.
+    for (int n = 1; n <= kMaxPortNumber; ++n) {
+        const QString link = linkPath(n, folders_);
+        if (link.isEmpty()) continue;
+        const QFileInfo info(link);
+        lines << (info.isSymLink() ? QStringLiteral("COM%1: %2 → %3").arg(n).arg(link, info.symLinkTarget())
+                                   : QStringLiteral("COM%1: %2").arg(n).arg(link));
+    }
+    const std::vector<SerialDeviceInfo> devices = numberedDevices();
+    for (std::size_t i = 0; i < devices.size() && i < std::size_t(kMaxPortNumber); ++i) {
+        const int n = int(i) + 1;
+        QString line = QString::fromStdString(DescribeSerialDevice(n, devices[i]));
+        if (!linkPath(n, folders_).isEmpty()) line += QStringLiteral(" (номер занят ссылкой COM%1)").arg(n);
+        lines << line;
+    }
+    return lines;
 }

@@ -24,4 +24,7 @@ public:
     // Sends the bytes in order; the result is not examined (a lost frame shows
     // up as a missing answer).
     virtual void write(const std::vector<std::uint8_t>& bytes) = 0;
+    // Why the last open failed, naming the device, in the installer's words
+    // ("/dev/ttyUSB0: нет доступа: ..."); empty when nothing more is known.
+    virtual std::string openProblem() const { return {}; }
 };

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "image/PageWrites.h"
 #include "pages/UpDown.h"
 #include <QRegularExpressionValidator>
 #include <QStyle>
@@ -14,7 +15,8 @@
 QToolButton* makeWriteButton(QWidget* parent, const char* objectName) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(objectName));
-    b->setToolTip(QStringLiteral("Записать"));
+    const std::u16string_view hint = WriteButtonHint(objectName);
+    b->setToolTip(QString::fromUtf16(hint.data(), qsizetype(hint.size())));
     b->setText(QStringLiteral("Записать"));
     b->setIcon(b->style()->standardIcon(QStyle::SP_DialogSaveButton));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

@@ -12,7 +12,8 @@ class QWidget;
 inline QString toQt(const std::u16string& text) { return QString::fromStdU16String(text); }
 inline std::u16string toU16(const QString& text) { return text.toStdU16String(); }
 
-// A page's write button: hint "Записать", disabled until a read or a load.
+// A page's write button: its hint says what it sends (WriteButtonHint),
+// disabled until a read or a load.
 QToolButton* makeWriteButton(QWidget* parent, const char* objectName);
 
 // Limits what the user can type to `limit` characters without cutting a

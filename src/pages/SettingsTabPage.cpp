@@ -132,9 +132,15 @@ SettingsTabPage::SettingsTabPage(QWidget* parent) : QWidget(parent) {
     MaskEdit2 = addressEdit(GroupBoxDateTime, "MaskEdit2");
     SpeedButton17 = makeWriteButton(GroupBoxDateTime, "SpeedButton17");
 
+    CurrentTimeButton = new QToolButton(GroupBoxDateTime);
+    CurrentTimeButton->setObjectName(QStringLiteral("CurrentTimeButton"));
+    CurrentTimeButton->setText(QStringLiteral("Текущее время"));
+    CurrentTimeButton->setToolTip(QStringLiteral("Поставить дату и время компьютера"));
+
     auto* clock = new QHBoxLayout;
     clock->addWidget(DateTimePicker1);
     clock->addWidget(DateTimePicker2);
+    clock->addWidget(CurrentTimeButton);
     clock->addStretch();
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignLeft);
@@ -163,6 +169,7 @@ SettingsTabPage::SettingsTabPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(GroupBoxDateTime, 1);
 
     connect(CheckBox3, &QCheckBox::toggled, this, &SettingsTabPage::CheckBox3Click);
+    connect(CurrentTimeButton, &QToolButton::clicked, this, &SettingsTabPage::CurrentTimeClick);
     connect(ComboBox18, &QComboBox::currentIndexChanged, this, &SettingsTabPage::updateClockLimits);
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, &SettingsTabPage::updateClockLimits);
 
@@ -170,6 +177,13 @@ SettingsTabPage::SettingsTabPage(QWidget* parent) : QWidget(parent) {
     DateTimePicker1->setDate(QDate::currentDate());
     DateTimePicker2->setTime(QTime::currentTime());
     CheckBox3Click();
+}
+
+void SettingsTabPage::CurrentTimeClick() {
+    const QDateTime now = now_();
+    // The date first: it sets the time range the picker allows on that day.
+    DateTimePicker1->setDate(now.date());
+    DateTimePicker2->setTime(now.time());
 }
 
 void SettingsTabPage::setDeviceTypes(const SideList& deviceTypeList) {

@@ -17,7 +17,9 @@
 // Tests call setDeviceTypes(), SpeedButton15Click(), N9Click() (after selecting
 // a row), CheckBox3Click(), or showValues / collectValues.
 
+#include <QDateTime>
 #include <QWidget>
+#include <functional>
 
 #include "image/SideFiles.h"
 #include "pages/SettingsPage.h"
@@ -58,6 +60,11 @@ public:
     void CheckBox3Click();
     // When typing in MaskEdit1 ends: a complete address is shown zero-padded.
     void showNtpServer();
+    // "Текущее время": both pickers to the computer's local time now, so a
+    // clock write does not send the time of the last read.
+    void CurrentTimeClick();
+    // Where "now" comes from; the computer's clock unless a test sets one.
+    void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
 
     // Zone offset in hours of ComboBox18 (0 with no selection).
     int zoneOffsetHours() const;
@@ -86,10 +93,12 @@ public:
     UpDown* UpDown10;
     QLineEdit* MaskEdit2;
     QToolButton* SpeedButton17;
+    QToolButton* CurrentTimeButton;  // "Текущее время"
 
 private:
     void appendDevice(const DeviceRow& row);
     void renumberDevices();
 
     SideList deviceTypes_;
+    std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTime(); };
 };

@@ -3,6 +3,7 @@
 #include "pages/PageText.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QValidator>
@@ -45,6 +46,12 @@ QString SmsTextDialog::fitUnits(const QString& text, int units) {
     return out;
 }
 
+QString SmsTextDialog::countText(const QString& text) {
+    // Units, as the module stores them: a character beyond the Basic
+    // Multilingual Plane takes two.
+    return QStringLiteral("Символов: %1 из %2").arg(text.size()).arg(kMaxUnits);
+}
+
 SmsTextDialog::SmsTextDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TForm9"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -53,11 +60,16 @@ SmsTextDialog::SmsTextDialog(QWidget* parent) : QDialog(parent) {
     Edit1->setMaxLength(kMaxUnits);
     Edit1->setValidator(new WholeCharacterValidator(Edit1));
     Edit1->setMinimumWidth(200);
+    countLabel = new QLabel(countText(QString()), this);
+    countLabel->setObjectName(QStringLiteral("CountLabel"));
+    connect(Edit1, &QLineEdit::textChanged, countLabel,
+            [this](const QString& text) { countLabel->setText(countText(text)); });
     const DialogButtons buttons = makeDialogButtons(this, "BitBtn1", "BitBtn2", QStringLiteral("Отмена"));
     BitBtn1 = buttons.ok;
     BitBtn2 = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Edit1);
+    layout->addWidget(countLabel);
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

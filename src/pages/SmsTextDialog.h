@@ -5,10 +5,13 @@
 // one that no longer fits whole is refused, so the text never ends in half a
 // character.
 //
+// Below the edit, countLabel says how many of the ten units are used.
+//
 // Tests set Edit1 (or type into it) and call accept() or reject().
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -23,7 +26,11 @@ public:
     // pair, and with any unpaired surrogate dropped.
     static QString fitUnits(const QString& text, int units = kMaxUnits);
 
+    // "Символов: n из 10"
+    static QString countText(const QString& text);
+
     QLineEdit* Edit1;
+    QLabel* countLabel;
     QPushButton* BitBtn1;  // OK
     QPushButton* BitBtn2;  // Cancel
 };

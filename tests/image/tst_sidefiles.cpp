@@ -201,7 +201,7 @@ private slots:
     void savingThePortFile() {
         QTemporaryDir dir;
         SideLists lists;
-        QVERIFY(SavePortFile(fsPath(dir.path()), lists, u"12"));
+        QCOMPARE(SavePortFile(fsPath(dir.path()), lists, u"12"), fsPath(dir.filePath("param2")));
         QFile f(dir.filePath("param2"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("12\r\n"));
@@ -209,7 +209,7 @@ private slots:
 
         // Further lines are kept, and the file is written in Windows-1251.
         lists.portNumberList = {u"3", u"заметка"};
-        QVERIFY(SavePortFile(fsPath(dir.path()), lists, u"4"));
+        QVERIFY(!SavePortFile(fsPath(dir.path()), lists, u"4").empty());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("4\r\n") + cp1251("заметка") + "\r\n");
         f.close();
@@ -223,9 +223,67 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("param2"));
         SideLists lists;
-        QVERIFY(!SavePortFile(fsPath(dir.path()), lists, u"5"));
+        QVERIFY(SavePortFile(fsPath(dir.path()), lists, u"5").empty());
         QVERIFY(QFileInfo(dir.filePath("param2")).isDir());
-        QVERIFY(!SavePortFile(fsPath(dir.filePath("no such folder")), lists, u"5"));
+        QVERIFY(SavePortFile(fsPath(dir.filePath("no such folder")), lists, u"5").empty());
+    }
+
+    // Program folder, user folder, shared folder: each file comes from the
+    // first folder that has it, and param2 goes to the first that takes it.
+    void searchOrder_data() {
+        QTest::addColumn<QString>("present");   // "folder:file" entries, folders p, u, s
+        QTest::addColumn<QString>("readOnly");  // folders that refuse param2
+        QTest::addColumn<bool>("userMissing");  // the user folder does not exist yet
+        QTest::addColumn<QString>("paramFrom"); // where paramp is found; "-" for nowhere
+        QTest::addColumn<QString>("savedTo");   // where param2 is saved; "-" for nowhere
+        QTest::addRow("program folder first") << "p:paramp u:paramp s:paramp" << "" << false << "p" << "p";
+        QTest::addRow("user folder before the shared one") << "u:paramp s:paramp" << "p" << false << "u" << "u";
+        QTest::addRow("shared folder last") << "s:paramp" << "p" << false << "s" << "u";
+        QTest::addRow("user folder made on the first save") << "s:paramp" << "p" << true << "s" << "u";
+        QTest::addRow("none writable") << "s:paramp" << "p u s" << false << "s" << "-";
+        QTest::addRow("found nowhere") << "" << "" << false << "-" << "p";
+    }
+    void searchOrder() {
+        QFETCH(QString, present);
+        QFETCH(QString, readOnly);
+        QFETCH(bool, userMissing);
+        QFETCH(QString, paramFrom);
+        QFETCH(QString, savedTo);
+        QTemporaryDir dir;
+        const auto folder = [&](const QString& f) { return dir.filePath(f); };
+        for (const char* f : {"p", "u", "s"}) QVERIFY(QDir(dir.path()).mkdir(f));
+        if (userMissing) QVERIFY(QDir(folder("u")).removeRecursively());
+        for (const QString& entry : present.split(' ', Qt::SkipEmptyParts)) {
+            const QStringList parts = entry.split(':');
+            // A line of its own per folder, to see which one was read.
+            writeFile(QDir(folder(parts[0])).filePath(parts[1]), cp1251(parts[0] + "\t001\t1\r\n"));
+        }
+        // A folder that refuses param2, in a way that holds for root too: an
+        // empty one is a plain file instead, one with files has a folder where
+        // param2 would go.
+        for (const QString& f : readOnly.split(' ', Qt::SkipEmptyParts)) {
+            if (QDir(folder(f)).isEmpty()) {
+                QVERIFY(QDir(folder(f)).removeRecursively());
+                writeFile(folder(f), "not a folder");
+            } else {
+                QVERIFY(QDir(folder(f)).mkdir("param2"));
+            }
+        }
+        const SideFolders where({fsPath(folder("p")), fsPath(folder("u")), fsPath(folder("s"))}, fsPath(folder("u")));
+
+        SideLists lists;
+        const SideFilesLoad r = LoadSideFiles(where, lists, nullptr);
+        QCOMPARE(r.zoneTypesLoaded, paramFrom != "-");
+        if (r.zoneTypesLoaded) QCOMPARE(QString::fromStdU16String(SideField(lists.ZoneTypeList.front(), 1)), paramFrom);
+        const QString found = QString::fromStdString(FindSideFile(where, "paramp").string());
+        QCOMPARE(found, paramFrom == "-" ? QString() : QDir(folder(paramFrom)).filePath("paramp"));
+
+        const std::filesystem::path saved = SavePortFile(where, lists, u"3");
+        QCOMPARE(QString::fromStdString(saved.string()), savedTo == "-" ? QString() : QDir(folder(savedTo)).filePath("param2"));
+        if (savedTo != "-") {
+            SideLists reloaded;
+            QCOMPARE(LoadPortFile(where, reloaded, nullptr), std::optional<int>(3));
+        }
     }
 
     // The files shipped with the program must load and follow their formats.

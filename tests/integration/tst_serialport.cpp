@@ -45,9 +45,11 @@ void TestSerialPort::resolvesPortNumbers() {
     QTemporaryDir dir;
     QVERIFY(QFile::link(QStringLiteral("/dev/null"), QDir(dir.path()).filePath(QStringLiteral("COM12"))));
     QCOMPARE(SerialPort::devicePath(12, dir.path()), QDir(dir.path()).filePath(QStringLiteral("COM12")));
-    QCOMPARE(SerialPort::devicePath(1, dir.path()), QStringLiteral("/dev/ttyS0"));
-    QCOMPARE(SerialPort::devicePath(99, dir.path()), QStringLiteral("/dev/ttyS98"));
     SerialPort port(dir.path());
+    port.setDeviceLister([] { return std::vector<SerialDeviceInfo>{{"/dev/ttyS0", "", false, "", "", ""}}; });
+    QCOMPARE(port.devicePath(1), QStringLiteral("/dev/ttyS0"));
+    QCOMPARE(port.devicePath(99), QString());
+    QCOMPARE(port.deviceName(99), std::string("COM99"));
     QCOMPARE(QString::fromStdString(port.deviceName(12)), QDir(dir.path()).filePath(QStringLiteral("COM12")));
 }
 
@@ -90,7 +92,7 @@ void TestSerialPort::unusableDevices_data() {
     QTest::addColumn<QString>("target");  // what COM5 points at; empty: no COM5
     QTest::addColumn<int>("portNumber");
     QTest::addColumn<PortOpenResult>("expected");
-    QTest::addRow("no link and no /dev/ttyS98") << QString() << 99 << PortOpenResult::InvalidHandle;
+    QTest::addRow("no link and no 99th device") << QString() << 99 << PortOpenResult::InvalidHandle;
     QTest::addRow("link to a missing device") << QStringLiteral("/dev/ttyUSB-gone") << 5 << PortOpenResult::InvalidHandle;
     QTest::addRow("not a terminal: /dev/null") << QStringLiteral("/dev/null") << 5 << PortOpenResult::DcbGetError;
     QTest::addRow("not a terminal: a plain file") << QStringLiteral("plain-file") << 5 << PortOpenResult::DcbGetError;
@@ -118,8 +120,13 @@ void TestSerialPort::unusableDevices() {
     }
     if (!target.isEmpty()) QVERIFY(QFile::link(target, QDir(dir.path()).filePath(QStringLiteral("COM5"))));
     SerialPort port(dir.path());
+    port.setDeviceLister([] { return std::vector<SerialDeviceInfo>{}; });
     QCOMPARE(port.open(portNumber), expected);
-    if (expected == PortOpenResult::InvalidHandle) QCOMPARE(port.bytesAvailable(), -1LL);
+    if (expected == PortOpenResult::InvalidHandle) {
+        QCOMPARE(port.bytesAvailable(), -1LL);
+        // Panel 1 names the device and the reason.
+        QVERIFY2(!port.openProblem().empty(), QTest::currentDataTag());
+    }
 }
 
 void TestSerialPort::aPortHeldElsewhereFailsToOpen() {
@@ -143,11 +150,15 @@ void TestSerialPort::listsLinksAndDevices() {
     QVERIFY(sim.start(8));
     QVERIFY(QFile::link(QStringLiteral("/dev/ttyUSB-unplugged"), QDir(sim.directory()).filePath(QStringLiteral("COM10"))));
     QVERIFY(QFile::link(QStringLiteral("/dev/null"), QDir(sim.directory()).filePath(QStringLiteral("COMX"))));
-    const QStringList devices = SerialPort::availableDevices(sim.directory());
-    const QString simulated = QStringLiteral("COM8 -> %1").arg(QFileInfo(sim.linkPath()).symLinkTarget());
+    SerialPort port(sim.directory());
+    port.setDeviceLister([] { return std::vector<SerialDeviceInfo>{}; });
+    const QStringList devices = port.describePorts();
+    const QDir dir(sim.directory());
+    const QString simulated =
+        QStringLiteral("COM8: %1 → %2").arg(dir.filePath(QStringLiteral("COM8")), QFileInfo(sim.linkPath()).symLinkTarget());
     // In port order; a dead link is listed, a name that is no port number is not.
-    QVERIFY2(devices.size() >= 2 && devices[0] == simulated &&
-                 devices[1] == QLatin1String("COM10 -> /dev/ttyUSB-unplugged") &&
+    QVERIFY2(devices.size() == 2 && devices[0] == simulated &&
+                 devices[1] == QStringLiteral("COM10: %1 → /dev/ttyUSB-unplugged").arg(dir.filePath(QStringLiteral("COM10"))) &&
                  !devices.join(QLatin1Char(' ')).contains(QLatin1String("COMX")),
              qPrintable(devices.join(QLatin1String(", "))));
 }

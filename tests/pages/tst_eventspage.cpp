@@ -96,7 +96,7 @@ void TestEventsPage::pageAtStart() {
     QCOMPARE(page.ListView1->columnWidth(0), 100);
     QCOMPARE(page.ListView1->topLevelItemCount(), 30);
     QVERIFY(page.SpeedButton10->isEnabled());
-    QCOMPARE(page.SpeedButton10->toolTip(), QStringLiteral("Записать"));
+    QVERIFY(page.SpeedButton10->toolTip().startsWith(QStringLiteral("Записать")));
     QVERIFY(page.GroupBox16->isHidden());
     QCOMPARE(page.GroupBox16->title(), QStringLiteral("Индикация "));
     QCOMPARE(page.ComboBox3->itemText(1), QStringLiteral("по снятию объекта"));

@@ -80,7 +80,7 @@ void TestSettingsTabPage::startState() {
     QCOMPARE(page.UpDown10->maximum(), 255);
     QCOMPARE(page.UpDown10->position(), 5);
     for (QToolButton* b : {page.SpeedButton16, page.SpeedButton17}) {
-        QCOMPARE(b->toolTip(), QStringLiteral("Записать"));
+        QVERIFY(b->toolTip().startsWith(QStringLiteral("Записать")));
         QVERIFY(!b->isEnabled());
     }
     // Before the side files load there is no device type to add.

@@ -81,7 +81,7 @@ void TestSmsPage::layoutAsDesigned() {
     QCOMPARE(page.eventLabels[5]->text(), QStringLiteral("Восст. АКБ"));
     QCOMPARE(page.ComboBox19->count(), 11);
     QCOMPARE(page.ComboBox19->itemText(10), QStringLiteral("GSM номер 10"));
-    QCOMPARE(page.SpeedButton11->toolTip(), QStringLiteral("Записать"));
+    QVERIFY(page.SpeedButton11->toolTip().startsWith(QStringLiteral("Записать")));
     QVERIFY(!page.SpeedButton11->isEnabled());
 }
 

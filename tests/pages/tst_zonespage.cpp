@@ -113,7 +113,7 @@ void TestZonesPage::pageAtStart() {
     QCOMPARE(p.ValueListEditor8->columnWidth(1), 163);
     for (QToolButton* b : {p.SpeedButton13, p.SpeedButton18}) {
         QVERIFY(!b->isEnabled());
-        QCOMPARE(b->toolTip(), QStringLiteral("Записать"));
+        QVERIFY(b->toolTip().startsWith(QStringLiteral("Записать")));
     }
     QCOMPARE(p.ComboBox6->count(), 5);
     QCOMPARE(p.ComboBox8->itemText(3), QStringLiteral("сирена по таймеру"));

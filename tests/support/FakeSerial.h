@@ -30,12 +30,14 @@ public:
         return out;
     }
     void write(const std::vector<std::uint8_t>& bytes) override { written.push_back(bytes); }
+    std::string openProblem() const override { return openResult == PortOpenResult::Ok ? std::string() : problem; }
 
     // The module's answer, as it would arrive on the line.
     void feed(std::string_view bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
     void feed(const std::vector<std::uint8_t>& bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
 
     PortOpenResult openResult = PortOpenResult::Ok;
+    std::string problem;  // what a failed open says about the device
     bool failQuery = false;
     std::vector<int> openedPorts;
     std::deque<std::uint8_t> incoming;
