@@ -151,7 +151,7 @@ void RemoteAccess::handleMessage(std::span<const std::uint8_t> message) {
             storeDataReply(message);
             break;
         case 'W':
-            link_.acknowledgeWrite();
+            link_.acknowledgeWrite(LinkTransport::Remote);
             break;
         case 'P':
             host_.setStatusText(1, u" Пароль на чтение изменён");

@@ -320,7 +320,11 @@ void TestRemoteAccess::replyCodes() {
     QFETCH(QString, status);
     QFETCH(bool, acknowledged);
     RemoteFixture f;
-    f.link.state().writeStep = WriteStep::Await;
+    // A write frame has gone out on the remote connection.
+    f.host.active = true;
+    AddWriteJob(f.jobs, 0, 8, &f.log);
+    f.link.startWrite();
+    f.link.engineTick();
     f.read(Bytes{'~', 0x01, 0x23, std::uint8_t(code), 0, 0, 0, 0, ';'});
     QCOMPARE(f.link.state().writeStep == WriteStep::Acknowledged, acknowledged);
     QCOMPARE(QString::fromStdU16String(f.remoteHost.status[1]), status);
@@ -396,7 +400,12 @@ void TestRemoteAccess::cutting() {
     RemoteFixture f;
     const Image memory = LinkFixture::moduleMemory();
     f.remote.startRemoteRead();
-    f.link.state().writeStep = WriteStep::Await;
+    f.tick();  // block 0 asked for
+    // A write frame on its way on the remote connection.
+    f.host.active = true;
+    AddWriteJob(f.jobs, 0, 8, &f.log);
+    f.link.startWrite();
+    f.link.engineTick();
     for (const QByteArray& d : deliveries) f.read(Bytes(d.begin(), d.end()));
 
     for (int a : stored) QVERIFY(std::equal(memory.begin() + a, memory.begin() + a + 128, f.received.begin() + a));
