@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     option("no-reply-first", "Remote: lose the first K frames.", "K");
     option("split-replies", "Remote: send each reply in two writes.");
     option("drop-after", "Remote: close the connection after every K replies.", "K");
+    option("drop-count", "Remote: with --drop-after, close it only the first N times.", "N");
     option("reconnect", "Remote: connect again after the connection ends.");
     parser.process(app);
 
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
         if (parser.isSet(QStringLiteral("silent"))) options.noReplyFirst = std::numeric_limits<int>::max();
         if (!readCount(parser, QStringLiteral("no-reply-first"), 0, &options.noReplyFirst, &error) ||
             !readCount(parser, QStringLiteral("drop-after"), 0, &options.dropAfter, &error) ||
+            !readCount(parser, QStringLiteral("drop-count"), 0, &options.dropCount, &error) ||
             !readCount(parser, QStringLiteral("exit-after-writes"), 0, &options.exitAfterWrites, &error))
             return fail(error);
         auto* module = new TcpModule(memory, options, &app);
