@@ -63,7 +63,8 @@ public:
     void serialReadCompleted() override {}
     void serialReadStarted() override {}
     bool serverActive() const override { return server_.isActive(); }
-    bool sendRemoteFrame(const std::vector<std::uint8_t>& frame) override { return server_.sendToFirst(frame); }
+    bool sendRemoteFrame(const std::vector<std::uint8_t>& frame) override { return remote && remote->sendToModule(frame); }
+    RemoteAccess* remote = nullptr;
     LocalDateTime setDatePickerToNow() override { return {2024, 1, 1, 12, 0, 0}; }
     int zoneOffsetHours() const override { return 0; }
     void remoteReadCompleted() override { completed = true; }
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     BenchHost host(server);
     ModuleLink link(received, config, jobs, serial, host, log);
     RemoteAccess remote(received, link, host, server, log);
+    host.remote = &remote;
     QObject::connect(&server, &RemoteServer::clientConnected, [&](int c, int port) { remote.ServerSocket1ClientConnect(c, port); });
     QObject::connect(&server, &RemoteServer::clientRead, [&](int c, const QByteArray& b) {
         remote.ServerSocket1ClientRead(c, std::span(reinterpret_cast<const std::uint8_t*>(b.constData()), std::size_t(b.size())));

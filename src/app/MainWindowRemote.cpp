@@ -37,7 +37,7 @@ void MainWindow::N19Click() { remote_->N19Click(); }
 bool MainWindow::serverActive() const { return ServerSocket1 && ServerSocket1->isActive(); }
 
 bool MainWindow::sendRemoteFrame(const std::vector<std::uint8_t>& frame) {
-    return ServerSocket1 && ServerSocket1->sendToFirst(frame);
+    return remote_ && remote_->sendToModule(frame);
 }
 
 LocalDateTime MainWindow::setDatePickerToNow() {

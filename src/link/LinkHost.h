@@ -21,7 +21,7 @@ public:
     // Whether the remote access server is active (listening, with or without a
     // connection); while it is, commands use the remote connection.
     virtual bool serverActive() const = 0;
-    // Sends a 129-byte frame on the server's first connection. False when there
-    // is no connection to send on.
+    // Sends a 129-byte frame on the module's remote connection (see
+    // RemoteAccess). False when there is none or the frame could not go out.
     virtual bool sendRemoteFrame(const std::vector<std::uint8_t>& frame) = 0;
 };

@@ -16,10 +16,6 @@ namespace {
 const std::u16string kNoAnswer =
     u" Модуль не отвечает.\n Проверьте соединение и настройки порта.\n Перегрузите модуль.";
 
-bool contains(std::string_view text, std::string_view marker) {
-    return text.find(marker) != std::string_view::npos;
-}
-
 std::uint16_t modulo65536(std::int64_t value) {
     // Two's complement keeps the low 16 bits: -1 gives 65535, 65536 gives 0.
     return std::uint16_t(std::uint64_t(value) & 0xFFFFu);
@@ -76,6 +72,7 @@ void ModuleLink::setPortNumber(int number) {
 
 bool ModuleLink::OpenModulePort() {
     const PortOpenResult result = serial_.open(portNumber_);
+    markers_.reset();
     log_.append(Memo::Memo1, serial_.deviceName(portNumber_) + " for Vevudor1 ");
     switch (result) {
     case PortOpenResult::InvalidHandle:
@@ -119,6 +116,7 @@ void ModuleLink::Timer1Timer() {
                 state_.capturing = false;
                 state_.awaitingBlock = false;
                 state_.blockPos = 0;
+                markers_.reset();
                 return;  // the rest of this pass (a line feed, noise) is dropped unlogged
             }
             if (state_.capturing) {
@@ -134,17 +132,18 @@ void ModuleLink::Timer1Timer() {
         passText.push_back(char(b));
     }
 
-    if (contains(passText, "PSSW")) host_.setStatusText(1, u" Пароль на чтение изменён");
-    if (contains(passText, "PSSW")) passwordChangeConfirmed();
-    if (contains(passText, "KILL")) host_.setStatusText(1, u" Настройки модуля приведены к заводским");
-    if (contains(passText, "~W=")) acknowledgeWrite();
+    const PassMarkers found = markers_.scan(passText);
+    if (found.passwordChanged) host_.setStatusText(1, u" Пароль на чтение изменён");
+    if (found.passwordChanged) passwordChangeConfirmed();
+    if (found.factoryReset) host_.setStatusText(1, u" Настройки модуля приведены к заводским");
+    if (found.writeAcknowledged) acknowledgeWrite(LinkTransport::Serial);
     log_.append(Memo::Memo1, "--read--");
     log_.append(Memo::Memo1, std::to_string(count));
     log_.append(Memo::Memo1, passText);
 }
 
 void ModuleLink::startWrite() {
-    if (!headSent_ || jobs_.empty()) state_.writeStep = WriteStep::Send;
+    if (!headSentVia_ || jobs_.empty()) state_.writeStep = WriteStep::Send;
 }
 
 void ModuleLink::queuePartitionStateReset() {
@@ -152,9 +151,19 @@ void ModuleLink::queuePartitionStateReset() {
     startWrite();
 }
 
-void ModuleLink::acknowledgeWrite() {
-    if (state_.writeStep == WriteStep::Send) return;
+void ModuleLink::acknowledgeWrite(LinkTransport via) {
+    if (headSentVia_ != via) {
+        log_.append(Memo::Memo1, std::string("Ack^ ignored: no frame on its way on the ") +
+                                     (via == LinkTransport::Serial ? "serial line" : "remote connection"));
+        return;
+    }
     state_.writeStep = WriteStep::Acknowledged;
+}
+
+void ModuleLink::stopWrite() {
+    if (jobs_.empty()) return;
+    log_.append(Memo::Memo1, "Wr^ module connection changed: write stopped");
+    failWrite();
 }
 
 void ModuleLink::engineTick() {
@@ -176,8 +185,7 @@ bool ModuleLink::runWriteStep() {
     host_.setStatusText(1, u" Запись данных " + std::u16string(std::size_t(2 * (jobs_.count() + blink)), u'-'));
     if (state_.writeStep == WriteStep::Send) {
         state_.writeStep = WriteStep::Await;
-        headSent_ = true;
-        SendWriteJob(jobs_.head().address, jobs_.head().length);
+        headSentVia_ = SendWriteJob(jobs_.head().address, jobs_.head().length);
     }
     if (state_.writeStep == WriteStep::Acknowledged) {
         CompleteWriteJob();
@@ -189,7 +197,7 @@ bool ModuleLink::runWriteStep() {
 
 void ModuleLink::CompleteWriteJob() {
     state_.writeRetries = 0;
-    headSent_ = false;
+    headSentVia_.reset();
     if (jobs_.count() <= 1) {
         host_.setStatusText(1, u" Запись данных завершена");
         jobs_.clear();
@@ -201,18 +209,23 @@ void ModuleLink::CompleteWriteJob() {
 
 void ModuleLink::HandleWriteTimeout() {
     const int limit = host_.serverActive() ? kRemoteWriteAttempts : kSerialWriteAttempts;
-    headSent_ = false;
+    headSentVia_.reset();
     if (++state_.writeRetries < limit) {
         state_.writeStep = WriteStep::Send;
         return;
     }
+    failWrite();
+}
+
+void ModuleLink::failWrite() {
+    headSentVia_.reset();
     state_.writeRetries = 0;
     jobs_.clear();
     host_.setStatusText(1, u" Ошибка записи данных");
     host_.showWarning(kNoAnswer, u" Ошибка записи данных");
 }
 
-void ModuleLink::SendWriteJob(std::uint16_t address, std::uint8_t length) {
+std::optional<LinkTransport> ModuleLink::SendWriteJob(std::uint16_t address, std::uint8_t length) {
     // A job never reaches past the image (the job list refuses such jobs); the
     // clamp keeps this public entry point as safe.
     const std::size_t n = std::min<std::size_t>(length, kImageSize - std::min<std::size_t>(address, kImageSize));
@@ -220,6 +233,7 @@ void ModuleLink::SendWriteJob(std::uint16_t address, std::uint8_t length) {
     const std::uint8_t high = std::uint8_t(address >> 8);
     const std::uint8_t low = std::uint8_t(address & 0xFF);
 
+    std::optional<LinkTransport> sentVia;
     if (host_.serverActive()) {
         if (n > kRemotePayloadMax) {
             // One remote frame carries 120 bytes; cutting the job would report
@@ -227,21 +241,27 @@ void ModuleLink::SendWriteJob(std::uint16_t address, std::uint8_t length) {
             log_.append(Memo::Memo1, "SendWr " + std::to_string(address) + " too long: " +
                                          std::to_string(n) + " bytes not sent");
         } else {
-            sendRemote(RemoteFrame(remoteObjectNumber_, 'W', address, std::uint8_t(n), data),
-                       "SendWr " + std::to_string(address));
+            if (sendRemote(RemoteFrame(remoteObjectNumber_, 'W', address, std::uint8_t(n), data),
+                           "SendWr " + std::to_string(address)))
+                sentVia = LinkTransport::Remote;
         }
     } else {
+        // The serial write's result is not examined: a lost frame shows up as
+        // a missing answer.
         serial_.write(WriteFrame(address, data));
+        sentVia = LinkTransport::Serial;
     }
     log_.append(Memo::Memo3, "Wr_JOB_adress " + std::to_string(high) + " " + std::to_string(low));
     log_.append(Memo::Memo3, "Wr_JOB_adress_ " + std::to_string(address));
+    return sentVia;
 }
 
-void ModuleLink::sendRemote(const Frame& frame, const std::string& trace) {
+bool ModuleLink::sendRemote(const Frame& frame, const std::string& trace) {
     const bool sent = host_.sendRemoteFrame(frame);
     log_.append(Memo::Memo1, trace);
     log_.append(Memo::Memo1, "SendCrc " + hex2(frame[7]));
     if (!sent) log_.append(Memo::Memo1, "NoConnect^ frame not sent");
+    return sent;
 }
 
 void ModuleLink::SendReadRequest(std::uint16_t address, std::uint8_t count) {

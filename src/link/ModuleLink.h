@@ -15,7 +15,8 @@
 //   "Сброс настроек" -> OpenModulePort() unless the server is active, the question,
 //                       then sendFactoryReset()
 //   "Состояние разделов" -> queuePartitionStateReset()
-// The remote side calls acknowledgeWrite() on a "W" reply, sets
+// The remote side calls acknowledgeWrite(Remote) on a "W" reply, stopWrite()
+// when the module's connection changes, sets
 // setRemoteObjectNumber() from the module's reports and reads and writes the
 // read fields of state() for the remote read.
 //
@@ -30,6 +31,7 @@
 #include <string_view>
 
 #include "image/Image.h"
+#include "link/AnswerMarkers.h"
 #include "link/Frames.h"
 #include "link/LinkState.h"
 
@@ -37,6 +39,9 @@ class DiagnosticLog;
 class LinkHost;
 class SerialTransport;
 class WriteJobList;
+
+// The two ways a frame reaches the module.
+enum class LinkTransport { Serial, Remote };
 
 // The outcome of the password dialog's three texts.
 enum class PasswordInput {
@@ -118,10 +123,15 @@ public:
     void queuePartitionStateReset();
 
     // An acknowledgement of the job in flight ("~W=" on the serial line, a "W"
-    // reply on the remote connection). Ignored while the head job has not been
-    // sent (writeStep Send): it cannot be for that job, and taking it would
-    // drop the job unsent while reporting it written.
-    void acknowledgeWrite();
+    // reply from the module's remote connection). Taken only while the head
+    // job's frame has actually gone out on that same transport: otherwise it
+    // cannot be for that job, and taking it would drop the job unsent (or sent
+    // elsewhere) while reporting it written. An ignored one is traced.
+    void acknowledgeWrite(LinkTransport via);
+    // The remote connection the write talks to has changed: the write stops as
+    // one that gets no answer does, and nothing more goes to the new module.
+    // Nothing happens when no job is queued.
+    void stopWrite();
 
     // Frames of the engines.
     void SendReadRequest(std::uint16_t address, std::uint8_t count);
@@ -129,7 +139,8 @@ public:
     // the server is active, otherwise a write frame on the serial line. A remote
     // frame that cannot go out (no connection, or a job over 120 bytes) is not
     // sent and traced; the engine's time-outs then end the write.
-    void SendWriteJob(std::uint16_t address, std::uint8_t length);
+    // Returns the transport the frame went out on, or nothing when it did not.
+    std::optional<LinkTransport> SendWriteJob(std::uint16_t address, std::uint8_t length);
     void CompleteWriteJob();
     void HandleWriteTimeout();
     void FailRead();
@@ -160,7 +171,9 @@ private:
     void completeRead();
     // Sends a remote frame and traces it: `trace`, its check byte, and
     // whether it could not go out.
-    void sendRemote(const Frame& frame, const std::string& trace);
+    bool sendRemote(const Frame& frame, const std::string& trace);
+    // The end of a write whose job gets no answer: list emptied, status and box.
+    void failWrite();
 
     Image& received_;
     Image& config_;
@@ -171,6 +184,8 @@ private:
     LinkState state_;
     int portNumber_ = 1;
     std::u16string remoteObjectNumber_;
-    bool headSent_ = false;  // the head job has gone out and waits for its answer
+    // The head job's frame has gone out, on this transport, and waits for its answer.
+    std::optional<LinkTransport> headSentVia_;
+    AnswerMarkers markers_;
     std::optional<std::uint16_t> pendingPassword_;  // the new password of a change awaiting its answer
 };

@@ -29,7 +29,70 @@ std::string_view asText(std::span<const std::uint8_t> bytes) {
 
 RemoteAccess::RemoteAccess(Image& received, ModuleLink& link, RemoteHost& host, RemoteSockets& sockets,
                            DiagnosticLog& log)
-    : received_(received), link_(link), host_(host), sockets_(sockets), log_(log) {}
+    : received_(received), link_(link), host_(host), sockets_(sockets), log_(log) {
+    sockets_.setReplacementChooser([this] { return connectionToReplace(); });
+}
+
+RemoteAccess::Connection& RemoteAccess::connectionOf(int connection) {
+    Connection& c = connections_[connection];
+    if (c.order == 0) c.order = nextOrder_++;
+    return c;
+}
+
+void RemoteAccess::followModule() {
+    int now = 0;
+    const Connection* best = nullptr;
+    for (const auto& [id, c] : connections_) {
+        if (c.dropped) continue;
+        const bool better = !best || (c.reported && !best->reported) ||
+                            (c.reported == best->reported && c.order < best->order);
+        if (better) {
+            best = &c;
+            now = id;
+        }
+    }
+    if (now == module_) return;
+    const int before = module_;
+    module_ = now;
+    if (before != 0) moduleChanged("module connection " + std::to_string(before) + " -> " + std::to_string(now));
+}
+
+void RemoteAccess::moduleChanged(const std::string& why) {
+    log_.append(Memo::Memo1, "Module^ " + why);
+    if (RemoteReadActive) {
+        // Blocks of one module must not be completed with another's.
+        if (RemoteReadAddress > 0 || requestOut_) log_.append(Memo::Memo1, "Read^ restarts from block 0");
+        RemoteReadAddress = 0;
+        RemoteReplyTimer = 0;
+        requestOut_ = false;
+    }
+    link_.stopWrite();
+}
+
+int RemoteAccess::connectionToReplace() {
+    int oldest = 0;
+    std::uint64_t oldestOrder = 0;
+    for (const auto& [id, c] : connections_) {
+        // A flooding peer being dropped is already gone from the server.
+        if (c.reported || c.dropped) continue;
+        if (oldest == 0 || c.order < oldestOrder) {
+            oldest = id;
+            oldestOrder = c.order;
+        }
+    }
+    if (oldest == 0) {
+        log_.append(Memo::Memo1, "Connect^ refused: every connection is a module's");
+        return 0;
+    }
+    log_.append(Memo::Memo1, "Connect^ connection " + std::to_string(oldest) + " never reported: closed for a new one");
+    connections_.erase(oldest);
+    followModule();
+    return oldest;
+}
+
+bool RemoteAccess::sendToModule(const std::vector<std::uint8_t>& frame) {
+    return module_ != 0 && sockets_.sendTo(module_, frame);
+}
 
 void RemoteAccess::N18Click() {
     host_.setStatusText(2, u"");
@@ -37,6 +100,7 @@ void RemoteAccess::N18Click() {
     WaitingBlink = true;
     sockets_.stopListening();
     connections_.clear();
+    followModule();
     const ListenResult result = sockets_.startListening();
     if (result.ok) return;
 
@@ -57,11 +121,14 @@ void RemoteAccess::N18Click() {
 void RemoteAccess::N19Click() {
     sockets_.stopListening();
     connections_.clear();
+    followModule();
     host_.setStatusText(2, kDisconnected);
 }
 
 void RemoteAccess::ServerSocket1ClientConnect(int connection, int remotePort) {
-    connections_[connection] = Connection{};
+    connections_.erase(connection);
+    connectionOf(connection);
+    followModule();
     const LocalDateTime now = host_.setDatePickerToNow();
     const DeviceTime time = DeviceTimeFromLocal(now, now, host_.zoneOffsetHours());
     sockets_.sendTo(connection, Greeting(time));
@@ -75,15 +142,16 @@ void RemoteAccess::ServerSocket1ClientDisconnect(int connection) {
     if (it != connections_.end()) {
         // What came of a cut data reply is the module's own data: keep it.
         const std::vector<std::uint8_t> pending = std::move(it->second.pending);
-        const bool dropped = it->second.dropped;
-        connections_.erase(it);
-        if (!pending.empty() && !dropped) handleMessage(pending);
+        it->second.pending.clear();
+        if (!pending.empty() && !it->second.dropped) handleMessage(connection, pending);
+        connections_.erase(connection);
+        followModule();
     }
     host_.setStatusText(2, kDisconnected);
 }
 
 void RemoteAccess::ServerSocket1ClientRead(int connection, std::span<const std::uint8_t> bytes) {
-    Connection& c = connections_[connection];
+    Connection& c = connectionOf(connection);
     if (c.dropped || bytes.empty()) return;
     c.bytesThisTick += bytes.size();
     if (c.bytesThisTick > kFloodBytes) {
@@ -94,12 +162,14 @@ void RemoteAccess::ServerSocket1ClientRead(int connection, std::span<const std::
         log_.append(Memo::Memo1, "Flood^ connection dropped after " + std::to_string(c.bytesThisTick) +
                                      " bytes within one second");
         sockets_.dropConnection(connection);
+        followModule();
         return;
     }
-    cutMessages(bytes, c);
+    followModule();
+    cutMessages(connection, bytes, c);
 }
 
-void RemoteAccess::cutMessages(std::span<const std::uint8_t> bytes, Connection& c) {
+void RemoteAccess::cutMessages(int connection, std::span<const std::uint8_t> bytes, Connection& c) {
     std::vector<std::uint8_t> joined;
     std::span<const std::uint8_t> rest = bytes;
     if (!c.pending.empty()) {
@@ -118,17 +188,17 @@ void RemoteAccess::cutMessages(std::span<const std::uint8_t> bytes, Connection& 
                 return;
             }
             if (dataReply) {
-                handleMessage(rest.first(kDataReplySize));
+                handleMessage(connection, rest.first(kDataReplySize));
                 rest = rest.subspan(kDataReplySize);
                 continue;
             }
         }
-        handleMessage(rest);
+        handleMessage(connection, rest);
         return;
     }
 }
 
-void RemoteAccess::handleMessage(std::span<const std::uint8_t> message) {
+void RemoteAccess::handleMessage(int connection, std::span<const std::uint8_t> message) {
     const std::size_t n = message.size();
     const std::string_view text = asText(message);
     const std::string length = "  L " + std::to_string(n);
@@ -148,10 +218,18 @@ void RemoteAccess::handleMessage(std::span<const std::uint8_t> message) {
         switch (message[3]) {
         case 'R':
             dataReply = true;
-            storeDataReply(message);
+            if (connection == module_)
+                storeDataReply(message);
+            else
+                log_.append(Memo::Memo1, "Drop^ data reply from connection " + std::to_string(connection) +
+                                             ": not the module's");
             break;
         case 'W':
-            link_.acknowledgeWrite();
+            if (connection == module_)
+                link_.acknowledgeWrite(LinkTransport::Remote);
+            else
+                log_.append(Memo::Memo1, "Ack^ ignored: from connection " + std::to_string(connection) +
+                                             ", not the module's");
             break;
         case 'P':
             host_.setStatusText(1, u" Пароль на чтение изменён");
@@ -171,8 +249,8 @@ void RemoteAccess::handleMessage(std::span<const std::uint8_t> message) {
     // A data reply carries configuration bytes, which may spell "SR" or "ADM"
     // by chance; only the module's other messages are reports.
     if (!dataReply) {
-        if (const auto number = ObjectNumberFromSr(text)) takeObjectNumber(*number);
-        if (const auto number = ObjectNumberFromAdm(text)) takeObjectNumber(*number);
+        if (const auto number = ObjectNumberFromSr(text)) takeReport(connection, *number);
+        if (const auto number = ObjectNumberFromAdm(text)) takeReport(connection, *number);
     }
 
     const std::size_t dumped = std::min(n, kDumpBytes);
@@ -182,27 +260,42 @@ void RemoteAccess::handleMessage(std::span<const std::uint8_t> message) {
 
 void RemoteAccess::storeDataReply(std::span<const std::uint8_t> message) {
     const std::size_t n = message.size();
-    const std::size_t count = n > kDataReplyHeader ? std::min(n - kDataReplyHeader, kRemoteBlockSize) : 0;
-    if (n >= 6) {
-        // The reply's own address, not the one requested; the image ends where
-        // the module's memory ends, whatever the address says.
-        const std::size_t address = std::size_t(message[4]) * 256u + message[5];
-        if (address < kImageSize) {
-            const std::size_t stored = std::min(count, kImageSize - address);
-            std::copy_n(message.begin() + long(kDataReplyHeader), stored, received_.begin() + long(address));
-        }
+    // Only the block the read asked for is taken: a reply nobody asked for (a
+    // late answer to an earlier request, another block, no read at all) would
+    // put bytes into the image that no read check has seen.
+    const long address = n >= 6 ? long(message[4]) * 256 + message[5] : -1;
+    if (!RemoteReadActive || !requestOut_ || address != RemoteReadAddress) {
+        log_.append(Memo::Memo1, "Drop^ data reply for " + (address < 0 ? std::string("?") : std::to_string(address)) +
+                                     ": not requested");
+        return;
     }
+    const std::size_t count = n > kDataReplyHeader ? std::min(n - kDataReplyHeader, kRemoteBlockSize) : 0;
+    const std::size_t stored = std::min(count, kImageSize - std::size_t(address));
+    std::copy_n(message.begin() + long(kDataReplyHeader), stored, received_.begin() + address);
+    requestOut_ = false;
     // A reply cut short has not brought its block: the block is asked again at
     // once rather than counted, so no part of the image is left unread.
-    if (count == kRemoteBlockSize && RemoteReadActive) RemoteReadAddress += int(kRemoteBlockSize);
+    if (count == kRemoteBlockSize) RemoteReadAddress += int(kRemoteBlockSize);
     if (count < kRemoteBlockSize) log_.append(Memo::Memo1, "Read^ short data reply, " + std::to_string(count) + " bytes");
     RemoteReplyTimer = 0;
 }
 
-void RemoteAccess::takeObjectNumber(const std::u16string& number) {
+void RemoteAccess::takeReport(int connection, const std::u16string& number) {
+    const auto it = connections_.find(connection);
+    if (it != connections_.end() && !it->second.reported) {
+        it->second.reported = true;
+        followModule();
+    }
+    if (connection != module_) {
+        log_.append(Memo::Memo1, "ObjGet^ " + toCp1251(number) + " from connection " + std::to_string(connection) +
+                                     ", not the module's: ignored");
+        return;
+    }
+    const std::u16string before = link_.remoteObjectNumber();
     link_.setRemoteObjectNumber(number);
     log_.append(Memo::Memo1, "ObjGet^ " + toCp1251(number));
     host_.setStatusText(2, kObject + number);
+    if (!before.empty() && before != number) moduleChanged("object " + toCp1251(before) + " -> " + toCp1251(number));
 }
 
 void RemoteAccess::Timer4Timer() {
@@ -211,13 +304,13 @@ void RemoteAccess::Timer4Timer() {
         if (!c.pending.empty() && ++c.pendingTicks >= kPartialReplyTicks) {
             const std::vector<std::uint8_t> pending = std::move(c.pending);
             c.pending.clear();
-            handleMessage(pending);
+            handleMessage(id, pending);
         }
     }
 
     if (!sockets_.isActive()) return;
     if (WaitingBlink) host_.setStatusText(2, host_.panelText(2).empty() ? kWaiting : std::u16string());
-    if (!sockets_.hasConnection()) return;
+    if (module_ == 0) return;
     if (!RemoteReadActive) return;
     if (--RemoteReplyTimer > 0) return;
 
@@ -239,8 +332,8 @@ void RemoteAccess::Timer4Timer() {
 
 void RemoteAccess::sendReadRequest() {
     const std::uint16_t address = std::uint16_t(RemoteReadAddress);
-    if (!sockets_.sendToFirst(RemoteReadRequest(link_.remoteObjectNumber(), address)))
-        log_.append(Memo::Memo1, "NoConnect^ request not sent");
+    requestOut_ = sendToModule(RemoteReadRequest(link_.remoteObjectNumber(), address));
+    if (!requestOut_) log_.append(Memo::Memo1, "NoConnect^ request not sent");
     RemoteReplyTimer = kReplyTicks;
     log_.append(Memo::Memo1, "SendREAD " + std::to_string(address));
     host_.setStatusText(1, u" Чтение данных " + std::u16string(std::size_t(address / kRemoteBlockSize), u'*'));
@@ -249,6 +342,7 @@ void RemoteAccess::sendReadRequest() {
 void RemoteAccess::startRemoteRead() {
     RemoteReadActive = true;
     RemoteReadAddress = 0;
+    requestOut_ = false;
     // A request of an earlier read may still be waiting for its time-out; the
     // new read asks at once.
     RemoteReplyTimer = 0;

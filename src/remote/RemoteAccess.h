@@ -17,6 +17,17 @@
 // 136 bytes long, so it is completed from the following deliveries before it
 // is handled, and what follows it in the same delivery is a message of its own.
 // A data reply that stays short for two ticks is handled as it stands.
+//
+// The module's connection: several peers may be connected (a module that
+// reconnects before its old connection has timed out, a stray client). The
+// tool talks to the oldest connection that has sent a report, or to the oldest
+// one while none has; requests, write frames and acknowledgements count only on
+// that connection. When it changes (closed, replaced, another one reported
+// first) or reports another object number, a remote read starts again from
+// block 0, so the first-block checks apply to the module that answers, and a
+// write stops: one module's settings are never mixed with another's.
+// Data replies are stored only while a read runs and only for the block it
+// asked for; anything else is traced and dropped.
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +73,16 @@ public:
     // be set before. The first request goes out on the next tick.
     void startRemoteRead();
 
+    // Sends a frame to the module's connection; false when there is none or it
+    // could not be sent (the link's remote frames go this way).
+    bool sendToModule(const std::vector<std::uint8_t>& frame);
+    // The module's connection (0: none).
+    int moduleConnection() const { return module_; }
+    // A new connection arrives at the server's limit: the oldest connection that
+    // has never sent a report makes room (forgotten here, closed by the layer);
+    // 0 when every connection has reported.
+    int connectionToReplace();
+
     // The state of the remote read, as the tick and the replies keep it.
     bool WaitingBlink = false;
     bool RemoteReadActive = false;
@@ -70,17 +91,24 @@ public:
 
 private:
     struct Connection {
+        std::uint64_t order = 0;            // when it was accepted: lower is older
         std::vector<std::uint8_t> pending;  // the start of a data reply still to be completed
         int pendingTicks = 0;
         std::size_t bytesThisTick = 0;
         bool dropped = false;               // flooded: its bytes are no longer read
+        bool reported = false;              // it has sent a report with an object number
     };
 
-    void cutMessages(std::span<const std::uint8_t> bytes, Connection& c);
-    void handleMessage(std::span<const std::uint8_t> message);
+    Connection& connectionOf(int connection);
+    void cutMessages(int connection, std::span<const std::uint8_t> bytes, Connection& c);
+    void handleMessage(int connection, std::span<const std::uint8_t> message);
     void storeDataReply(std::span<const std::uint8_t> message);
-    void takeObjectNumber(const std::u16string& number);
+    void takeReport(int connection, const std::u16string& number);
     void sendReadRequest();
+    // Works out the module's connection again after any change of the
+    // connections; a change away from a connection runs moduleChanged().
+    void followModule();
+    void moduleChanged(const std::string& why);
 
     Image& received_;
     ModuleLink& link_;
@@ -88,4 +116,7 @@ private:
     RemoteSockets& sockets_;
     DiagnosticLog& log_;
     std::map<int, Connection> connections_;
+    std::uint64_t nextOrder_ = 1;
+    int module_ = 0;
+    bool requestOut_ = false;  // the request for RemoteReadAddress went out and is unanswered
 };

@@ -50,9 +50,15 @@ void RemoteServer::acceptConnections() {
         QTcpSocket* socket = server_.nextPendingConnection();
         if (!socket) return;
         if (int(clients_.size()) >= kMaxConnections) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
+            const int replaced = chooseReplacement_ ? chooseReplacement_() : 0;
+            QTcpSocket* old = replaced != 0 ? detach(replaced) : nullptr;
+            if (!old) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            old->abort();
+            old->deleteLater();
         }
         socket->setReadBufferSize(kReadBufferSize);
         const int id = nextId_++;

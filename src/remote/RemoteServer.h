@@ -4,7 +4,8 @@
 // logic takes; what it sends, it queues without waiting.
 //
 // "The first connection" is the oldest one still open. Each connection gets a
-// number when it is accepted; numbers are never reused.
+// number when it is accepted; numbers are never reused. Which connection is the
+// module's is the remote access logic's affair (RemoteAccess).
 
 #include <QHostAddress>
 #include <QObject>
@@ -23,7 +24,8 @@ public:
     // What one connection may hold unread; the remote access logic drops a
     // peer that sends more than a module ever does.
     static constexpr qint64 kReadBufferSize = 16 * 1024;
-    // Connections beyond this are closed at once: a module needs one.
+    // Connections beyond this are not kept: a newcomer takes the place of the
+    // connection the replacement chooser names, or is closed at once.
     static constexpr int kMaxConnections = 8;
 
     // Port 0 takes a free port (tests), read back with port() once listening.
@@ -43,6 +45,7 @@ public:
     bool sendToFirst(const std::vector<std::uint8_t>& bytes) override;
     bool sendTo(int connection, const std::vector<std::uint8_t>& bytes) override;
     void dropConnection(int connection) override;
+    void setReplacementChooser(std::function<int()> choose) override { chooseReplacement_ = std::move(choose); }
 
 signals:
     void clientConnected(int connection, int remotePort);
@@ -68,4 +71,5 @@ private:
     QHostAddress address_;
     std::vector<Client> clients_;  // in the order they were accepted
     int nextId_ = 1;
+    std::function<int()> chooseReplacement_;
 };

@@ -4,6 +4,7 @@
 // accepted. Nothing here blocks: sends are queued by the layer.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,4 +34,8 @@ public:
     // Closes one connection, later, outside the event that asks for it; the
     // layer then reports it closed. Nothing more is sent on it meanwhile.
     virtual void dropConnection(int connection) = 0;
+    // When a new connection arrives while the layer holds as many as it takes,
+    // it asks `choose` which open connection to close in its place (closed
+    // without being reported); 0 refuses the newcomer instead.
+    virtual void setReplacementChooser(std::function<int()> choose) { (void)choose; }
 };

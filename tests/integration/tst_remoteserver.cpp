@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 
 #include "SimProcess.h"
 #include "image/MemoryMap.h"
@@ -22,15 +23,17 @@
 
 namespace {
 
-// The link's host, with the server behind serverActive() and sendRemoteFrame().
+// The link's host, with the server behind serverActive() and the module's
+// connection behind sendRemoteFrame(), as the window has them.
 class ServerLinkHost : public RecordingHost {
 public:
     explicit ServerLinkHost(RemoteServer& server) : server_(server) {}
     bool serverActive() const override { return server_.isActive(); }
     bool sendRemoteFrame(const std::vector<std::uint8_t>& frame) override {
         remoteFrames.push_back(frame);
-        return server_.sendToFirst(frame);
+        return remote && remote->sendToModule(frame);
     }
+    RemoteAccess* remote = nullptr;
 
 private:
     RemoteServer& server_;
@@ -39,6 +42,7 @@ private:
 // The window's parts that remote access works with, over a real server.
 struct Rig {
     Rig() {
+        linkHost.remote = &remote;
         received.fill(0x5A);
         QObject::connect(&server, &RemoteServer::clientConnected, [this](int c, int port) {
             remote.ServerSocket1ClientConnect(c, port);
@@ -124,6 +128,10 @@ private slots:
     void pageWriteChangesTheModule();
     void passwordChangeAndReset();
     void twoConnections();
+    void secondModuleDuringARead_data();
+    void secondModuleDuringARead();
+    void secondModuleDuringAWrite();
+    void idleConnectionsDoNotBlockTheModule();
     void portHeldByAnotherProgram();
     void peersThatAreNoModule();
 };
@@ -135,7 +143,9 @@ void TestRemoteServer::wholeRead_data() {
     QTest::addRow("ADM report") << QStringList{"--report", "adm"} << "";
     QTest::addRow("replies split in two") << QStringList{"--split-replies"} << "";
     QTest::addRow("first two requests lost") << QStringList{"--no-reply-first", "2"} << "";
-    QTest::addRow("module reconnects during the read") << QStringList{"--drop-after", "6", "--reconnect"} << "";
+    // Another connection may be another module: the read starts again.
+    QTest::addRow("module reconnects during the read")
+        << QStringList{"--drop-after", "6", "--drop-count", "1", "--reconnect"} << "";
 }
 
 void TestRemoteServer::wholeRead() {
@@ -276,6 +286,134 @@ void TestRemoteServer::twoConnections() {
     QCOMPARE(rig.remoteHost.status[2], std::u16string(u"Удалённый доступ. Разъеденён"));
 }
 
+namespace {
+
+// The simulator's own image, as a module of object `object` with read password
+// `password` whose bytes 300..1899 are all `fill`.
+QByteArray siteMemory(const QByteArray& base, const char* object, std::uint16_t password, char fill) {
+    QByteArray m = base;
+    m.replace(mem::ObjectNumber.address, 4, object);
+    for (int a = 300; a < 1900; ++a) m[a] = fill;
+    m[mem::ReadPassword.address] = char(password >> 8);
+    m[mem::ReadPassword.address + 1] = char(password & 0xFF);
+    return m;
+}
+
+QByteArray simulatorImage() {
+    Rig rig;
+    SimProcess probe;
+    return rig.listenAndConnect(probe) ? probe.memory() : QByteArray();
+}
+
+// Remote ticks until the server has no connection left (the module left).
+bool untilModuleGone(Rig& rig) {
+    for (int t = 0; t < 100 && rig.server.connectionCount() > 0; ++t) {
+        rig.remote.Timer4Timer();
+        SimProcess::pumpUntil([&] { return rig.remote.RemoteReplyTimer <= 0 || rig.server.connectionCount() == 0; }, 1500);
+    }
+    return SimProcess::pumpUntil([&] { return rig.server.connectionCount() == 0; }, 5000);
+}
+
+}  // namespace
+
+// The module leaves after five blocks and another site's module connects: the
+// read starts again from block 0 with it, so the image is one module's and the
+// password is checked against the module that answers.
+void TestRemoteServer::secondModuleDuringARead_data() {
+    QTest::addColumn<bool>("samePassword");
+    QTest::addRow("same read password: its image only") << true;
+    QTest::addRow("another read password: refused") << false;
+}
+
+void TestRemoteServer::secondModuleDuringARead() {
+    QFETCH(bool, samePassword);
+    const QByteArray base = simulatorImage();
+    QCOMPARE(base.size(), 4096);
+    const QByteArray first = siteMemory(base, "1111", 111, 'A');
+    const QByteArray second = siteMemory(base, "2222", samePassword ? 111 : 222, 'B');
+    Rig rig;
+    SimProcess a, b;
+    QVERIFY(rig.listenAndConnect(a, {"--drop-after", "5"}, first));
+    rig.link.state().ReadPassword = 111;
+    rig.remote.startRemoteRead();
+    QVERIFY(untilModuleGone(rig));
+    QCOMPARE(a.countInOutput("frame R"), 5);
+    QVERIFY(rig.listenAndConnect(b, {}, second));
+    rig.runRead();
+    QVERIFY(!rig.remote.RemoteReadActive);
+    if (samePassword) {
+        QCOMPARE(rig.remoteHost.completions, 1);
+        QVERIFY(sameBytes(rig.received, second, 0, 1920));
+        QCOMPARE(b.countInOutput("frame R"), 15);
+    } else {
+        QCOMPARE(rig.remoteHost.completions, 0);
+        QCOMPARE(rig.remoteHost.status[1], std::u16string(u"!!! ОШИБКА чтение данных - Пароль не совпал!"));
+        QCOMPARE(b.countInOutput("frame R"), 2);
+    }
+}
+
+// The module leaves in the middle of a write: the write stops with its
+// failure, and nothing of it reaches the module that connects next.
+void TestRemoteServer::secondModuleDuringAWrite() {
+    const QByteArray base = simulatorImage();
+    QCOMPARE(base.size(), 4096);
+    const QByteArray first = siteMemory(base, "1111", 111, 'A');
+    const QByteArray second = siteMemory(base, "2222", 111, 'B');
+    Rig rig;
+    SimProcess a, b;
+    QVERIFY(rig.listenAndConnect(a, {"--drop-after", "3"}, first));
+    std::copy(first.begin(), first.end(), rig.config.begin());
+    for (int j = 0; j < 6; ++j) {
+        rig.config[std::size_t(750 + 64 * j)] = 'W';
+        AddWriteJob(rig.jobs, std::uint16_t(750 + 64 * j), 64, &rig.log);
+    }
+    rig.link.startWrite();
+    for (int t = 0; t < 200 && rig.server.connectionCount() > 0; ++t) {
+        rig.link.engineTick();
+        SimProcess::pumpUntil([&] { return rig.link.state().writeStep == WriteStep::Acknowledged; }, 300);
+    }
+    QVERIFY(SimProcess::pumpUntil([&] { return rig.server.connectionCount() == 0; }, 5000));
+    QVERIFY(rig.listenAndConnect(b, {}, second));
+    rig.runWrite(100);
+    QVERIFY(rig.jobs.empty());
+    QCOMPARE(rig.linkHost.progress(), std::u16string(u" Ошибка записи данных"));
+    QCOMPARE(rig.linkHost.boxes.size(), std::size_t(1));
+    QCOMPARE(b.countInOutput("frame W"), 0);
+    QCOMPARE(b.memory(), second);
+}
+
+// Eight peers that never say a word fill the server; a module connecting then
+// takes the place of the oldest, is greeted, and is the one read, although
+// the silent ones are older.
+void TestRemoteServer::idleConnectionsDoNotBlockTheModule() {
+    Rig rig;
+    rig.remote.N18Click();
+    QVERIFY(rig.server.isActive());
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < RemoteServer::kMaxConnections; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, rig.server.port());
+        QVERIFY(SimProcess::pumpUntil([&] { return rig.server.connectionCount() == i + 1; }, 5000));
+    }
+    SimProcess sim;
+    QVERIFY(sim.start(1, {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(rig.server.port())}));
+    QVERIFY(SimProcess::pumpUntil(
+        [&] { return sim.output().contains(QLatin1String("report ")) && !rig.link.remoteObjectNumber().empty(); },
+        10000));
+    QCOMPARE(sim.countInOutput("greeting DeviceTime"), 1);
+    QVERIFY(SimProcess::pumpUntil([&] { return idle[0]->state() == QAbstractSocket::UnconnectedState; }, 5000));
+    QCOMPARE(rig.server.connectionCount(), RemoteServer::kMaxConnections);
+
+    rig.link.state().ReadPassword = passwordOf(sim.memory());
+    rig.remote.startRemoteRead();
+    rig.runRead();
+    QCOMPARE(rig.remoteHost.completions, 1);
+    QCOMPARE(sim.countInOutput("frame R"), 15);
+    QVERIFY(sameBytes(rig.received, sim.memory(), 0, 1920));
+    // The silent peers got their greeting and nothing else.
+    for (std::size_t i = 1; i < idle.size(); ++i) QCOMPARE(idle[i]->readAll().size(), qsizetype(24));
+}
+
 void TestRemoteServer::portHeldByAnotherProgram() {
     QTcpServer other;
     QVERIFY(other.listen(QHostAddress::LocalHost, 0));
@@ -288,6 +426,7 @@ void TestRemoteServer::portHeldByAnotherProgram() {
     ModuleLink link(received, config, jobs, serial, linkHost, log);
     RecordingRemoteHost host;
     RemoteAccess remote(received, link, host, server, log);
+    linkHost.remote = &remote;
 
     remote.N18Click();
     QVERIFY(!server.isActive());
@@ -331,10 +470,8 @@ void TestRemoteServer::peersThatAreNoModule() {
     SimProcess::pumpUntil([] { return false; }, 100);
     odd.abort();
     QVERIFY(SimProcess::pumpUntil([&] { return rig.server.connectionCount() == 1; }, 5000));
-    // The reply for 0xFFF0 stored nothing; the cut one for 4080 kept its 16 bytes
-    // that fit, taken as it stood when the peer left.
-    QVERIFY(std::all_of(rig.received.begin(), rig.received.begin() + 4080, [](std::uint8_t b) { return b == 0x5A; }));
-    QVERIFY(std::all_of(rig.received.begin() + 4080, rig.received.end(), [](std::uint8_t b) { return b == 0x66; }));
+    // Replies that no read asked for, from a peer that is not the module: nothing stored.
+    QVERIFY(std::all_of(rig.received.begin(), rig.received.end(), [](std::uint8_t b) { return b == 0x5A; }));
 
     rig.link.state().ReadPassword = passwordOf(sim.memory());
     rig.remote.startRemoteRead();

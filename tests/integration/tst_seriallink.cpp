@@ -50,6 +50,7 @@ private slots:
     void writeFailureModes_data();
     void writeFailureModes();
     void passwordChangeAndFactoryReset();
+    void answersCutAtEveryByte();
     void moduleGoneDuringRead();
 };
 
@@ -267,6 +268,55 @@ void TestSerialLink::passwordChangeAndFactoryReset() {
     QCOMPARE(rig.host.progress(), std::u16string(u" Настройки модуля приведены к заводским"));
     QCOMPARE(password(), 0xFFFF);
     QCOMPARE(rig.moduleMemory().left(4), QByteArray("0000"));
+}
+
+// The module cuts every short answer in two, each at another byte, the second
+// piece in a later receive pass: each job is acknowledged once and sent once,
+// each status is shown.
+void TestSerialLink::answersCutAtEveryByte() {
+    const QByteArray memory = patternMemory(0xFFFF, 0x42);
+    SimSerialRig rig;
+    QVERIFY(rig.start({"--split-answers"}, memory));
+    std::copy(memory.begin(), memory.end(), rig.config.begin());
+    for (int a : {0, 1, 1770}) rig.config[std::size_t(a)] = std::uint8_t('A' + a % 26);
+    // The second piece of an answer comes 600 ms after the first.
+    const auto awaitAnswerEnd = [&] {
+        SimProcess::pumpUntil(
+            [&] {
+                rig.serial.pull();
+                return rig.serial.sinceLastWrite().endsWith('\r');
+            },
+            3000);
+    };
+    QVERIFY(rig.link.OpenModulePort());
+    QueueWriteEverything({rig.config, rig.jobs, &rig.log});
+    rig.link.startWrite();
+    for (int t = 0; t < 200 && !rig.jobs.empty(); ++t) {
+        rig.tick();
+        awaitAnswerEnd();
+    }
+    QVERIFY(rig.jobs.empty());
+    QCOMPARE(rig.host.progress(), std::u16string(u" Запись данных завершена"));
+    QCOMPARE(rig.requests("BLWR"), 20);
+    QCOMPARE(rig.moduleMemory(), bytesOfImage(rig.config, 0, int(kImageSize)));
+
+    // Seven answers of eight bytes each: every cut once.
+    const struct {
+        std::function<void()> send;
+        std::u16string status;
+    } commands[] = {
+        {[&] { rig.link.sendPasswordChange(u"65535", u"65535", u"65535"); }, u" Пароль на чтение изменён"},
+        {[&] { rig.link.sendFactoryReset(); }, u" Настройки модуля приведены к заводским"},
+    };
+    for (const auto& c : commands) {
+        for (int cut = 1; cut <= 7; ++cut) {
+            rig.host.status[1].clear();
+            rig.command(c.send);
+            awaitAnswerEnd();
+            rig.command([] {});
+            QCOMPARE(rig.host.progress(), c.status);
+        }
+    }
 }
 
 void TestSerialLink::moduleGoneDuringRead() {

@@ -15,6 +15,15 @@ class TestReceivePass : public QObject {
         return std::string(f.received.begin() + long(from), f.received.begin() + long(from + n));
     }
 
+    // One job queued and its frame sent on the serial line; the status panel
+    // then shows only what the passes bring.
+    static void sendOneJob(LinkFixture& f) {
+        AddWriteJob(f.jobs, 0, 8, &f.log);
+        f.link.startWrite();
+        f.link.engineTick();
+        f.host.status[1].clear();
+    }
+
 private slots:
     void captureStartsAfterTheFirstCommaAndEndsAtSemicolonCr() {
         LinkFixture f;
@@ -96,15 +105,19 @@ private slots:
             << QByteArrayList{"KILL PSSW"} << " Настройки модуля приведены к заводским" << false;
         QTest::addRow("~W=") << QByteArrayList{"IP~W=OK\r\n"} << "" << true;
         QTest::addRow("~W= twice") << QByteArrayList{"~W=~W="} << "" << true;
-        QTest::addRow("~W split over two passes") << QByteArrayList{"~W", "="} << "" << false;
-        QTest::addRow("PSS|W split") << QByteArrayList{"PSS", "W"} << "" << false;
+        // An answer cut by the pass: the last bytes of a pass join the next.
+        QTest::addRow("~W split over two passes") << QByteArrayList{"~W", "="} << "" << true;
+        QTest::addRow("PSS|W split") << QByteArrayList{"PSS", "W"} << " Пароль на чтение изменён" << false;
+        QTest::addRow("K|ILL split") << QByteArrayList{"OK", "ILL"} << " Настройки модуля приведены к заводским" << false;
+        QTest::addRow("~|W|= over three passes") << QByteArrayList{"~", "W", "="} << "" << true;
+        QTest::addRow("~W, a byte between, =") << QByteArrayList{"~W", "x="} << "" << false;
     }
     void markers() {
         QFETCH(QByteArrayList, passes);
         QFETCH(QString, status);
         QFETCH(bool, acknowledged);
         LinkFixture f;
-        f.link.state().writeStep = WriteStep::Await;
+        sendOneJob(f);
         for (const QByteArray& p : passes) {
             f.serial.feed(p.toStdString());
             f.link.Timer1Timer();
@@ -113,20 +126,51 @@ private slots:
         QCOMPARE(f.link.state().writeStep == WriteStep::Acknowledged, acknowledged);
     }
 
-    // An acknowledgement needs a job that has been sent: with no job in flight
-    // but the last one sent, it is taken; while the head job waits to be sent it
-    // cannot be meant for it.
+    // An acknowledgement needs a job whose frame has gone out: with no job
+    // sent, or while the head job waits to be sent, it cannot be meant for it.
     void acknowledgementWithoutAJobSent() {
         LinkFixture f;
         f.link.state().writeStep = WriteStep::Await;
         f.serial.feed("~W=");
         f.link.Timer1Timer();
-        QCOMPARE(f.link.state().writeStep, WriteStep::Acknowledged);
+        QCOMPARE(f.link.state().writeStep, WriteStep::Await);
 
         f.link.state().writeStep = WriteStep::Send;
         f.serial.feed("~W=");
         f.link.Timer1Timer();
         QCOMPARE(f.link.state().writeStep, WriteStep::Send);
+    }
+
+    // The write answer cut at every byte into two passes: acknowledged once.
+    void writeAnswerCutAtEveryByte() {
+        const std::string answer = "BLWR~W=OK\r";
+        for (std::size_t cut = 1; cut < answer.size(); ++cut) {
+            LinkFixture f;
+            sendOneJob(f);
+            f.serial.feed(answer.substr(0, cut));
+            f.link.Timer1Timer();
+            f.serial.feed(answer.substr(cut));
+            f.link.Timer1Timer();
+            QVERIFY2(f.link.state().writeStep == WriteStep::Acknowledged, qPrintable(QString::number(cut)));
+        }
+    }
+
+    // A marker wholly inside the kept bytes was counted in its own pass: the
+    // next pass does not count it again for the job sent since.
+    void markerNeverCountedTwice() {
+        LinkFixture f;
+        AddWriteJob(f.jobs, 0, 8, &f.log);
+        AddWriteJob(f.jobs, 8, 8, &f.log);
+        f.link.startWrite();
+        f.link.engineTick();  // job 1 out
+        f.serial.feed("~W=");
+        f.link.Timer1Timer();
+        f.link.engineTick();  // job 1 done
+        f.link.engineTick();  // job 2 out
+        QCOMPARE(f.serial.written.size(), std::size_t(2));
+        f.serial.feed("OK\r");
+        f.link.Timer1Timer();
+        QCOMPARE(f.link.state().writeStep, WriteStep::Await);
     }
 
     void atMost1050BytesAPass() {

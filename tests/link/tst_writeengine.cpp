@@ -122,7 +122,7 @@ private slots:
         queue(f, {{0, 64}, {64, 64}});
         QCOMPARE(sendTicks(f, 31), (std::vector<int>{1, 31}));
         QCOMPARE(f.link.state().writeCountdown, 59);
-        f.link.acknowledgeWrite();
+        f.link.acknowledgeWrite(LinkTransport::Remote);
         f.link.engineTick();  // tick 32: job 1 done
         QCOMPARE(f.link.state().writeCountdown, 30);
         QCOMPARE(f.jobs.count(), 1);
@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(f.serial.written[0], WriteFrame(0, std::span<const std::uint8_t>(f.config.data(), 8)));
         QCOMPARE(f.serial.written[1], ReadRequestFrame(0, 250));
         QCOMPARE(f.link.state().readTicks, 1);
-        f.link.acknowledgeWrite();
+        f.link.acknowledgeWrite(LinkTransport::Serial);
         f.link.engineTick();
         QCOMPARE(f.link.state().readTicks, 1);
     }
@@ -258,6 +258,63 @@ private slots:
         QVERIFY(f.serial.written.empty());
         const auto memo1 = f.log.of(Memo::Memo1);
         QCOMPARE(std::count(memo1.begin(), memo1.end(), trace.toStdString()), 5L);
+    }
+
+    // An acknowledgement counts only for a frame that went out, on the line it
+    // went out on. A stray one is traced and the write ends through its
+    // time-outs, as for a module that does not answer.
+    void acknowledgementNeedsTheFrameOut_data() {
+        QTest::addColumn<bool>("serverActive");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("ackByRemote");
+        QTest::addColumn<bool>("taken");
+        QTest::addRow("serial frame, serial answer") << false << true << 64 << false << true;
+        QTest::addRow("remote frame, remote answer") << true << true << 64 << true << true;
+        QTest::addRow("no module connected, serial answer") << true << false << 64 << false << false;
+        QTest::addRow("no module connected, remote answer") << true << false << 64 << true << false;
+        QTest::addRow("job too long for a frame, remote answer") << true << true << 121 << true << false;
+        QTest::addRow("remote frame, serial answer") << true << true << 64 << false << false;
+        QTest::addRow("serial frame, remote answer") << false << true << 64 << true << false;
+    }
+    void acknowledgementNeedsTheFrameOut() {
+        QFETCH(bool, serverActive);
+        QFETCH(bool, connected);
+        QFETCH(int, length);
+        QFETCH(bool, ackByRemote);
+        QFETCH(bool, taken);
+        LinkFixture f;
+        f.host.active = serverActive;
+        f.host.connected = connected;
+        queue(f, {{750, std::uint8_t(length)}});
+        f.link.engineTick();
+        f.link.acknowledgeWrite(ackByRemote ? LinkTransport::Remote : LinkTransport::Serial);
+        QCOMPARE(f.link.state().writeStep == WriteStep::Acknowledged, taken);
+        f.link.engineTick();
+        QCOMPARE(f.jobs.empty(), taken);
+        QCOMPARE(f.host.progress() == u" Запись данных завершена", taken);
+        const auto memo1 = f.log.of(Memo::Memo1);
+        QCOMPARE(std::any_of(memo1.begin(), memo1.end(), [](const std::string& l) { return l.rfind("Ack^ ignored", 0) == 0; }),
+                 !taken);
+    }
+
+    // The module's connection changed under a remote write: it stops as one
+    // that gets no answer, with nothing more sent.
+    void stoppedWrite() {
+        LinkFixture f;
+        f.host.active = true;
+        queue(f, {{0, 8}, {8, 8}});
+        f.link.engineTick();
+        f.link.stopWrite();
+        QVERIFY(f.jobs.empty());
+        QCOMPARE(f.host.progress(), std::u16string(u" Ошибка записи данных"));
+        QCOMPARE(f.host.boxes.size(), std::size_t(1));
+        QCOMPARE(f.host.boxes[0], (RecordingHost::Box{kNoAnswer, u" Ошибка записи данных"}));
+        f.link.acknowledgeWrite(LinkTransport::Remote);
+        f.link.engineTick();
+        QCOMPARE(f.host.remoteFrames.size(), std::size_t(1));
+        f.link.stopWrite();  // nothing queued: nothing shown
+        QCOMPARE(f.host.boxes.size(), std::size_t(1));
     }
 
     // Switching to the remote link mid-write: the next send of the same job

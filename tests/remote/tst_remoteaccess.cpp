@@ -15,6 +15,8 @@
 #include "support/LinkFixture.h"
 #include "support/RecordingRemoteHost.h"
 
+Q_DECLARE_METATYPE(std::vector<int>)
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -130,9 +132,16 @@ private slots:
     void wholeReadFillsTheImageAndDecodes();
     void readChecks_data();
     void readChecks();
-    void replyForAnotherAddressIsStoredAtItsOwn();
+    void replyForAnotherBlockIsDropped();
+    void unrequestedRepliesStoreNothing_data();
+    void unrequestedRepliesStoreNothing();
     void unansweredRequestIsRepeatedAfterFifteenTicks();
-    void readPausesWithoutConnectionAndContinues();
+    void readRestartsWhenTheConnectionComesBack();
+    void moduleIsTheOldestReportingConnection_data();
+    void moduleIsTheOldestReportingConnection();
+    void newConnectionReplacesTheOldestSilentOne();
+    void moduleChangeRestartsTheReadAndStopsTheWrite_data();
+    void moduleChangeRestartsTheReadAndStopsTheWrite();
     void replyCodes_data();
     void replyCodes();
     void passwordReplyGoesIntoBothImages_data();
@@ -142,7 +151,7 @@ private slots:
     void cutting_data();
     void cutting();
     void shortReplyIsAskedAgain();
-    void replyNearTheEndStaysInsideTheImage();
+    void unrequestedRepliesNearTheEndStoreNothing();
     void floodingPeerIsDropped();
     void traceLinesAreBounded();
     void waitingBlinksUntilAModuleConnects();
@@ -256,23 +265,56 @@ void TestRemoteAccess::readChecks() {
     QCOMPARE(f.sockets.requestedAddresses().size(), std::size_t(2));
 }
 
-void TestRemoteAccess::replyForAnotherAddressIsStoredAtItsOwn() {
+// Only the block asked for is stored; another one is traced and dropped, and
+// the request waits for its own reply.
+void TestRemoteAccess::replyForAnotherBlockIsDropped() {
     RemoteFixture f;
     const Image memory = LinkFixture::moduleMemory();
     f.link.state().ReadPassword = 0xFFFF;
-    // The block at 128 never comes; what an earlier read left there passes the checks.
-    f.received[mem::ReadPassword.address] = f.received[mem::ReadPassword.address + 1] = 0xFF;
-    f.received[mem::ModuleVersion.address] = 0x42;
     f.remote.startRemoteRead();
     f.tick();
     f.read(dataReply(memory, 0));
     f.tick();
     QCOMPARE(f.sockets.requestedAddresses().back(), 128);
     f.read(dataReply(memory, 256));
-    QVERIFY(std::equal(memory.begin() + 256, memory.begin() + 384, f.received.begin() + 256));
-    QVERIFY(std::all_of(f.received.begin() + 128, f.received.begin() + 200, [](std::uint8_t b) { return b == 0x5A; }));
-    f.tick();
-    QCOMPARE(f.sockets.requestedAddresses().back(), 256);
+    QVERIFY(std::all_of(f.received.begin() + 128, f.received.begin() + 384, [](std::uint8_t b) { return b == 0x5A; }));
+    QVERIFY(hasLine(f.memo1(), "Drop^ data reply for 256: not requested"));
+    QCOMPARE(f.remote.RemoteReadAddress, 128);
+    f.tick(15);
+    QCOMPARE(f.sockets.requestedAddresses(), (std::vector<int>{0, 128, 128}));
+}
+
+// "R" replies that no running read asked for: nothing reaches the image.
+void TestRemoteAccess::unrequestedRepliesStoreNothing_data() {
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("connection");
+    QTest::addRow("no read running") << false << 0 << 1;
+    QTest::addRow("a block the read never asks for") << true << 1920 << 1;
+    QTest::addRow("the right block from another connection") << true << 0 << 2;
+}
+
+void TestRemoteAccess::unrequestedRepliesStoreNothing() {
+    QFETCH(bool, reading);
+    QFETCH(int, address);
+    QFETCH(int, connection);
+    RemoteFixture f;
+    f.sockets.open = {1, 2};
+    f.remote.ServerSocket1ClientConnect(2, 40002);
+    if (reading) {
+        f.remote.startRemoteRead();
+        f.tick();
+        QCOMPARE(f.sockets.sent.back().first, 1);
+    }
+    Image memory{};
+    memory.fill(0x11);
+    f.read(dataReply(memory, address), connection);
+    QVERIFY(std::all_of(f.received.begin(), f.received.end(), [](std::uint8_t b) { return b == 0x5A; }));
+    QCOMPARE(f.remote.RemoteReadAddress, 0);
+    const auto memo1 = f.memo1();
+    QVERIFY(std::any_of(memo1.begin(), memo1.end(), [](const std::string& l) {
+        return l.rfind("Drop^ data reply", 0) == 0;
+    }));
 }
 
 void TestRemoteAccess::unansweredRequestIsRepeatedAfterFifteenTicks() {
@@ -286,7 +328,9 @@ void TestRemoteAccess::unansweredRequestIsRepeatedAfterFifteenTicks() {
     QCOMPARE(f.sockets.requestedAddresses(), (std::vector<int>{0, 0}));
 }
 
-void TestRemoteAccess::readPausesWithoutConnectionAndContinues() {
+// The connection the read used closes: the read waits, and starts again from
+// block 0 with the module that connects next.
+void TestRemoteAccess::readRestartsWhenTheConnectionComesBack() {
     RemoteFixture f;
     const Image memory = LinkFixture::moduleMemory();
     f.remote.startRemoteRead();
@@ -303,7 +347,110 @@ void TestRemoteAccess::readPausesWithoutConnectionAndContinues() {
     f.remote.ServerSocket1ClientConnect(2, 40002);
     f.tick();
     QCOMPARE(f.sockets.sent.back().first, 2);
-    QCOMPARE(f.sockets.requestedAddresses().back(), 128);
+    QCOMPARE(f.sockets.requestedAddresses().back(), 0);
+}
+
+// Which connection is the module's: the oldest that has sent a report, or the
+// oldest while none has.
+void TestRemoteAccess::moduleIsTheOldestReportingConnection_data() {
+    QTest::addColumn<std::vector<int>>("reporting");
+    QTest::addColumn<int>("module");
+    QTest::addRow("none has reported: the oldest") << std::vector<int>{} << 1;
+    QTest::addRow("a newer one reported") << std::vector<int>{3} << 3;
+    QTest::addRow("two reported: the older of them") << std::vector<int>{3, 2} << 2;
+}
+
+void TestRemoteAccess::moduleIsTheOldestReportingConnection() {
+    QFETCH(std::vector<int>, reporting);
+    QFETCH(int, module);
+    RemoteFixture f;
+    f.sockets.open = {1, 2, 3};
+    f.remote.ServerSocket1ClientConnect(2, 40002);
+    f.remote.ServerSocket1ClientConnect(3, 40003);
+    for (int c : reporting) f.read(text("SR 0000 18 01 0010123 000\r\n"), c);
+    QCOMPARE(f.remote.moduleConnection(), module);
+    f.remote.startRemoteRead();
+    f.tick();
+    QCOMPARE(f.sockets.sent.back().first, module);
+    QCOMPARE(f.sockets.requestedAddresses(), std::vector<int>{0});
+}
+
+// At the server's limit a newcomer takes the place of the oldest connection
+// that never reported; connections of modules are kept.
+void TestRemoteAccess::newConnectionReplacesTheOldestSilentOne() {
+    RemoteFixture f;
+    f.sockets.open = {1, 2, 3};
+    f.remote.ServerSocket1ClientConnect(2, 40002);
+    f.remote.ServerSocket1ClientConnect(3, 40003);
+    f.read(text("SR 0000 18 01 0010123 000\r\n"), 2);
+    QCOMPARE(f.remote.connectionToReplace(), 1);
+    QCOMPARE(f.remote.moduleConnection(), 2);
+    QCOMPARE(f.remote.connectionToReplace(), 3);
+    QCOMPARE(f.remote.connectionToReplace(), 0);
+    QCOMPARE(f.remote.moduleConnection(), 2);
+}
+
+// The module answering may change under a read or a write; blocks of two
+// modules are never mixed and one module's write never goes on to another.
+enum class ModuleChange { Closed, AnotherReportsFirst, OtherObjectNumber };
+Q_DECLARE_METATYPE(ModuleChange)
+
+void TestRemoteAccess::moduleChangeRestartsTheReadAndStopsTheWrite_data() {
+    QTest::addColumn<ModuleChange>("change");
+    QTest::addColumn<int>("nextModule");
+    QTest::addRow("its connection closes, another is open") << ModuleChange::Closed << 2;
+    QTest::addRow("another connection reports first") << ModuleChange::AnotherReportsFirst << 2;
+    QTest::addRow("a report brings another object number") << ModuleChange::OtherObjectNumber << 1;
+}
+
+void TestRemoteAccess::moduleChangeRestartsTheReadAndStopsTheWrite() {
+    QFETCH(ModuleChange, change);
+    QFETCH(int, nextModule);
+    RemoteFixture f;
+    const Image memory = LinkFixture::moduleMemory();
+    f.sockets.open = {1, 2};
+    f.remote.ServerSocket1ClientConnect(2, 40002);
+    if (change == ModuleChange::OtherObjectNumber) f.read(text("SR 0000 18 01 0010123 000\r\n"), 1);
+    f.link.state().ReadPassword = 0xFFFF;
+    f.remote.startRemoteRead();
+    for (int a : {0, 128}) {
+        f.tick();
+        f.read(dataReply(memory, a));
+    }
+    // A write on its way too.
+    f.host.active = true;
+    AddWriteJob(f.jobs, 0, 8, &f.log);
+    f.link.startWrite();
+    f.link.engineTick();
+    QCOMPARE(f.host.remoteFrames.size(), std::size_t(1));
+
+    switch (change) {
+    case ModuleChange::Closed:
+        f.sockets.open = {2};
+        f.remote.ServerSocket1ClientDisconnect(1);
+        break;
+    case ModuleChange::AnotherReportsFirst:
+        f.read(text("SR 0000 18 01 0014567 000\r\n"), 2);
+        break;
+    case ModuleChange::OtherObjectNumber:
+        f.read(text("SR 0000 18 01 0014567 000\r\n"), 1);
+        break;
+    }
+    QCOMPARE(f.remote.moduleConnection(), nextModule);
+    QVERIFY(hasLine(f.memo1(), "Read^ restarts from block 0"));
+    QVERIFY(f.jobs.empty());
+    QCOMPARE(f.host.boxes.size(), std::size_t(1));
+    QCOMPARE(f.host.progress(), std::u16string(u" Ошибка записи данных"));
+    f.link.acknowledgeWrite(LinkTransport::Remote);  // too late for the stopped job
+    f.link.engineTick();
+    QCOMPARE(f.host.remoteFrames.size(), std::size_t(1));
+
+    const std::size_t before = f.sockets.requestedAddresses().size();
+    f.tick();
+    QCOMPARE(f.sockets.requestedAddresses().size(), before + 1);
+    QCOMPARE(f.sockets.requestedAddresses().back(), 0);
+    QCOMPARE(f.sockets.sent.back().first, nextModule);
+    QVERIFY(f.remote.RemoteReadActive);
 }
 
 void TestRemoteAccess::replyCodes_data() {
@@ -322,11 +469,16 @@ void TestRemoteAccess::replyCodes() {
     QFETCH(QString, status);
     QFETCH(bool, acknowledged);
     RemoteFixture f;
-    f.link.state().writeStep = WriteStep::Await;
+    // A write frame has gone out on the remote connection.
+    f.host.active = true;
+    AddWriteJob(f.jobs, 0, 8, &f.log);
+    f.link.startWrite();
+    f.link.engineTick();
     f.read(Bytes{'~', 0x01, 0x23, std::uint8_t(code), 0, 0, 0, 0, ';'});
     QCOMPARE(f.link.state().writeStep == WriteStep::Acknowledged, acknowledged);
     QCOMPARE(QString::fromStdU16String(f.remoteHost.status[1]), status);
     QVERIFY(hasLine(f.memo1(), "  L 9"));
+    // Memo6 dumps the reply.
     QCOMPARE(f.log.of(Memo::Memo6).size(), std::size_t(9));
     QCOMPARE(f.log.of(Memo::Memo6)[3], std::string("3 : ") + QByteArray::number(code, 16).toUpper().toStdString());
 }
@@ -408,9 +560,10 @@ void TestRemoteAccess::cutting_data() {
     QTest::addRow("reply in two deliveries") << QList<QByteArray>{r0.left(60), r0.mid(60)} << QList<int>{0} << 1 << false;
     QTest::addRow("reply in three, cut in its header")
         << QList<QByteArray>{r0.left(2), r0.mid(2, 5), r0.mid(7)} << QList<int>{0} << 1 << false;
-    QTest::addRow("two replies in one delivery") << QList<QByteArray>{r0 + r128} << QList<int>{0, 128} << 2 << false;
+    // The second reply comes before its block is asked for: cut out, then dropped.
+    QTest::addRow("two replies in one delivery") << QList<QByteArray>{r0 + r128} << QList<int>{0} << 2 << false;
     QTest::addRow("second reply cut across deliveries")
-        << QList<QByteArray>{r0 + r128.left(100), r128.mid(100)} << QList<int>{0, 128} << 2 << false;
+        << QList<QByteArray>{r0 + r128.left(100), r128.mid(100)} << QList<int>{0} << 2 << false;
     QTest::addRow("reply then acknowledgement") << QList<QByteArray>{r0 + w} << QList<int>{0} << 2 << true;
     QTest::addRow("acknowledgement alone") << QList<QByteArray>{w} << QList<int>{} << 1 << true;
     QTest::addRow("report in two deliveries stays two messages")
@@ -425,7 +578,12 @@ void TestRemoteAccess::cutting() {
     RemoteFixture f;
     const Image memory = LinkFixture::moduleMemory();
     f.remote.startRemoteRead();
-    f.link.state().writeStep = WriteStep::Await;
+    f.tick();  // block 0 asked for
+    // A write frame on its way on the remote connection.
+    f.host.active = true;
+    AddWriteJob(f.jobs, 0, 8, &f.log);
+    f.link.startWrite();
+    f.link.engineTick();
     for (const QByteArray& d : deliveries) f.read(Bytes(d.begin(), d.end()));
 
     for (int a : stored) QVERIFY(std::equal(memory.begin() + a, memory.begin() + a + 128, f.received.begin() + a));
@@ -451,21 +609,20 @@ void TestRemoteAccess::shortReplyIsAskedAgain() {
     QCOMPARE(f.sockets.requestedAddresses(), (std::vector<int>{0, 0}));
 }
 
-void TestRemoteAccess::replyNearTheEndStaysInsideTheImage() {
+// Replies that no read asked for, some reaching past the image or cut short:
+// nothing is stored anywhere.
+void TestRemoteAccess::unrequestedRepliesNearTheEndStoreNothing() {
     RemoteFixture f;
     Image memory{};
     memory.fill(0x11);
     f.read(dataReply(memory, 4050));
-    QVERIFY(std::all_of(f.received.begin() + 4050, f.received.end(), [](std::uint8_t b) { return b == 0x11; }));
-    QVERIFY(std::all_of(f.received.begin(), f.received.begin() + 4050, [](std::uint8_t b) { return b == 0x5A; }));
     f.read(dataReply(memory, 0xFFFF));
-    QVERIFY(std::all_of(f.received.begin(), f.received.begin() + 4050, [](std::uint8_t b) { return b == 0x5A; }));
     // Header only, and a header cut before the address.
     f.read(Bytes{'~', 1, 0x23, 'R', 0x00, 0x00, 0x80, 0x00});
     f.tick(2);
     f.read(Bytes{'~', 1, 0x23, 'R', 0x00});
     f.remote.ServerSocket1ClientDisconnect(1);
-    QCOMPARE(f.received[0], std::uint8_t(0x5A));
+    QVERIFY(std::all_of(f.received.begin(), f.received.end(), [](std::uint8_t b) { return b == 0x5A; }));
 }
 
 void TestRemoteAccess::floodingPeerIsDropped() {

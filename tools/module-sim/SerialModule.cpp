@@ -204,7 +204,7 @@ void SerialModule::handleFrame(const QByteArray& frame) {
         }
         simLog(QStringLiteral("stored %1 bytes at %2").arg(count).arg(address));
         afterWrite();
-        answer("BLWR~W=OK\r");
+        answerShort("BLWR~W=OK\r");
     } else if (keyword == "IP~PSSW=") {
         const quint16 current = quint16(byte(8) << 8 | byte(9));
         const quint16 next = quint16(byte(10) << 8 | byte(11));
@@ -216,12 +216,12 @@ void SerialModule::handleFrame(const QByteArray& frame) {
         memory_.setReadPassword(next);
         simLog(QStringLiteral("read password is now %1").arg(next));
         afterWrite();
-        answer("PSSW=OK\r");
+        answerShort("PSSW=OK\r");
     } else if (keyword == "IP~KILL=") {
         memory_.factoryReset();
         simLog(QStringLiteral("factory settings restored"));
         afterWrite();
-        answer("KILL=OK\r");
+        answerShort("KILL=OK\r");
     }
 }
 
@@ -245,6 +245,19 @@ void SerialModule::answerBlock(int address, int count) {
 
 void SerialModule::answer(const QByteArray& bytes) {
     out_->enqueue(bytes);  // exit-after-writes quits once this has gone out
+    if (options_.garbage) out_->enqueue(garbage(), 30 + int(random_.bounded(120)));
+}
+
+void SerialModule::answerShort(const QByteArray& bytes) {
+    if (!options_.splitAnswers || bytes.size() < 2) {
+        answer(bytes);
+        return;
+    }
+    // Every cut position in turn, so a run of answers tries each of them.
+    const int cut = 1 + shortAnswers_++ % int(bytes.size() - 1);
+    simLog(QStringLiteral("answer %1 split after byte %2").arg(QString::fromLatin1(bytes.trimmed())).arg(cut));
+    out_->enqueue(bytes.left(cut));
+    out_->enqueue(bytes.mid(cut), kSplitPauseMs);
     if (options_.garbage) out_->enqueue(garbage(), 30 + int(random_.bounded(120)));
 }
 

@@ -20,6 +20,8 @@ struct SerialOptions {
     bool garbage = false;       // noise between answers, never holding a marker
     int splitTerminator = 0;    // this many block answers end ";" and CR apart (-1: every one)
     int extraBytes = 0;         // block answers carry this many bytes more than asked
+    bool splitAnswers = false;  // the short answers (write, password, reset) in two pieces, the
+                                // n-th one cut after byte 1 + n mod (its length - 1)
     bool pace = false;          // 9600 baud
     int exitAfterWrites = 0;    // quit after this many applied writes (0: never)
 };
@@ -45,6 +47,8 @@ private:
     void parse();
     void handleFrame(const QByteArray& frame);
     void answer(const QByteArray& bytes);
+    // A short answer, cut in two when the options say so.
+    void answerShort(const QByteArray& bytes);
     void answerBlock(int address, int count);
     void afterWrite();
     QByteArray garbage();
@@ -63,5 +67,6 @@ private:
     int frames_ = 0;
     int writes_ = 0;
     int splitsLeft_ = 0;
+    int shortAnswers_ = 0;
     QRandomGenerator random_{20261212};
 };

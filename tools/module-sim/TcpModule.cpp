@@ -218,7 +218,8 @@ void TcpModule::reply(const QByteArray& bytes) {
         socket_.write(bytes);
     }
     ++replies_;
-    if (options_.dropAfter > 0 && replies_ % options_.dropAfter == 0) {
+    if (options_.dropAfter > 0 && replies_ % options_.dropAfter == 0 && options_.dropCount != 0) {
+        if (options_.dropCount > 0) --options_.dropCount;
         simLog(QStringLiteral("dropping the connection after %1 replies").arg(replies_));
         const int delay = options_.splitReplies ? 2 * kSplitPauseMs : 0;
         QTimer::singleShot(delay, this, [this] { socket_.disconnectFromHost(); });

@@ -16,6 +16,7 @@ struct TcpOptions {
     int noReplyFirst = 0;    // frames 1..K are neither applied nor answered
     bool splitReplies = false;
     int dropAfter = 0;       // close the connection after this many replies (0: never)
+    int dropCount = -1;      // with dropAfter: close it this many times only (-1: every time)
     bool reconnect = false;  // connect again after the connection ends
     int exitAfterWrites = 0;
 };

@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
     option("split-terminator", "Serial: the final ';' and CR of every block answer in two writes 600 ms "
                                "apart, so they land in two receive passes.");
     option("split-count", "Serial: with --split-terminator, split only the first N block answers.", "N");
+    option("split-answers", "Serial: the write, password and reset answers in two writes 600 ms apart, the "
+                            "n-th one cut after byte 1 + n mod (its length - 1), so a run tries every cut.");
     option("extra-bytes", "Serial: block answers carry N data bytes more than asked.", "N");
     option("pace", "Serial: answer at 9600 baud (about 960 bytes a second).");
     option("exit-after-writes", "Quit after N applied writes.", "N");
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
     option("no-reply-first", "Remote: lose the first K frames.", "K");
     option("split-replies", "Remote: send each reply in two writes.");
     option("drop-after", "Remote: close the connection after every K replies.", "K");
+    option("drop-count", "Remote: with --drop-after, close it only the first N times.", "N");
     option("reconnect", "Remote: connect again after the connection ends.");
     parser.process(app);
 
@@ -112,6 +115,7 @@ int main(int argc, char** argv) {
         if (parser.isSet(QStringLiteral("silent"))) options.noReplyFirst = std::numeric_limits<int>::max();
         if (!readCount(parser, QStringLiteral("no-reply-first"), 0, &options.noReplyFirst, &error) ||
             !readCount(parser, QStringLiteral("drop-after"), 0, &options.dropAfter, &error) ||
+            !readCount(parser, QStringLiteral("drop-count"), 0, &options.dropCount, &error) ||
             !readCount(parser, QStringLiteral("exit-after-writes"), 0, &options.exitAfterWrites, &error))
             return fail(error);
         auto* module = new TcpModule(memory, options, &app);
@@ -125,6 +129,7 @@ int main(int argc, char** argv) {
     options.silent = parser.isSet(QStringLiteral("silent"));
     options.garbage = parser.isSet(QStringLiteral("garbage"));
     options.pace = parser.isSet(QStringLiteral("pace"));
+    options.splitAnswers = parser.isSet(QStringLiteral("split-answers"));
     if (parser.isSet(QStringLiteral("split-terminator")) && !parser.isSet(QStringLiteral("split-count")))
         options.splitTerminator = -1;
     if (!readCount(parser, QStringLiteral("answer-from"), 1, &options.answerFrom, &error) ||
