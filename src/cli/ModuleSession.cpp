@@ -339,7 +339,8 @@ ModuleSession::Result ModuleSession::write(const Image& file) {
                  // The engine empties the list when it gives up; the last count
                  // seen tells how many jobs the module acknowledged.
                  if (!jobs_.empty()) jobsLeft_ = jobs_.count();
-                 if (!progress) return;
+                 // An emptied list without " Запись данных завершена" is a failure, not the end.
+                 if (!progress || (jobs_.empty() && !writeCompleted_)) return;
                  const int left = jobs_.count();
                  const int done = totalJobs_ - left;
                  const QString step = left > 0 ? QStringLiteral("блок %1 из %2, адрес %3")

@@ -22,8 +22,11 @@ void Progress::update(const QString& what, int done, int total, const QString& s
         constexpr int kWidth = 30;
         const int filled = percent * kWidth / 100;
         const QString bar = QString(filled, QLatin1Char('#')) + QString(kWidth - filled, QLatin1Char('-'));
+        const QString line = QStringLiteral("%1 [%2] %3% %4").arg(what, bar).arg(percent, 3).arg(step);
+        if (barShown_ && line == lastLine_) return;
+        lastLine_ = line;
         // "\r" and clearing to the end of the line redraw the bar in place.
-        print(QStringLiteral("\r%1 [%2] %3% %4\x1b[K").arg(what, bar).arg(percent, 3).arg(step));
+        print(QStringLiteral("\r") + line + QStringLiteral("\x1b[K"));
         barShown_ = true;
         return;
     }
@@ -37,6 +40,7 @@ void Progress::finish() {
     if (!barShown_) return;
     print(QStringLiteral("\n"));
     barShown_ = false;
+    lastLine_.clear();
 }
 
 void Progress::note(const QString& text) {

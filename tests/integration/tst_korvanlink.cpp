@@ -4,6 +4,7 @@
 // each with its exit code and no partial output.
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSerialPort>
 #include <QtTest>
@@ -68,17 +69,21 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::addRow("wrong password") << QStringList{"--password", "4321"} << 5 << "Пароль не совпал";
-        QTest::addRow("no password") << QStringList{} << 5 << "Пароль не совпал";
-        QTest::addRow("missing port") << QStringList{"--port", "/dev/no-such-tty"} << 3 << "Invalid Handle Value";
-        QTest::addRow("port 99 has no device") << QStringList{"--port", "99"} << 3 << "Invalid Handle Value";
+        QTest::addColumn<int>("version");
+        const QStringList password{"--password", "1234"};
+        QTest::addRow("wrong password") << QStringList{"--password", "4321"} << 5 << "Пароль не совпал" << 0x4A;
+        QTest::addRow("no password") << QStringList{} << 5 << "Пароль не совпал" << 0x4A;
+        QTest::addRow("another family") << password << 6 << "Программер не совместим с данным модулем" << 0x51;
+        QTest::addRow("missing port") << QStringList{"--port", "/dev/no-such-tty"} << 3 << "Invalid Handle Value" << 0x4A;
+        QTest::addRow("port 99 has no device") << QStringList{"--port", "99"} << 3 << "Invalid Handle Value" << 0x4A;
     }
     void readFailures() {
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
+        QFETCH(int, version);
         SimProcess sim;
-        QVERIFY(sim.start(3, {}, siteImage()));
+        QVERIFY(sim.start(3, {}, bytesOf(ImageBuilder(RealisticImage()).byte(mem::ModuleVersion, std::uint8_t(version)).image())));
         const QString file = dir_.filePath(QStringLiteral("failed.prg"));
         QStringList args{"read", "--program-dir", sim.directory(), "-o", file};
         if (!arguments.contains(QStringLiteral("--port"))) args << "--port" << sim.linkPath();
@@ -203,14 +208,21 @@ private slots:
             QVERIFY(run.errText().contains(QStringLiteral("записаны не полностью")));
         }
         {
-            // Four sends of 30 ticks for the fourth job, as in the window (about 36 s).
+            // Four sends of 30 ticks for the job after the module stopped, as in
+            // the window (about 36 s). The module quits right after storing its
+            // third write, so that write's answer may or may not come out.
             SimProcess sim;
             QVERIFY(sim.start(12, {"--exit-after-writes", "3"}));
             const KorvanRun run = korvan({"write", path, "--port", sim.linkPath(), "--yes"});
             QCOMPARE(run.exitCode, 4);
-            QVERIFY2(run.errText().contains(QStringLiteral("Модуль подтвердил 3 из 20 блоков записи")),
-                     qPrintable(run.errText()));
-            QVERIFY(run.errText().contains(QStringLiteral("192+54")));
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("Модуль подтвердил (\\d+) из 20 блоков записи; не подтверждены "
+                                                  "\\(адрес\\+длина\\): (\\d+\\+\\d+),"))
+                    .match(run.errText());
+            QVERIFY2(m.hasMatch(), qPrintable(run.errText()));
+            const int acknowledged = m.captured(1).toInt();
+            QVERIFY(acknowledged == 2 || acknowledged == 3);
+            QCOMPARE(m.captured(2), acknowledged == 2 ? QStringLiteral("128+64") : QStringLiteral("192+54"));
         }
     }
 
