@@ -506,7 +506,7 @@ QString helpText() {
         "         \"differences\":[FIELD with \"a\":{\"value\",\"hex\"},\"b\":{...}],\n"
         "         \"unnamed\":[{\"address\":N,\"a\":HEX,\"b\":HEX}]}\n"
         "  FIELD: key, index (0, or 1..N in a group), page, item, label, value, hex (the\n"
-        "         field's bits of its bytes), secret, masked, hidden, bytes [{name (the\n"
+        "         field's bits of its bytes), secret, masked, hidden, absent, bytes [{name (the\n"
         "         memory map's), address, size, mask}], tab, widget, show, row, column\n");
 }
 

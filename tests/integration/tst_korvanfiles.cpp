@@ -38,6 +38,9 @@ private slots:
         QVERIFY(out.contains(QStringLiteral("  Зона № 4 · SMS: GSM номера = GSM1, GSM10\n")));
         QVERIFY(out.contains(QStringLiteral("  Код 1 · Цифры = ****\n")));
         QVERIFY(!out.contains(QStringLiteral("скрыто")));
+        // The device list's rows, and none after the last device.
+        QVERIFY(out.contains(QStringLiteral("  Устройство 3 · Адрес = 17\n")));
+        QVERIFY(!out.contains(QStringLiteral("Устройство 4")));
         QVERIFY(run.err.isEmpty());
 
         const KorvanRun page = korvan({"show", site_, "--page", "коды и разделы", "--show-secrets", "--all"});
