@@ -58,12 +58,14 @@ void rememberFolder(const QString& fileName) {
     settings().setValue(kFolderKey, QFileInfo(fileName).absolutePath());
 }
 
-QString fileDialog(QWidget* owner, Kind kind, const QString& suggestedName) {
+QString fileDialog(QWidget* owner, Kind kind, const QString& suggestedName,
+                   const QString& pipeFilter = QString::fromLatin1(ProjectFileFilter),
+                   const QString& defaultSuffix = QStringLiteral("prg")) {
     Record r;
     r.kind = kind;
     r.owned = owner != nullptr;
-    r.filter = qtFilter(QString::fromLatin1(ProjectFileFilter));
-    r.defaultSuffix = QStringLiteral("prg");
+    r.filter = qtFilter(pipeFilter);
+    r.defaultSuffix = defaultSuffix;
     r.directory = projectFolder();
     r.suggestedName = suggestedName;
     if (script().active) {
@@ -185,6 +187,10 @@ int execDialog(QDialog* dialog) {
 QString openFileName(QWidget* owner) { return fileDialog(owner, Kind::OpenFile, QString()); }
 QString saveFileName(QWidget* owner, const QString& suggestedName) {
     return fileDialog(owner, Kind::SaveFile, suggestedName);
+}
+QString saveFileName(QWidget* owner, const QString& pipeFilter, const QString& defaultSuffix,
+                     const QString& suggestedName) {
+    return fileDialog(owner, Kind::SaveFile, suggestedName, pipeFilter, defaultSuffix);
 }
 
 QString projectFolder() {

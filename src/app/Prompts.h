@@ -77,6 +77,9 @@ QString openFileName(QWidget* owner);
 QString saveFileName(QWidget* owner, const QString& suggestedName = QString());
 // The folder the next file dialog starts in.
 QString projectFolder();
+// A save dialog for another kind of file: `pipeFilter` as "Name (*.ext)|*.ext|...".
+QString saveFileName(QWidget* owner, const QString& pipeFilter, const QString& defaultSuffix,
+                     const QString& suggestedName = QString());
 
 // Shows one of the program's modal dialogs; the dialog's result code.
 int execDialog(QDialog* dialog);

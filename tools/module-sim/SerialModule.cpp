@@ -197,6 +197,13 @@ void SerialModule::handleFrame(const QByteArray& frame) {
             simLog(QStringLiteral("not answered (malformed write frame)"));
             return;
         }
+        if (address == options_.ignoreWriteAt) {
+            // A module that says yes and keeps its old bytes, for tests of a
+            // write's verification.
+            simLog(QStringLiteral("write at %1 acknowledged, not stored").arg(address));
+            answer("BLWR~W=OK\r");
+            return;
+        }
         if (!memory_.write(address, frame.mid(13, count))) {
             simLog(QStringLiteral("write outside the memory refused: %1 + %2").arg(address).arg(count));
             answer("~ERR=ADDR\r");

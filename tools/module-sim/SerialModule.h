@@ -24,6 +24,7 @@ struct SerialOptions {
                                 // n-th one cut after byte 1 + n mod (its length - 1)
     bool pace = false;          // 9600 baud
     int exitAfterWrites = 0;    // quit after this many applied writes (0: never)
+    int ignoreWriteAt = -1;     // a write to this address is acknowledged but not stored
 };
 
 class SerialModule : public QObject {

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
                             "n-th one cut after byte 1 + n mod (its length - 1), so a run tries every cut.");
     option("extra-bytes", "Serial: block answers carry N data bytes more than asked.", "N");
     option("pace", "Serial: answer at 9600 baud (about 960 bytes a second).");
+    option("ignore-write", "Serial: acknowledge a write to ADDRESS without storing it.", "ADDRESS");
     option("exit-after-writes", "Quit after N applied writes.", "N");
     option("report", "Remote: report the object number as 'sr' or 'adm'.", "form");
     option("no-reply-first", "Remote: lose the first K frames.", "K");
@@ -136,7 +137,8 @@ int main(int argc, char** argv) {
         !readCount(parser, QStringLiteral("wake-after"), 1, &options.wakeAfter, &error) ||
         !readCount(parser, QStringLiteral("split-count"), 1, &options.splitTerminator, &error) ||
         !readCount(parser, QStringLiteral("extra-bytes"), 0, &options.extraBytes, &error) ||
-        !readCount(parser, QStringLiteral("exit-after-writes"), 0, &options.exitAfterWrites, &error))
+        !readCount(parser, QStringLiteral("exit-after-writes"), 0, &options.exitAfterWrites, &error) ||
+        !readCount(parser, QStringLiteral("ignore-write"), 0, &options.ignoreWriteAt, &error))
         return fail(error);
     if (!parser.isSet(QStringLiteral("split-terminator"))) options.splitTerminator = 0;
     SerialModule module(memory, options);
