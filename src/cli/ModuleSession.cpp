@@ -106,7 +106,7 @@ void ModuleSession::setStatusText(int panel, std::u16string_view text) {
     if (panel == 1 && text == u" Запись данных завершена") writeCompleted_ = true;
 }
 
-std::u16string ModuleSession::statusText(int panel) const {
+std::u16string ModuleSession::panelText(int panel) const {
     return panel >= 0 && panel <= 2 ? status_[panel] : std::u16string();
 }
 
@@ -124,7 +124,7 @@ void ModuleSession::remoteReadCompleted() { readCompleted_ = true; }
 bool ModuleSession::serverActive() const { return server_ && server_->isActive(); }
 
 bool ModuleSession::sendRemoteFrame(const std::vector<std::uint8_t>& frame) {
-    return server_ && server_->sendToFirst(frame);
+    return remote_ && remote_->sendToModule(frame);
 }
 
 LocalDateTime ModuleSession::setDatePickerToNow() {

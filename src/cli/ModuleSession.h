@@ -92,7 +92,7 @@ public:
     // "COM3 (/dev/ttyUSB0)", or the listening port for remote access.
     QString portDescription() const;
     const SideLists& lists() const { return lists_; }
-    int zoneOffsetHours() const;
+    int zoneOffsetHours() const override;
     CatalogueOptions catalogueOptions(DecodeVariant variant) const;
 
     // Ctrl+C: the running read or write stops at once.
@@ -107,7 +107,7 @@ public:
     bool serverActive() const override;
     bool sendRemoteFrame(const std::vector<std::uint8_t>& frame) override;
     // --- RemoteHost ---
-    std::u16string statusText(int panel) const override;
+    std::u16string panelText(int panel) const override;
     LocalDateTime setDatePickerToNow() override;
     void remoteReadCompleted() override;
     // --- DiagnosticLog ---
