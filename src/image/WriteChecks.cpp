@@ -13,7 +13,8 @@ std::optional<std::u16string> addressRefusal(std::u16string_view field, std::u16
     std::u16string shown(text);
     for (char16_t& c : shown)
         if (c == u' ') c = u'_';
-    return u"Поле «" + std::u16string(field) + u"» содержит неполный или неверный адрес «" + shown +
+    // The address on a line of its own: a box would break it at its dots.
+    return u"Поле «" + std::u16string(field) + u"»: неполный или неверный адрес\n«" + shown +
            u"».\nВведите четыре числа от 0 до 255 через точку или очистите поле.\nНичего не записано.";
 }
 
