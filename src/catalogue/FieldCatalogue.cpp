@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "image/DeviceTime.h"
+#include "image/DottedAddress.h"
 #include "image/SystemEvents.h"
 #include "image/Text.h"
 #include "image/ZoneRecord.h"
@@ -142,7 +143,7 @@ void objectPage(const Image& image, const PageValues& pages, std::vector<Catalog
           F::Cell, "ValueListEditor1", 1);
     p.add("object.lineNumber", 0, {}, u"Линия №", v.lineNumber, {{"LineNumber", mem::LineNumber}}, F::Cell,
           "ValueListEditor1", 2);
-    p.add("object.ipAddress1", 0, {}, u"IP адрес", v.ipAddress1, {{"IpAddress1", mem::IpAddress1}}, F::Cell,
+    p.add("object.ipAddress1", 0, {}, u"IP адрес", ShownDottedAddress(v.ipAddress1), {{"IpAddress1", mem::IpAddress1}}, F::Cell,
           "ValueListEditor2", 0);
     p.add("object.ipPort1", 0, {}, u"IP порт", v.ipPort1, {{"IpPort1", mem::IpPort1}}, F::Cell, "ValueListEditor2", 1);
     p.add("object.apn", 0, {}, u"Точка доступа (APN)", v.apn, {{"ApnName", mem::ApnName}}, F::Cell,
@@ -151,7 +152,7 @@ void objectPage(const Image& image, const PageValues& pages, std::vector<Catalog
           "ValueListEditor2", 3);
     p.add("object.gprsPassword", 0, {}, u"Пароль", v.gprsPassword, {{"GprsPassword", mem::GprsPassword}}, F::Cell,
           "ValueListEditor2", 4);
-    p.add("object.ipAddress2", 0, {}, u"IP адрес 2", v.ipAddress2, {{"IpAddress2", mem::IpAddress2}}, F::Cell,
+    p.add("object.ipAddress2", 0, {}, u"IP адрес 2", ShownDottedAddress(v.ipAddress2), {{"IpAddress2", mem::IpAddress2}}, F::Cell,
           "ValueListEditor2", 5);
     p.add("object.ipPort2", 0, {}, u"IP порт 2", v.ipPort2, {{"IpPort2", mem::IpPort2}}, F::Cell, "ValueListEditor2",
           6);
@@ -367,7 +368,7 @@ void settingsPage(const Image& image, const PageValues& pages, std::vector<Catal
           "DateTimePicker1");
     p.add("ntp.on", 0, {}, u"Использовать NTP", onOff(t.ntpOn), {{"NtpInterval", mem::NtpInterval}}, F::Check,
           "CheckBox3");
-    p.add("ntp.server", 0, {}, u"NTP сервер", AddressEditText(t.ntpServer), {{"NtpServer", mem::NtpServer}}, F::MaskEdit, "MaskEdit1");
+    p.add("ntp.server", 0, {}, u"NTP сервер", AddressEditText(PaddedDottedAddress(t.ntpServer)), {{"NtpServer", mem::NtpServer}}, F::MaskEdit, "MaskEdit1");
     p.add("ntp.interval", 0, {}, u"Интервал синхронизации, часы", number(t.ntpInterval),
           {{"NtpInterval", mem::NtpInterval}}, F::Edit, "Edit12");
     p.add("progServer", 0, {}, u"Сервер программирования", AddressEditText(t.progServer), {{"ProgServer", mem::ProgServer}},

@@ -146,6 +146,7 @@ int exitOf(ModuleSession::Outcome outcome) {
     case ModuleSession::Outcome::ListenError: return kListenError;
     case ModuleSession::Outcome::NoConnection: return kNoConnection;
     case ModuleSession::Outcome::Interrupted: return kInterrupted;
+    case ModuleSession::Outcome::BadSettings: return kBadInput;
     }
     return kNoAnswer;
 }
@@ -487,7 +488,8 @@ QString helpText() {
         "  0    done; diff: the files are the same; write --verify: \"Запись подтверждена\"\n"
         "  1    diff: the files differ; write --verify: the module does not hold what was written\n"
         "  2    bad input: wrong arguments; a project file missing, unreadable or not\n"
-        "       4096 bytes long; an output file that cannot be written\n"
+        "       4096 bytes long; an output file that cannot be written; write: the\n"
+        "       file holds what no write may send (an incomplete IP or NTP address)\n"
         "  3    the serial port: \"Invalid Handle Value\" (missing or busy), \"DCB GET ERROR\",\n"
         "       \"DCB SET ERROR\"\n"
         "  4    \"Модуль не отвечает\": no answer to a read or a write; a failed write says\n"

@@ -10,7 +10,8 @@ namespace korvan {
 enum ExitCode {
     kOk = 0,            // done; diff: the files are the same
     kDifferent = 1,     // diff: they differ; write --verify: the module does not hold what was written
-    kBadInput = 2,      // wrong arguments; a project file missing, unreadable, not 4096 bytes; output not writable
+    kBadInput = 2,      // wrong arguments; a project file missing, unreadable, not 4096 bytes; output not writable;
+                        // write: the file holds settings no write may send (an incomplete address)
     kPortError = 3,     // the serial port cannot be opened or set up
     kNoAnswer = 4,      // the module does not answer (read or write)
     kWrongPassword = 5, // the read password does not match

@@ -16,6 +16,7 @@
 #include "image/Encoder.h"
 #include "image/PageWrites.h"
 #include "image/Text.h"
+#include "image/WriteChecks.h"
 #include "link/SerialPort.h"
 #include "remote/RemoteAccess.h"
 #include "remote/RemoteMessages.h"
@@ -314,6 +315,8 @@ ModuleSession::Result ModuleSession::write(const Image& file) {
     PageValues pages;
     pages.dateTime.timeZoneIndex = zoneIndex_;
     DecodeImage(DecodeVariant::FileLoad, received_, config_, pages, catalogueOptions(DecodeVariant::FileLoad).context);
+    // The window's write-all refuses these before its question; so does this one.
+    if (const auto refusal = WriteEverythingRefusal(pages)) return {Outcome::BadSettings, qt(*refusal)};
     EncodeAllForModule(pages, received_, config_);
     jobs_.clear();
     QueueWriteEverything(WriteTarget{config_, jobs_, this});

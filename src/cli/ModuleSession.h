@@ -48,6 +48,7 @@ public:
         ListenError,    // the TCP port cannot be listened on
         NoConnection,   // no module connected within the time-out
         Interrupted,    // Ctrl+C
+        BadSettings,    // the file holds what no write may send (an incomplete address, ...)
     };
     struct Result {
         Outcome outcome = Outcome::Done;

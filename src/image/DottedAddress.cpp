@@ -49,3 +49,10 @@ std::u16string PaddedDottedAddress(std::u16string_view text) {
     const DottedAddress address = ParseDottedAddress(text);
     return address.form == DottedAddressForm::Complete ? address.padded : std::u16string(text);
 }
+
+std::u16string ShownDottedAddress(std::u16string_view text) {
+    const DottedAddress address = ParseDottedAddress(text);
+    if (address.form == DottedAddressForm::Complete) return address.padded;
+    if (address.form == DottedAddressForm::Empty) return {};
+    return std::u16string(text);
+}

@@ -28,3 +28,6 @@ DottedAddress ParseDottedAddress(std::u16string_view text);
 // The text to store or show: a complete address zero-padded, anything else
 // unchanged.
 std::u16string PaddedDottedAddress(std::u16string_view text);
+// What an address field shows of a text: a complete address zero-padded, an
+// empty one as nothing, a half-typed one as it stands.
+std::u16string ShownDottedAddress(std::u16string_view text);

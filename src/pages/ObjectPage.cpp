@@ -198,11 +198,7 @@ void ObjectPage::showAddress(int row) {
     // A complete address shows as the module stores it, every group three
     // digits; an empty one as an empty cell; a half-typed one keeps its blanks
     // (the write refuses it, a project file keeps it as a draft).
-    const std::u16string text = toU16(ValueListEditor2->value(row));
-    const DottedAddress address = ParseDottedAddress(text);
-    QString shown = ValueListEditor2->value(row);
-    if (address.form == DottedAddressForm::Complete) shown = toQt(address.padded);
-    if (address.form == DottedAddressForm::Empty) shown.clear();
+    const QString shown = toQt(ShownDottedAddress(toU16(ValueListEditor2->value(row))));
     if (shown != ValueListEditor2->value(row)) ValueListEditor2->setValue(row, shown);
 }
 

@@ -140,6 +140,8 @@ private slots:
         QTest::addRow("long") << "diff" << "long.prg" << "5000 байт";
         QTest::addRow("a folder") << "journal" << "folder.prg" << "не файл";
         QTest::addRow("empty") << "write" << "empty.prg" << "0 байт";
+        // Refused before the port is opened, as the window's write-all refuses it.
+        QTest::addRow("half an address") << "write" << "halfaddress.prg" << "«IP адрес 2»";
     }
     void badFiles() {
         QFETCH(QString, command);
@@ -148,6 +150,7 @@ private slots:
         write(QStringLiteral("short.prg"), QByteArray(100, 1));
         write(QStringLiteral("long.prg"), QByteArray(5000, 1));
         write(QStringLiteral("empty.prg"), QByteArray());
+        write(QStringLiteral("halfaddress.prg"), bytesOf(ImageBuilder(RealisticImage()).text(mem::IpAddress2, "10.0.").image()));
         QDir(dir_.path()).mkpath(QStringLiteral("folder.prg"));
         QStringList args{command, dir_.filePath(file)};
         if (command == QLatin1String("diff")) args << site_;
