@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <span>
+#include <utility>
 
 #include "image/DiagnosticLog.h"
 #include "image/MemoryMap.h"
@@ -125,7 +126,7 @@ void ModuleLink::Timer1Timer() {
             if (state_.capturing) {
                 const long long pos = (long long)state_.blockIndex * kBlockSize + state_.blockPos;
                 const bool inside = pos >= 0 && pos < (long long)kImageSize;
-                if (inside) received_[std::size_t(pos)] = b;
+                if (inside) (*readImage_)[std::size_t(pos)] = b;
                 log_.append(Memo::Memo2, hex2(b));
                 // An endless answer cannot run the counter past the image.
                 if (inside) ++state_.blockPos;
@@ -190,9 +191,11 @@ bool ModuleLink::runWriteStep() {
 void ModuleLink::CompleteWriteJob() {
     state_.writeRetries = 0;
     headSent_ = false;
+    if (!jobs_.empty()) acknowledgedJobs_.push_back(jobs_.head());
     if (jobs_.count() <= 1) {
         host_.setStatusText(1, u" Запись данных завершена");
         jobs_.clear();
+        host_.writeCompleted(std::exchange(acknowledgedJobs_, {}));
         return;
     }
     jobs_.removeHead();
@@ -208,6 +211,7 @@ void ModuleLink::HandleWriteTimeout() {
     }
     state_.writeRetries = 0;
     jobs_.clear();
+    acknowledgedJobs_.clear();
     host_.setStatusText(1, u" Ошибка записи данных");
     host_.showWarning(kNoAnswer, u" Ошибка записи данных");
 }
@@ -258,7 +262,7 @@ bool ModuleLink::SpeedButton2Click() {
     state_.readRetries = 0;
     state_.capturing = false;
     host_.serialReadStarted();
-    received_.fill(0xFF);
+    readImage_->fill(0xFF);
     return true;
 }
 
@@ -287,17 +291,18 @@ void ModuleLink::runReadStep() {
     host_.setStatusText(1, u" Чтение данных " + std::u16string(std::size_t(2 * state_.blockIndex), u'*'));
 
     if (state_.blockIndex == 1) {
+        Image& received = *readImage_;
         const auto& pw = mem::ReadPassword;
-        const unsigned modulePassword = received_[pw.address] * 256u + received_[pw.address + 1];
+        const unsigned modulePassword = received[pw.address] * 256u + received[pw.address + 1];
         if (modulePassword != state_.ReadPassword) {
             // The block that holds the password and the codes is not kept for a
             // reader who does not know the password.
-            std::fill_n(received_.begin(), kBlockSize, std::uint8_t(0xFF));
+            std::fill_n(received.begin(), kBlockSize, std::uint8_t(0xFF));
             host_.setStatusText(1, u"!!! ОШИБКА чтение данных - Пароль не совпал!");
             state_.readActive = state_.awaitingBlock = state_.capturing = false;
             return;
         }
-        if ((received_[mem::ModuleVersion.address] & mem::kModuleFamilyMask) != mem::kModuleFamily) {
+        if ((received[mem::ModuleVersion.address] & mem::kModuleFamilyMask) != mem::kModuleFamily) {
             host_.setStatusText(1, u"!!! ОШИБКА Программер не совместим с данным модулем!");
             state_.readActive = state_.awaitingBlock = state_.capturing = false;
             return;
@@ -316,7 +321,7 @@ void ModuleLink::completeRead() {
     state_.awaitingBlock = false;
     state_.readTicks = 0;
     log_.clear(Memo::Memo2);
-    for (unsigned a = 0; a < 1000; ++a) log_.append(Memo::Memo2, hex4(a) + " : " + hex2(received_[a]));
+    for (unsigned a = 0; a < 1000; ++a) log_.append(Memo::Memo2, hex4(a) + " : " + hex2((*readImage_)[a]));
     host_.serialReadCompleted();
 }
 

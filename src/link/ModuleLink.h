@@ -28,8 +28,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "image/Image.h"
+#include "image/WriteJobs.h"
 #include "link/Frames.h"
 #include "link/LinkState.h"
 
@@ -100,6 +102,9 @@ public:
     // Starts a serial read; false (nothing started) when the port cannot be opened.
     // state().ReadPassword must be set before.
     bool SpeedButton2Click();
+    // The image the serial read fills: ReceivedImage (null), or a scratch image
+    // for a read that only compares. Set before SpeedButton2Click().
+    void setReadTarget(Image* image) { readImage_ = image ? image : &received_; }
 
     // After a command has queued its jobs: the engine sends the head job next
     // tick. A job already on its way is left to its answer: sending it again
@@ -143,6 +148,7 @@ private:
     bool sendRemote(const Frame& frame);
 
     Image& received_;
+    Image* readImage_ = &received_;  // what the serial read fills
     Image& config_;
     WriteJobList& jobs_;
     SerialTransport& serial_;
@@ -152,4 +158,5 @@ private:
     int portNumber_ = 1;
     std::u16string remoteObjectNumber_;
     bool headSent_ = false;  // the head job has gone out and waits for its answer
+    std::vector<WriteJob> acknowledgedJobs_;  // of the write running now
 };

@@ -194,7 +194,7 @@ void RemoteAccess::storeDataReply(std::span<const std::uint8_t> message) {
         const std::size_t address = std::size_t(message[4]) * 256u + message[5];
         if (address < kImageSize) {
             const std::size_t stored = std::min(count, kImageSize - address);
-            std::copy_n(message.begin() + long(kDataReplyHeader), stored, received_.begin() + long(address));
+            std::copy_n(message.begin() + long(kDataReplyHeader), stored, readImage_->begin() + long(address));
         }
     }
     // A reply cut short has not brought its block: the block is asked again at
@@ -233,18 +233,19 @@ void RemoteAccess::Timer4Timer() {
         return;
     }
     if (RemoteReadAddress >= int(mem::ReadPassword.end())) {
+        Image& received = *readImage_;
         const auto& pw = mem::ReadPassword;
-        const unsigned modulePassword = received_[pw.address] * 256u + received_[pw.address + 1];
+        const unsigned modulePassword = received[pw.address] * 256u + received[pw.address + 1];
         if (modulePassword != link_.state().ReadPassword) {
             // The bytes holding the password and the codes are not kept for a
             // reader who does not know the password (the same bytes as the
             // serial read's first block).
-            std::fill_n(received_.begin(), ModuleLink::kBlockSize, std::uint8_t(0xFF));
+            std::fill_n(received.begin(), ModuleLink::kBlockSize, std::uint8_t(0xFF));
             host_.setStatusText(1, u"!!! ОШИБКА чтение данных - Пароль не совпал!");
             RemoteReadActive = false;
             return;
         }
-        if ((received_[mem::ModuleVersion.address] & mem::kModuleFamilyMask) != mem::kModuleFamily) {
+        if ((received[mem::ModuleVersion.address] & mem::kModuleFamilyMask) != mem::kModuleFamily) {
             host_.setStatusText(1, u"!!! ОШИБКА Программер не совместим с данным модулем!");
             RemoteReadActive = false;
             return;

@@ -61,6 +61,9 @@ public:
     // The read command while the server is active. The link's ReadPassword must
     // be set before. The first request goes out on the next tick.
     void startRemoteRead();
+    // The image data replies fill: ReceivedImage (null), or a scratch image
+    // for a read that only compares. Set before startRemoteRead().
+    void setReadTarget(Image* image) { readImage_ = image ? image : &received_; }
 
     // The state of the remote read, as the tick and the replies keep it.
     bool WaitingBlink = false;
@@ -83,6 +86,7 @@ private:
     void sendReadRequest();
 
     Image& received_;
+    Image* readImage_ = &received_;  // what data replies fill
     ModuleLink& link_;
     RemoteHost& host_;
     RemoteSockets& sockets_;
