@@ -197,12 +197,16 @@ void SerialModule::handleFrame(const QByteArray& frame) {
             simLog(QStringLiteral("not answered (malformed write frame)"));
             return;
         }
-        if (!memory_.write(address, frame.mid(13, count))) {
+        if (address == options_.dropWriteAt) {
+            // A write the module acknowledges but does not keep.
+            simLog(QStringLiteral("write of %1 bytes at %2 acknowledged but not stored").arg(count).arg(address));
+        } else if (!memory_.write(address, frame.mid(13, count))) {
             simLog(QStringLiteral("write outside the memory refused: %1 + %2").arg(address).arg(count));
             answer("~ERR=ADDR\r");
             return;
+        } else {
+            simLog(QStringLiteral("stored %1 bytes at %2").arg(count).arg(address));
         }
-        simLog(QStringLiteral("stored %1 bytes at %2").arg(count).arg(address));
         afterWrite();
         answer("BLWR~W=OK\r");
     } else if (keyword == "IP~PSSW=") {
