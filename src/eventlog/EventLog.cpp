@@ -59,6 +59,7 @@ std::vector<EventLogRow> BuildEventLog(const Image& received, int zoneOffsetHour
         row.description = EventDescription(eventTextList, row.code);
         row.partition = u16(std::to_string(record[7]));
         row.zone = u16(std::to_string(record[8]));
+        row.record = r;
         rows.push_back(std::move(row));
     }
     std::stable_sort(rows.begin(), rows.end(), captionAfter);

@@ -46,6 +46,12 @@ inline constexpr Field EventLog{246, 450};
 inline constexpr int kEventLogRecords = 50;
 inline constexpr int kEventLogRecordSize = 9;
 inline constexpr Field eventLogRecord(int r) { return {std::uint16_t(246 + 9 * r), 9}; }  // r = 0..49
+// The parts of record r: time (DeviceTime), qualifier and code digits,
+// partition or device, zone or user code.
+inline constexpr Field eventLogTime(int r) { return {eventLogRecord(r).address, 4}; }
+inline constexpr Field eventLogCode(int r) { return {std::uint16_t(eventLogRecord(r).address + 4), 2}; }
+inline constexpr Field eventLogPartition(int r) { return {std::uint16_t(eventLogRecord(r).address + 7), 1}; }
+inline constexpr Field eventLogZone(int r) { return {std::uint16_t(eventLogRecord(r).address + 8), 1}; }
 inline constexpr Field EventRouteTable{246, 360};
 inline constexpr int kEventRouteEntries = 30;
 inline constexpr int kEventRouteEntrySize = 12;
@@ -61,6 +67,7 @@ inline constexpr Field InputAlarmKey2{746, 1};
 // GSM tables of 10 bytes are indexed by number mod 10: slot 0 is GSM number 10.
 inline constexpr int gsmSlot(int n) { return n % 10; }  // n = 1..10
 inline constexpr Field GsmFunctions{750, 10};
+inline constexpr Field gsmFunction(int n) { return {std::uint16_t(750 + gsmSlot(n)), 1}; }  // n = 1..10
 inline constexpr Field CodeDigitCount{760, 1};
 inline constexpr Field IpAttempts{763, 1};        // low nibble: IP1 attempts - 1; high nibble: IP2 attempts - 1
 inline constexpr Field IpAttemptTime{765, 1};     // seconds
@@ -80,6 +87,8 @@ inline constexpr Field SimPin{1022, 4};           // four digit characters; 0xFF
 inline constexpr Field SecondIpMode{1026, 1};
 inline constexpr Field GsmPartitions{1028, 10};   // slot-indexed
 inline constexpr Field GsmCodeNumbers{1038, 10};  // slot-indexed
+inline constexpr Field gsmPartition(int n) { return {std::uint16_t(1028 + gsmSlot(n)), 1}; }   // n = 1..10
+inline constexpr Field gsmCodeNumber(int n) { return {std::uint16_t(1038 + gsmSlot(n)), 1}; }  // n = 1..10
 inline constexpr Field ExpanderFaultMask{1048, 1};
 inline constexpr Field FirstZoneNumber{1050, 1};
 inline constexpr int kZoneCount = 32;
@@ -101,6 +110,11 @@ inline constexpr Field LastCode{1156, 3};         // status: six digits, low nib
 inline constexpr Field CodeBypassLow{1159, 2};    // 16-bit little-endian: bit n-1 = code n (1..16)
 inline constexpr Field PartitionStates{1161, 1};  // status: bit p-1 = partition p armed
 inline constexpr Field CodeBypassHigh{1162, 1};   // bit n-17 = code n (17..24)
+// The byte holding code n's bypass bit (1..24), and the bit.
+inline constexpr Field codeBypassByte(int n) {
+    return n <= 16 ? Field{std::uint16_t(1159 + (n - 1) / 8), 1} : CodeBypassHigh;
+}
+inline constexpr std::uint8_t codeBypassBit(int n) { return std::uint8_t(1u << (n <= 16 ? (n - 1) % 8 : n - 17)); }
 inline constexpr Field CodePartitions{1163, 24};
 inline constexpr Field codePartitions(int n) { return {std::uint16_t(1162 + n), 1}; }  // n = 1..24
 inline constexpr Field CodePartitionsReserved{1187, 8};  // travels with CodePartitions
@@ -124,6 +138,7 @@ inline constexpr std::uint8_t kOptReportProgramming = 0x04;
 inline constexpr std::uint8_t kOptBuzzerOff = 0x08;
 inline constexpr std::uint8_t kOptCode99Bypass = 0x10;
 inline constexpr Field DeviceAddresses{1509, 16}; // first 0xFF ends the list
+inline constexpr Field deviceAddress(int d) { return {std::uint16_t(1508 + d), 1}; }  // d = 1..16
 inline constexpr int kMaxDevices = 16;
 inline constexpr Field DeviceClock{1525, 4};      // DeviceTime, little-endian
 inline constexpr Field NtpServer{1529, 15};
@@ -183,6 +198,9 @@ static_assert(userCode(16).end() == UserCodesLow.end() && userCode(24).end() == 
 static_assert(smsText(10).end() == SmsTexts1.end() && smsText(20).end() == SmsTexts2.end());
 static_assert(zoneType(32).end() == ZoneTypes.end() && zoneEventCode(32).end() == ZoneEventCodes.end());
 static_assert(systemSmsHigh(7).end() == SystemSmsHigh.end() && systemSmsMask(7).end() == SystemSmsMask.end());
+static_assert(gsmFunction(10).address == GsmFunctions.address && gsmCodeNumber(9).end() == GsmCodeNumbers.end());
+static_assert(codeBypassByte(16).end() == CodeBypassLow.end() && deviceAddress(16).end() == DeviceAddresses.end());
+static_assert(eventLogZone(49).end() == EventLog.end());
 static_assert(eventRouteEntry(29).end() == EventRouteTable.end() && eventLogRecord(49).end() == EventLog.end());
 
 }  // namespace mem

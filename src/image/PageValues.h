@@ -135,6 +135,7 @@ struct EventLogRow {
     std::u16string description;  // "Событие"
     std::u16string partition;    // "Раздел/Прибор"
     std::u16string zone;         // "Зона/Код"
+    int record = -1;             // the journal record (0..49) the row shows; -1 when not known
 };
 
 // Everything the decoder fills, page by page.

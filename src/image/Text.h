@@ -13,6 +13,11 @@ std::string toCp1251(std::u16string_view text);
 // Windows-1251 to UTF-16. The one undefined byte (0x98) becomes U+FFFD.
 std::u16string fromCp1251(std::string_view bytes);
 
+// UTF-8 to UTF-16; an invalid sequence becomes U+FFFD.
+std::u16string fromUtf8(std::string_view bytes);
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string toUtf8(std::u16string_view text);
+
 // ASCII/Latin helpers for building texts from numbers in core code.
 std::u16string u16(std::string_view ascii);
 std::string toAscii(std::u16string_view text);  // non-ASCII characters become '?'

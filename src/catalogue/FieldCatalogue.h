@@ -1,0 +1,133 @@
+#pragma once
+// The field catalogue: every setting of an image as an installer sees it on
+// the pages, one entry per value, each with its page (the tab's caption), its
+// label, the image bytes it lives in (by their memory-map names) and its value
+// as the page shows it. It is built on DecodeImage's page values, so what it
+// says of a field is what the window shows after loading the same image.
+//
+// Repeated rows (ten GSM numbers, 24 codes, 32 zones, 50 journal rows ...) are
+// entries of one key with an index 1..N, not separate fields.
+//
+// Users of it: `korvan show` / `diff` / `write --verify`, and the window's
+// comparison, verification and history. They build two catalogues and diff
+// them (DiffCatalogues), or diff an expectation against what the module holds
+// inside the ranges a write covered (DiffInRanges); each entry names the tab
+// sheet and the widget (objectName, row, column) that shows it, so a window
+// can bring it into view.
+//
+// Secrets (user codes, re-arm codes, the read password, the PIN) are built in
+// clear; Masked() hides them for output unless the user asks to see them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "image/Decoder.h"
+#include "image/Image.h"
+#include "image/MemoryMap.h"
+
+// How the window shows a value, so a test or a comparison window can read or
+// focus the widget that holds it.
+enum class FieldShow {
+    Cell,       // KeyValueGrid value of `row`
+    KeySuffix,  // KeyValueGrid key of `row`, as its coloured suffix "(Контроль)"
+    Edit,       // QLineEdit text (an up-down's edit too)
+    MaskEdit,   // QLineEdit with an entry mask whose blanks are spaces
+    Check,      // QCheckBox: "вкл" / "выкл"
+    Combo,      // QComboBox current text ("" with no selection)
+    Radio,      // RadioGroup: the text of the selected button
+    CheckList,  // CheckListBox: the numbers of the checked items, "1, 3"
+    ListCell,   // QTableWidget cell (`row`, `column`); "" when the row is missing
+    DateTime,   // DateTimePicker1 (date) with DateTimePicker2 (time)
+    Dialog,     // shown in the dialog that `row` of `widget` opens
+    None,       // no widget shows it (the read password, the version)
+};
+
+// One named piece of the image an entry lives in; `mask` keeps the bits of
+// each byte that belong to the entry (0xFF: the whole byte).
+struct FieldBytes {
+    std::string_view name;  // the memory map's name: "ZoneTclip"
+    mem::Field field;
+    std::uint8_t mask = 0xFF;
+};
+
+struct CatalogueEntry {
+    std::string key;         // stable identifier: "zone.partition"
+    int index = 0;           // 1..N within a group of repeated rows, 0 for a single field
+    std::u16string page;     // the tab's caption: "Характеристики"
+    std::u16string item;     // the row of a group: "Зона № 3"; empty for a single field
+    std::u16string label;    // "Раздел"
+    std::u16string value;    // as the page shows it
+    std::vector<FieldBytes> bytes;
+    std::vector<std::uint8_t> raw;  // the entry's bits of `bytes`, in order
+    bool secret = false;
+    bool masked = false;     // value and raw are hidden (a secret, not asked for)
+    bool hidden = false;     // held by a control the window never shows
+    // Where the window shows it.
+    std::string tab;         // tab sheet objectName: "TabSheet11"
+    std::string widget;      // "ValueListEditor8"
+    int row = -1;
+    int column = -1;
+    FieldShow show = FieldShow::None;
+
+    // "Зона № 3 · Раздел", or the label alone for a single field.
+    std::u16string title() const;
+};
+
+struct CatalogueOptions {
+    // FileLoad for a project file; SerialRead / RemoteRead for a module's image.
+    DecodeVariant variant = DecodeVariant::FileLoad;
+    // The side lists and the zone offset, as the window's decode takes them.
+    DecodeContext context;
+};
+
+// Every entry of `image`, in page order and, within a page, in the order the
+// page shows them. Values are in clear.
+std::vector<CatalogueEntry> BuildCatalogue(const Image& image, const CatalogueOptions& options);
+
+// What an address edit with the entry mask "000.000.000.000" (NTP and
+// programming server) shows of a stored text: each position takes a digit or
+// a blank, a "." skips to the next group, any other character is dropped;
+// unfilled positions are blanks.
+std::u16string AddressEditText(std::u16string_view stored);
+
+inline constexpr std::u16string_view kMaskedValue = u"****";
+// The entry with its value and raw bytes hidden when it is a secret.
+CatalogueEntry Masked(CatalogueEntry entry);
+
+// One field that differs: the entry on each side (a side lacks it only when
+// the two catalogues were built differently).
+struct FieldDifference {
+    CatalogueEntry a;
+    CatalogueEntry b;
+};
+
+// Image bytes that differ but belong to no entry (reserved bytes, the bits of
+// a byte no control shows), as runs of addresses.
+struct UnnamedDifference {
+    std::uint16_t address = 0;
+    std::vector<std::uint8_t> a;
+    std::vector<std::uint8_t> b;
+};
+
+struct CatalogueDiff {
+    std::vector<FieldDifference> fields;     // in the order of `a`
+    std::vector<UnnamedDifference> unnamed;  // in address order
+    bool same() const { return fields.empty() && unnamed.empty(); }
+};
+
+// Entries are matched by key and index; an entry differs when its value or its
+// raw bits differ. Only entries that differ are listed.
+std::vector<FieldDifference> DiffCatalogues(const std::vector<CatalogueEntry>& a,
+                                            const std::vector<CatalogueEntry>& b);
+
+// Two images field by field, and the bytes of the named part of the memory
+// (up to the last field of the map) that no entry covers.
+CatalogueDiff DiffImages(const Image& a, const Image& b, const CatalogueOptions& options);
+
+// What `actual` does not hold of `expected` inside `ranges` (a write's jobs):
+// the fields whose bits inside the ranges differ, and unnamed bytes there.
+// Bytes outside the ranges are not compared.
+CatalogueDiff DiffInRanges(const Image& expected, const Image& actual, const std::vector<mem::Field>& ranges,
+                           const CatalogueOptions& options);
