@@ -45,12 +45,13 @@ void recordUnexpected(Record& r) {
     qWarning("Unexpected prompt: %s", qPrintable(describe(r)));
 }
 
-QString fileDialog(QWidget* owner, Kind kind) {
+QString fileDialog(QWidget* owner, Kind kind, const QString& pipeFilter = QString::fromLatin1(ProjectFileFilter),
+                   const QString& suffix = QStringLiteral("prg")) {
     Record r;
     r.kind = kind;
     r.owned = owner != nullptr;
-    r.filter = qtFilter(QString::fromLatin1(ProjectFileFilter));
-    r.defaultSuffix = QStringLiteral("prg");
+    r.filter = qtFilter(pipeFilter);
+    r.defaultSuffix = suffix;
     if (script().active) {
         QString result;
         if (script().files.isEmpty()) {
@@ -163,6 +164,9 @@ int execDialog(QDialog* dialog) {
 
 QString openFileName(QWidget* owner) { return fileDialog(owner, Kind::OpenFile); }
 QString saveFileName(QWidget* owner) { return fileDialog(owner, Kind::SaveFile); }
+QString saveFileName(QWidget* owner, const QString& pipeFilter, const QString& suffix) {
+    return fileDialog(owner, Kind::SaveFile, pipeFilter, suffix);
+}
 
 void beginScript() {
     script() = Script();
