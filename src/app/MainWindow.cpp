@@ -26,6 +26,7 @@
 #include "app/PortDialog.h"
 #include "app/PasswordDialog.h"
 #include "app/TraceMemo.h"
+#include "history/HistoryStore.h"
 #include "image/DeviceTime.h"
 #include "image/Encoder.h"
 #include "image/ProjectFile.h"
@@ -187,6 +188,7 @@ MainWindow::MainWindow(const Options& options) : QMainWindow(nullptr), options_(
     }
 
     buildDialogs();
+    buildServiceMenu();
 }
 
 MainWindow::~MainWindow() = default;
@@ -327,6 +329,7 @@ void MainWindow::buildPages() {
     connect(codesPage->SpeedButton14, &QAbstractButton::clicked, this, &MainWindow::SpeedButton14Click);
     // The hidden "Считать" button reads without asking the password.
     connect(objectPage->SpeedButton7, &QAbstractButton::clicked, this, [this] {
+        readForPages();
         link_->setPortNumber(Form4->UpDown1->position());
         link_->SpeedButton2Click();
     });
@@ -410,12 +413,11 @@ void MainWindow::showWarning(std::u16string_view text, std::u16string_view capti
                          QString::fromStdU16String(std::u16string(caption)));
 }
 
-void MainWindow::serialReadCompleted() {
-    SpeedButton5Click();
-    decodeReceived(DecodeVariant::SerialRead);
-}
+void MainWindow::serialReadCompleted() { readCompleted(DecodeVariant::SerialRead); }
 
 void MainWindow::serialReadStarted() {
+    // A read that only compares leaves the pages as they are.
+    if (readPurpose_ != ReadPurpose::Pages) return;
     for (SettingsPage* page : settingsPages_) page->readStarted();
 }
 
@@ -506,20 +508,26 @@ void MainWindow::N5Click() {
 void MainWindow::N7Click() {
     const QString fileName = Prompts::openFileName(this);
     if (fileName.isEmpty()) return;
+    loadProject(fileName);
+}
+
+bool MainWindow::loadProject(const QString& fileName) {
     const ProjectFileResult result = LoadProjectFile(pathOf(fileName), ReceivedImage);
     if (!result.ok) {
         // Nothing was read: decoding the old image again would look like a load.
         Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Загрузить из файла"));
-        return;
+        return false;
     }
     SpeedButton5Click();
     decodeReceived(DecodeVariant::FileLoad);
+    return true;
 }
 
 void MainWindow::N8Click() {
     PasswordDlg->setNewPasswordVisible(false);
     if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
     link_->state().ReadPassword = ReadPasswordFromText(toU16(PasswordDlg->Password->text()));
+    readForPages();
     if (serverActive()) {
         remote_->startRemoteRead();
         return;

@@ -30,10 +30,7 @@ public:
         return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
     }
     int zoneOffsetHours() const override { return window_.zoneOffsetHours(); }
-    void remoteReadCompleted() override {
-        window_.SpeedButton5Click();
-        window_.decodeReceived(DecodeVariant::RemoteRead);
-    }
+    void remoteReadCompleted() override { window_.readCompleted(DecodeVariant::RemoteRead); }
 
 private:
     MainWindow& window_;
