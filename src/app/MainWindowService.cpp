@@ -279,7 +279,7 @@ void MainWindow::scratchReadCompleted(DecodeVariant variant) {
         return;
     }
     const QList<CompareWindow::Row> rows = rowsOf(diff);
-    setStatus(1, QStringLiteral("Запись не подтверждена: модуль не хранит %1 из записанного").arg(rows.size()));
+    setStatus(1, QStringLiteral("Запись не подтверждена, различий: %1").arg(rows.size()));
     compareWindow->setWindowTitle(QStringLiteral("Проверка записи"));
     compareWindow->setComparison(QStringLiteral("Чего модуль не хранит из последней записи"), QStringLiteral("Записано"),
                                  QStringLiteral("В модуле"), rows);
