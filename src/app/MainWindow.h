@@ -138,6 +138,8 @@ public:
     void SpeedButton16Click();
     void SpeedButton17Click();
     void N13Click();
+    // The journal as the list shows it, saved as CSV (the event log's popup menu).
+    void saveJournalCsv();
 
     // --- what the pages use ---
     // The start of every page write: unless the server is active, open the

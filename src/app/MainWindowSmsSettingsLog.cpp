@@ -3,12 +3,15 @@
 // and the journal's clear command.
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QAction>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/Prompts.h"
 #include "app/MainWindow.h"
+#include "eventlog/JournalCsv.h"
+#include "image/ProjectFile.h"
 #include "image/Text.h"
 #include "pages/EventLogPage.h"
 #include "pages/PageText.h"
@@ -31,6 +34,7 @@ void MainWindow::buildSmsSettingsAndLogPages() {
     connect(settingsTabPage->SpeedButton16, &QAbstractButton::clicked, this, &MainWindow::SpeedButton16Click);
     connect(settingsTabPage->SpeedButton17, &QAbstractButton::clicked, this, &MainWindow::SpeedButton17Click);
     connect(eventLogPage->N13, &QAction::triggered, this, &MainWindow::N13Click);
+    connect(eventLogPage->SaveJournalCsv, &QAction::triggered, this, &MainWindow::saveJournalCsv);
 }
 
 void MainWindow::SpeedButton11Click() {
@@ -77,4 +81,15 @@ void MainWindow::N13Click() {
     // The list keeps showing the old journal until the next read.
     ClearEventLog(writeTarget());
     startWrite();
+}
+
+void MainWindow::saveJournalCsv() {
+    const QString fileName = Prompts::saveFileName(this, QStringLiteral("CSV (*.csv)|*.csv|All Files (*.*)|*.*"),
+                                                   QStringLiteral("csv"));
+    if (fileName.isEmpty()) return;
+    // The rows as the list shows them, newest first, as `korvan journal --csv` writes them.
+    eventLogPage->collectValues(Pages);
+    const ProjectFileResult result =
+        SaveFileWhole(std::filesystem::path(QFile::encodeName(fileName).toStdString()), JournalCsv(Pages.eventLog));
+    if (!result.ok) Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Журнал событий"));
 }

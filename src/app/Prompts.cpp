@@ -46,12 +46,12 @@ void recordUnexpected(Record& r) {
 }
 
 QString fileDialog(QWidget* owner, Kind kind, const QString& pipeFilter = QString::fromLatin1(ProjectFileFilter),
-                   const QString& suffix = QStringLiteral("prg")) {
+                   const QString& defaultSuffix = QStringLiteral("prg")) {
     Record r;
     r.kind = kind;
     r.owned = owner != nullptr;
     r.filter = qtFilter(pipeFilter);
-    r.defaultSuffix = suffix;
+    r.defaultSuffix = defaultSuffix;
     if (script().active) {
         QString result;
         if (script().files.isEmpty()) {
@@ -164,8 +164,8 @@ int execDialog(QDialog* dialog) {
 
 QString openFileName(QWidget* owner) { return fileDialog(owner, Kind::OpenFile); }
 QString saveFileName(QWidget* owner) { return fileDialog(owner, Kind::SaveFile); }
-QString saveFileName(QWidget* owner, const QString& pipeFilter, const QString& suffix) {
-    return fileDialog(owner, Kind::SaveFile, pipeFilter, suffix);
+QString saveFileName(QWidget* owner, const QString& pipeFilter, const QString& defaultSuffix) {
+    return fileDialog(owner, Kind::SaveFile, pipeFilter, defaultSuffix);
 }
 
 void beginScript() {

@@ -65,9 +65,8 @@ bool confirm(QWidget* owner, const QString& text, const QString& caption);
 // keeps Qt's own question before overwriting a file. Empty when cancelled.
 QString openFileName(QWidget* owner);
 QString saveFileName(QWidget* owner);
-// A save dialog for other files: `pipeFilter` in the "text|pattern" form,
-// `suffix` added to a name typed without one.
-QString saveFileName(QWidget* owner, const QString& pipeFilter, const QString& suffix);
+// A save dialog for another kind of file: `pipeFilter` as "Name (*.ext)|*.ext|...".
+QString saveFileName(QWidget* owner, const QString& pipeFilter, const QString& defaultSuffix);
 
 // Shows one of the program's modal dialogs; the dialog's result code.
 int execDialog(QDialog* dialog);

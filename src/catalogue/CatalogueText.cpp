@@ -49,7 +49,7 @@ std::string fieldHead(const CatalogueEntry& e) {
 
 std::string fieldTail(const CatalogueEntry& e) {
     std::string out = ",\"secret\":" + boolean(e.secret) + ",\"masked\":" + boolean(e.masked) +
-                      ",\"hidden\":" + boolean(e.hidden) + ",\"bytes\":[";
+                      ",\"hidden\":" + boolean(e.hidden) + ",\"absent\":" + boolean(e.absent) + ",\"bytes\":[";
     for (std::size_t i = 0; i < e.bytes.size(); ++i) {
         const FieldBytes& b = e.bytes[i];
         if (i) out += ',';
@@ -109,7 +109,7 @@ std::string CatalogueText(const std::vector<CatalogueEntry>& entries, bool withH
     std::u16string page;
     bool first = true;
     for (const CatalogueEntry& e : entries) {
-        if (e.hidden && !withHidden) continue;
+        if ((e.hidden && !withHidden) || e.absent) continue;
         if (first || e.page != page) {
             if (!first) out += '\n';
             out += "[" + toUtf8(trimmed(e.page)) + "]\n";

@@ -10,13 +10,15 @@
 //           "unnamed":[{"address":N,"a":HEX,"b":HEX}, ...]}
 //   FIELD: {"key":"zone.partition","index":3,"page":"Характеристики",
 //           "item":"Зона № 3","label":"Раздел","value":"2","hex":"01",
-//           "secret":false,"masked":false,"hidden":false,
+//           "secret":false,"masked":false,"hidden":false,"absent":false,
 //           "bytes":[{"name":"ZonePartitions","address":1245,"size":1,"mask":"FF"}],
 //           "tab":"TabSheet11","widget":"ValueListEditor8","row":2,"column":-1}
 //   SIDE:  {"value":"2","hex":"01"}
 //
 // `index` is 0 for a single field; `hex` is the entry's bits of its bytes,
 // upper-case, no separators; a masked secret has "value":"****" and "hex":"".
+// "absent" marks a row the window's list does not have (a device after the
+// last one); the text leaves such rows out.
 
 #include <string>
 #include <string_view>

@@ -359,7 +359,8 @@ void settingsPage(const Image& image, const PageValues& pages, std::vector<Catal
         const std::u16string address = std::size_t(d) <= rows.size() ? rows[std::size_t(d - 1)].address : u"";
         // ListView2's columns: "№", "Адрес", "Устройство", "На шине".
         p.add("device.address", d, indexed(u"Устройство ", d), u"Адрес", address,
-              {{"DeviceAddresses", mem::deviceAddress(d)}}, F::ListCell, "ListView2", d - 1, 1);
+              {{"DeviceAddresses", mem::deviceAddress(d)}}, F::ListCell, "ListView2", d - 1, 1)
+            .absent = std::size_t(d) > rows.size();
     }
     const DateTimePageValues& t = pages.dateTime;
     p.add("clock", 0, {}, u"Дата / Время", dateTimeText(t.clock), {{"DeviceClock", mem::DeviceClock}}, F::DateTime,

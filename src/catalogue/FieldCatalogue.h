@@ -64,6 +64,7 @@ struct CatalogueEntry {
     bool secret = false;
     bool masked = false;     // value and raw are hidden (a secret, not asked for)
     bool hidden = false;     // held by a control the window never shows
+    bool absent = false;     // a row the list does not have (a device after the last one)
     // Where the window shows it.
     std::string tab;         // tab sheet objectName: "TabSheet11"
     std::string widget;      // "ValueListEditor8"

@@ -96,7 +96,7 @@ ProjectFileResult LoadProjectFile(const fs::path& path, Image& received) {
     return r;
 }
 
-ProjectFileResult SaveProjectFile(const fs::path& requested, const Image& config) {
+ProjectFileResult SaveFileWhole(const fs::path& requested, std::string_view bytes) {
     std::error_code ec;
     fs::path target = requested;
     // Replace the file a link points to, not the link.
@@ -121,7 +121,7 @@ ProjectFileResult SaveProjectFile(const fs::path& requested, const Image& config
         errno = 0;
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out.is_open()) return fail(reason(errno ? errno : EACCES));
-        out.write(reinterpret_cast<const char*>(config.data()), std::streamsize(config.size()));
+        out.write(bytes.data(), std::streamsize(bytes.size()));
         out.flush();
         if (!out) return fail(reason(errno ? errno : EIO));
         out.close();
@@ -135,4 +135,8 @@ ProjectFileResult SaveProjectFile(const fs::path& requested, const Image& config
     ProjectFileResult r;
     r.ok = true;
     return r;
+}
+
+ProjectFileResult SaveProjectFile(const fs::path& path, const Image& config) {
+    return SaveFileWhole(path, std::string_view(reinterpret_cast<const char*>(config.data()), config.size()));
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "image/Image.h"
 
@@ -19,6 +20,11 @@ struct ProjectFileResult {
 // shorter file replaces only its own bytes. When the file cannot be opened or
 // read, `received` is left exactly as it was.
 ProjectFileResult LoadProjectFile(const std::filesystem::path& path, Image& received);
+
+// Writes `bytes` as the whole content of the file, through a temporary file
+// beside it: the old file, if any, stays intact unless the new one has been
+// written completely. Also for the journal's CSV and the tool's outputs.
+ProjectFileResult SaveFileWhole(const std::filesystem::path& path, std::string_view bytes);
 
 // Writes exactly the 4096 bytes of `config`. The old file, if any, stays intact
 // unless the new one has been written completely.

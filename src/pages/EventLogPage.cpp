@@ -52,6 +52,10 @@ EventLogPage::EventLogPage(QWidget* parent) : QWidget(parent) {
     N13 = PopupMenu2->addAction(QStringLiteral("Очистить журнал событий"));
     N13->setObjectName(QStringLiteral("N13"));
     N13->setEnabled(false);
+    // Not a module command: saving what the list shows needs no read first.
+    PopupMenu2->addSeparator();
+    SaveJournalCsv = PopupMenu2->addAction(QStringLiteral("Сохранить журнал в CSV…"));
+    SaveJournalCsv->setObjectName(QStringLiteral("SaveJournalCsv"));
     ListView3->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListView3, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu2->popup(ListView3->viewport()->mapToGlobal(at)); });

@@ -2,7 +2,7 @@
 // Tab "Журнал событий": the module's journal (ListView3, newest first, the
 // "Код" column kept but not shown) with its popup menu PopupMenu2 (a
 // separator and N13 "Очистить журнал событий", disabled until a read or a
-// load), and the group "Состояние прибора" with the read-only status panel
+// load), then the journal's save as CSV, and the group "Состояние прибора" with the read-only status panel
 // Memo7.
 //
 // Tests use showValues / collectValues and read the table's items; the clear
@@ -33,6 +33,7 @@ public:
     QMenu* PopupMenu2;
     QAction* N12;  // separator
     QAction* N13;  // "Очистить журнал событий"
+    QAction* SaveJournalCsv;  // "Сохранить журнал в CSV…", after N13
     QGroupBox* GroupBoxStatus;  // "Состояние прибора"
     QPlainTextEdit* Memo7;
 };

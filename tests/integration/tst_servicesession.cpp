@@ -127,7 +127,7 @@ private slots:
     // The module acknowledges the write frame at 750 but keeps its old bytes.
     void verifyFindsTheWriteThatDidNotLand() {
         Session s;
-        QVERIFY(s.start({QStringLiteral("--drop-write"), QStringLiteral("750")}));
+        QVERIFY(s.start({QStringLiteral("--ignore-write"), QStringLiteral("750")}));
         MainWindow& f = *s.form;
         QVERIFY(s.read([&] { f.N8Click(); }));
 

@@ -197,10 +197,14 @@ void SerialModule::handleFrame(const QByteArray& frame) {
             simLog(QStringLiteral("not answered (malformed write frame)"));
             return;
         }
-        if (address == options_.dropWriteAt) {
-            // A write the module acknowledges but does not keep.
-            simLog(QStringLiteral("write of %1 bytes at %2 acknowledged but not stored").arg(count).arg(address));
-        } else if (!memory_.write(address, frame.mid(13, count))) {
+        if (address == options_.ignoreWriteAt) {
+            // A module that says yes and keeps its old bytes, for tests of a
+            // write's verification.
+            simLog(QStringLiteral("write at %1 acknowledged, not stored").arg(address));
+            answer("BLWR~W=OK\r");
+            return;
+        }
+        if (!memory_.write(address, frame.mid(13, count))) {
             simLog(QStringLiteral("write outside the memory refused: %1 + %2").arg(address).arg(count));
             answer("~ERR=ADDR\r");
             return;

@@ -22,7 +22,7 @@ struct SerialOptions {
     int extraBytes = 0;         // block answers carry this many bytes more than asked
     bool pace = false;          // 9600 baud
     int exitAfterWrites = 0;    // quit after this many applied writes (0: never)
-    int dropWriteAt = -1;       // a write frame for this address is acknowledged but not stored (-1: none)
+    int ignoreWriteAt = -1;     // a write to this address is acknowledged but not stored
 };
 
 class SerialModule : public QObject {

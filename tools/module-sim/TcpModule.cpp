@@ -164,7 +164,7 @@ void TcpModule::handleFrame(const QByteArray& frame) {
                        .arg(xorOf(data), 2, 16, QLatin1Char('0')));
             return;
         }
-        if (address == options_.dropWriteAt) {
+        if (address == options_.ignoreWriteAt) {
             simLog(QStringLiteral("write of %1 bytes at %2 acknowledged but not stored").arg(length).arg(address));
         } else if (!memory_.write(address, data)) {
             simLog(QStringLiteral("write outside the memory refused: %1 + %2").arg(address).arg(length));

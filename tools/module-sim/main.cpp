@@ -81,9 +81,8 @@ int main(int argc, char** argv) {
     option("split-count", "Serial: with --split-terminator, split only the first N block answers.", "N");
     option("extra-bytes", "Serial: block answers carry N data bytes more than asked.", "N");
     option("pace", "Serial: answer at 9600 baud (about 960 bytes a second).");
+    option("ignore-write", "Acknowledge a write to ADDRESS without storing it (serial and remote).", "ADDRESS");
     option("exit-after-writes", "Quit after N applied writes.", "N");
-    option("drop-write", "Acknowledge a write frame for ADDRESS but keep the old bytes (a write that did "
-                         "not land).", "ADDRESS");
     option("report", "Remote: report the object number as 'sr' or 'adm'.", "form");
     option("no-reply-first", "Remote: lose the first K frames.", "K");
     option("split-replies", "Remote: send each reply in two writes.");
@@ -115,7 +114,7 @@ int main(int argc, char** argv) {
         if (!readCount(parser, QStringLiteral("no-reply-first"), 0, &options.noReplyFirst, &error) ||
             !readCount(parser, QStringLiteral("drop-after"), 0, &options.dropAfter, &error) ||
             !readCount(parser, QStringLiteral("exit-after-writes"), 0, &options.exitAfterWrites, &error) ||
-            !readCount(parser, QStringLiteral("drop-write"), 0, &options.dropWriteAt, &error))
+            !readCount(parser, QStringLiteral("ignore-write"), 0, &options.ignoreWriteAt, &error))
             return fail(error);
         auto* module = new TcpModule(memory, options, &app);
         QObject::connect(module, &TcpModule::finished, &app, &QCoreApplication::quit);
@@ -135,7 +134,7 @@ int main(int argc, char** argv) {
         !readCount(parser, QStringLiteral("split-count"), 1, &options.splitTerminator, &error) ||
         !readCount(parser, QStringLiteral("extra-bytes"), 0, &options.extraBytes, &error) ||
         !readCount(parser, QStringLiteral("exit-after-writes"), 0, &options.exitAfterWrites, &error) ||
-        !readCount(parser, QStringLiteral("drop-write"), 0, &options.dropWriteAt, &error))
+        !readCount(parser, QStringLiteral("ignore-write"), 0, &options.ignoreWriteAt, &error))
         return fail(error);
     if (!parser.isSet(QStringLiteral("split-terminator"))) options.splitTerminator = 0;
     SerialModule module(memory, options);

@@ -1,10 +1,14 @@
-// The field catalogue says of every field what the window shows after
-// loading the same project file: for a set of images (a realistic site, an
-// erased module, all zeros and random bytes) each catalogue value is read back
-// from the widget the entry names, on the tab sheet it names.
+// What `korvan show --json` prints of every field is what the window shows
+// after loading the same project file: for a set of images (a realistic site,
+// an erased module, all zeros, odd addresses and random bytes) each value is
+// read back from the widget the field names, on the tab sheet it names.
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRadioButton>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -15,8 +19,10 @@
 #include <random>
 
 #include "app/MainWindow.h"
+#include "KorvanRun.h"
 #include "catalogue/FieldCatalogue.h"
 #include "pages/CheckListBox.h"
+#include "pages/EventLogPage.h"
 #include "pages/KeyValueGrid.h"
 #include "pages/RadioGroup.h"
 #include "pages/SettingsTabPage.h"
@@ -42,12 +48,32 @@ QString numbersOf(unsigned mask) {
     return numbers.join(QStringLiteral(", "));
 }
 
+// A field as `show --json` prints it.
+struct Field {
+    QString tab, widget, show, value, title;
+    int row = -1, column = -1;
+};
+
+FieldShow showOf(const QString& name) {
+    static const QMap<QString, FieldShow> kinds{
+        {"cell", FieldShow::Cell},         {"key", FieldShow::KeySuffix},     {"edit", FieldShow::Edit},
+        {"maskedit", FieldShow::MaskEdit}, {"check", FieldShow::Check},       {"combo", FieldShow::Combo},
+        {"radio", FieldShow::Radio},       {"checklist", FieldShow::CheckList}, {"listcell", FieldShow::ListCell},
+        {"datetime", FieldShow::DateTime}, {"dialog", FieldShow::Dialog},     {"none", FieldShow::None}};
+    return kinds.value(name, FieldShow::None);
+}
+
 // What the widget of `e` shows, in the catalogue's terms; empty optional when
 // the value lives in a dialog or nowhere.
-std::optional<QString> shown(const MainWindow& window, const CatalogueEntry& e) {
-    const QString name = QString::fromStdString(e.widget);
-    QWidget* sheet = window.findChild<QWidget*>(QString::fromStdString(e.tab));
-    if (!sheet) return QStringLiteral("<no tab %1>").arg(QString::fromStdString(e.tab));
+std::optional<QString> shown(const MainWindow& window, const Field& f) {
+    struct {
+        FieldShow show;
+        int row, column;
+    } e{showOf(f.show), f.row, f.column};
+    const QString name = f.widget;
+    if (e.show == FieldShow::Dialog || e.show == FieldShow::None) return std::nullopt;
+    QWidget* sheet = window.findChild<QWidget*>(f.tab);
+    if (!sheet) return QStringLiteral("<no tab %1>").arg(f.tab);
     auto widget = [&]<typename W>(W*) -> W* { return sheet->findChild<W*>(name); };
     auto missing = [&] { return QStringLiteral("<no widget %1>").arg(name); };
     switch (e.show) {
@@ -133,32 +159,59 @@ private slots:
         w.writeFile(QStringLiteral("parame"),
                     QByteArray("\xEF\xBB\xBF") + QStringLiteral("1130\tТревога проникновения\n3401\tВзятие\n").toUtf8());
         f.Timer2Timer();  // the first tick loads the side files
+        QCOMPARE(f.zoneOffsetHours(), 3);
         w.writeFile(QStringLiteral("fixture.prg"), file);
         Prompts::setNextFileName(w.file(QStringLiteral("fixture.prg")));
         f.N7Click();
 
-        CatalogueOptions options;
-        options.context.zoneTypeList = &f.Lists.ZoneTypeList;
-        options.context.eventTextList = &f.Lists.EventTextList;
-        options.context.zoneOffsetHours = f.zoneOffsetHours();
-        QCOMPARE(options.context.zoneOffsetHours, 3);
-        Image image{};
-        std::copy_n(reinterpret_cast<const std::uint8_t*>(file.constData()), kImageSize, image.begin());
+        // The same file, side files and zone for the command-line tool.
+        const KorvanRun run = korvan({"show", w.file(QStringLiteral("fixture.prg")), "--json", "--show-secrets",
+                                      "--program-dir", w.dir.path()},
+                                     {QStringLiteral("TZ=Etc/GMT-3")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
 
         int compared = 0;
-        for (const CatalogueEntry& e : BuildCatalogue(image, options)) {
-            const std::optional<QString> onPage = shown(f, e);
+        for (const QJsonValue& v : doc["fields"].toArray()) {
+            const Field field{v["tab"].toString(),   v["widget"].toString(),
+                              v["show"].toString(),  v["value"].toString(),
+                              v["page"].toString() + QStringLiteral(" / ") + v["item"].toString() +
+                                  QStringLiteral(" ") + v["label"].toString(),
+                              v["row"].toInt(),      v["column"].toInt()};
+            const std::optional<QString> onPage = shown(f, field);
             if (!onPage) continue;
             ++compared;
-            const QString where = QStringLiteral("%1 / %2 (%3 %4)")
-                                      .arg(QString::fromStdU16String(e.page), QString::fromStdU16String(e.title()),
-                                           QString::fromStdString(e.widget))
-                                      .arg(e.row);
-            QVERIFY2(*onPage == QString::fromStdU16String(e.value),
-                     qPrintable(where + QStringLiteral(": page \"%1\", catalogue \"%2\"")
-                                            .arg(*onPage, QString::fromStdU16String(e.value))));
+            QVERIFY2(*onPage == field.value, qPrintable(field.title + QStringLiteral(" (%1 %2): page \"%3\", korvan \"%4\"")
+                                                            .arg(field.widget)
+                                                            .arg(field.row)
+                                                            .arg(*onPage, field.value)));
         }
         QVERIFY(compared > 400);
+    }
+
+    // The event log's "save as CSV" and `korvan journal --csv` write the same bytes.
+    void journalCsvFromWindowAndTool() {
+        TestWindow w(TestWindow::Setup{.biasMinutes = -180});
+        MainWindow& f = *w.form;
+        w.writeFile(QStringLiteral("parame"), QByteArray("\xEF\xBB\xBF") +
+                                                  QStringLiteral("1130\tТревога, проникновение\n").toUtf8());
+        f.Timer2Timer();
+        w.writeFile(QStringLiteral("site.prg"), bytesOf(RealisticImage()));
+        Prompts::setNextFileName(w.file(QStringLiteral("site.prg")));
+        f.N7Click();
+        Prompts::setNextFileName(w.file(QStringLiteral("journal.csv")));
+        f.eventLogPage->SaveJournalCsv->trigger();
+        QFile saved(w.file(QStringLiteral("journal.csv")));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray csv = saved.readAll();
+        QVERIFY(csv.contains("\"Тревога, проникновение\""));
+
+        const KorvanRun run = korvan({"journal", w.file(QStringLiteral("site.prg")), "--csv", "--program-dir", w.dir.path()},
+                                     {QStringLiteral("TZ=Etc/GMT-3")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, csv);
     }
 };
 

@@ -1,0 +1,158 @@
+// The command-line tool's costs: `show` and `diff` of a realistic project file
+// (the catalogue and its text and JSON, in the process and as a whole `korvan`
+// run), and the engine ticks of `korvan read` against the simulated module
+// paced at 9600 baud. Targets: show and diff well under 50 ms; the read within
+// the window's 17 engine ticks.
+//
+//   bench_korvan [--module-sim PATH] [--korvan PATH]
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "catalogue/CatalogueText.h"
+#include "catalogue/FieldCatalogue.h"
+#include "cli/ModuleSession.h"
+#include "image/MemoryMap.h"
+#include "image/SideFiles.h"
+
+namespace {
+
+constexpr int kReadTargetTicks = 17;
+constexpr double kTargetMs = 50.0;
+
+// A site's image: every page filled, as installers configure modules.
+Image siteImage() {
+    Image image{};
+    image.fill(0);
+    auto text = [&](mem::Field f, const char* s) {
+        for (std::size_t i = 0; s[i] && i < f.size; ++i) image[f.address + i] = std::uint8_t(s[i]);
+    };
+    text(mem::ObjectNumber, "004512");
+    text(mem::IpAddress1, "192.168.001.020");
+    text(mem::ApnName, "internet.mts.ru;");
+    for (int n = 1; n <= 10; ++n) text(mem::gsmNumber(n), "9161234567");
+    for (int z = 1; z <= mem::kZoneCount; ++z) {
+        image[mem::zoneType(z).address] = 0x0D;
+        image[mem::zoneTclip(z).address] = 0x52;
+        image[mem::zoneSmsMask(z).address] = 0x01;
+    }
+    for (int m = 1; m <= mem::kSmsTextCount; ++m)
+        for (std::size_t i = 0; i < 20; ++i) image[mem::smsText(m).address + i] = 0xFF;
+    image[mem::ReadPassword.address] = 0xFF;
+    image[mem::ReadPassword.address + 1] = 0xFF;
+    image[mem::ModuleVersion.address] = 0x4A;
+    for (int d = 1; d <= mem::kMaxDevices; ++d) image[mem::deviceAddress(d).address] = d <= 3 ? std::uint8_t(d) : 0xFF;
+    return image;
+}
+
+template <typename F>
+double averageMs(int runs, F&& f) {
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < runs; ++i) f();
+    return double(clock.nsecsElapsed()) / 1e6 / runs;
+}
+
+double medianProcessMs(const QString& program, const QStringList& arguments, int runs, int* exitCode) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QProcess p;
+        QElapsedTimer clock;
+        clock.start();
+        p.start(program, arguments);
+        p.waitForFinished(30000);
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        *exitCode = p.exitCode();
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+QString argument(const QStringList& args, const char* name, const char* fallback) {
+    const int at = int(args.indexOf(QLatin1String(name)));
+    return at >= 0 && at + 1 < args.size() ? args[at + 1] : QString::fromUtf8(fallback);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString simPath = argument(args, "--module-sim", MODULE_SIM_PATH);
+    const QString korvanPath = argument(args, "--korvan", KORVAN_PATH);
+    QTemporaryDir dir;
+
+    // --- show and diff ---
+    const Image a = siteImage();
+    Image b = a;
+    b[mem::zonePartition(3).address] = 5;
+    b[mem::gsmNumber(2).address] = '8';
+    SideLists lists;
+    const QString data = QStringLiteral(SIDE_FILES_DIR);
+    LoadSideFiles(std::filesystem::path(data.toStdString()), lists, nullptr);
+    CatalogueOptions options;
+    options.context.zoneTypeList = &lists.ZoneTypeList;
+    options.context.eventTextList = &lists.EventTextList;
+
+    std::size_t sink = 0;
+    const double showText = averageMs(200, [&] { sink += CatalogueText(BuildCatalogue(a, options), false).size(); });
+    const double showJson = averageMs(200, [&] { sink += CatalogueJson(BuildCatalogue(a, options), "a.prg").size(); });
+    const double diffText = averageMs(200, [&] { sink += DiffText(DiffImages(a, b, options)).size(); });
+    std::printf("catalogue of a site: %zu fields\n", BuildCatalogue(a, options).size());
+    std::printf("in process: show %.2f ms, show --json %.2f ms, diff %.2f ms (target < %.0f ms)%s\n", showText,
+                showJson, diffText, kTargetMs, sink ? "" : " ");
+
+    auto save = [&](const char* name, const Image& image) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        f.open(QIODevice::WriteOnly);
+        f.write(reinterpret_cast<const char*>(image.data()), qint64(image.size()));
+        return f.fileName();
+    };
+    const QString fileA = save("a.prg", a), fileB = save("b.prg", b);
+    int code = 0;
+    const double showRun = medianProcessMs(korvanPath, {"show", fileA}, 9, &code);
+    const int showCode = code;
+    const double diffRun = medianProcessMs(korvanPath, {"diff", fileA, fileB}, 9, &code);
+    std::printf("whole korvan run (median of 9, start-up included): show %.1f ms (exit %d), diff %.1f ms (exit %d)\n",
+                showRun, showCode, diffRun, code);
+
+    // --- the ticks of a read ---
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::MergedChannels);
+    const QString link = dir.filePath(QStringLiteral("COM1"));
+    sim.start(simPath, {"--link", link, "--pace", "--memory", fileA});
+    QElapsedTimer startup;
+    startup.start();
+    QByteArray simOutput;
+    while (!simOutput.contains("ready") && startup.elapsed() < 10000 && sim.state() != QProcess::NotRunning) {
+        sim.waitForReadyRead(100);
+        simOutput += sim.readAll();
+    }
+    if (!simOutput.contains("ready")) {
+        std::fprintf(stderr, "module-sim did not start (%s)\n", qPrintable(simPath));
+        return 1;
+    }
+    QObject::connect(&sim, &QProcess::readyRead, [&] { sim.readAll(); });
+
+    ModuleSession::Options o;
+    o.programDirectory = dir.path();
+    o.portNumber = 1;
+    ModuleSession session(o);
+    QElapsedTimer clock;
+    clock.start();
+    const ModuleSession::Result result = session.read(0xFFFF);
+    const double seconds = double(clock.elapsed()) / 1000.0;
+    std::printf("korvan read at 9600 baud: %s, %d engine ticks (target <= %d), %.1f s\n",
+                result.ok() ? "done" : qPrintable(result.message), session.engineTicks(), kReadTargetTicks, seconds);
+    sim.terminate();
+    sim.waitForFinished(5000);
+    return result.ok() && session.engineTicks() <= kReadTargetTicks ? 0 : 1;
+}

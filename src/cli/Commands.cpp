@@ -1,0 +1,542 @@
+#include "cli/Commands.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QMap>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+
+#include "catalogue/CatalogueText.h"
+#include "catalogue/FieldCatalogue.h"
+#include "cli/ModuleSession.h"
+#include "cli/Progress.h"
+#include "eventlog/EventLog.h"
+#include "eventlog/JournalCsv.h"
+#include "image/ProjectFile.h"
+#include "image/SideFiles.h"
+#include "image/Text.h"
+#include "link/ModuleLink.h"
+
+namespace korvan {
+
+namespace {
+
+void out(const std::string& bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+}
+
+void err(const QString& text) {
+    const QByteArray bytes = (QStringLiteral("korvan: ") + text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+std::filesystem::path pathOf(const QString& file) { return std::filesystem::path(QFile::encodeName(file).toStdString()); }
+
+// The options of one command line: flags, options with a value, and the
+// positional arguments in order.
+struct Arguments {
+    QStringList positional;
+    QMap<QString, QString> values;
+    QStringList flags;
+    QString error;
+
+    bool has(const QString& flag) const { return flags.contains(flag); }
+    std::optional<QString> value(const QString& name) const {
+        if (!values.contains(name)) return std::nullopt;
+        return values.value(name);
+    }
+};
+
+Arguments parse(const QStringList& args, const QStringList& allowedFlags, const QStringList& allowedValues) {
+    Arguments a;
+    for (int i = 0; i < args.size(); ++i) {
+        QString arg = args[i];
+        if (arg == QLatin1String("-o")) arg = QStringLiteral("--output");
+        if (!arg.startsWith(QLatin1String("--")) || arg == QLatin1String("--")) {
+            a.positional << arg;
+            continue;
+        }
+        QString name = arg.mid(2);
+        std::optional<QString> inlineValue;
+        if (const int eq = int(name.indexOf(QLatin1Char('='))); eq > 0) {
+            inlineValue = name.mid(eq + 1);
+            name = name.left(eq);
+        }
+        if (allowedFlags.contains(name) && !inlineValue) {
+            a.flags << name;
+        } else if (allowedValues.contains(name)) {
+            if (inlineValue) {
+                a.values[name] = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                a.values[name] = args[++i];
+            } else {
+                a.error = QStringLiteral("параметру --%1 нужно значение").arg(name);
+                return a;
+            }
+        } else {
+            a.error = QStringLiteral("неизвестный параметр %1").arg(args[i]);
+            return a;
+        }
+    }
+    return a;
+}
+
+int usage(const QString& message) {
+    err(message);
+    err(QStringLiteral("подробнее: korvan --help"));
+    return kBadInput;
+}
+
+// A project file as the module's memory: exactly 4096 bytes. The window takes
+// a shorter file over the old image; a tool that cannot tell which bytes are
+// the file's refuses it instead.
+bool loadProject(const QString& file, Image& image) {
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        err(QStringLiteral("файл «%1» не найден").arg(file));
+        return false;
+    }
+    if (!info.isFile()) {
+        err(QStringLiteral("«%1» не файл").arg(file));
+        return false;
+    }
+    if (info.size() != qint64(kImageSize)) {
+        err(QStringLiteral("файл «%1»: %2 байт, а файл проекта — ровно %3 байт").arg(file).arg(info.size()).arg(kImageSize));
+        return false;
+    }
+    const ProjectFileResult result = LoadProjectFile(pathOf(file), image);
+    if (!result.ok || result.bytesRead != kImageSize) {
+        err(QStringLiteral("файл «%1» не читается: %2").arg(file, QString::fromStdU16String(result.error)));
+        return false;
+    }
+    return true;
+}
+
+// An output file can be made where it is asked for: checked before a read of
+// several seconds, so the read is not lost to a typing error.
+bool outputWritable(const QString& file) {
+    const QFileInfo info(file);
+    const QFileInfo dir(info.absolutePath());
+    if (!dir.isDir() || !dir.isWritable()) {
+        err(QStringLiteral("в папку «%1» нельзя записать файл").arg(info.absolutePath()));
+        return false;
+    }
+    if (info.exists() && !info.isFile()) {
+        err(QStringLiteral("«%1» не файл").arg(file));
+        return false;
+    }
+    return true;
+}
+
+int exitOf(ModuleSession::Outcome outcome) {
+    switch (outcome) {
+    case ModuleSession::Outcome::Done: return kOk;
+    case ModuleSession::Outcome::PortError: return kPortError;
+    case ModuleSession::Outcome::NoAnswer: return kNoAnswer;
+    case ModuleSession::Outcome::WrongPassword: return kWrongPassword;
+    case ModuleSession::Outcome::Incompatible: return kIncompatible;
+    case ModuleSession::Outcome::ListenError: return kListenError;
+    case ModuleSession::Outcome::NoConnection: return kNoConnection;
+    case ModuleSession::Outcome::Interrupted: return kInterrupted;
+    }
+    return kNoAnswer;
+}
+
+int failed(const ModuleSession::Result& result, const QString& what) {
+    QString message = result.message.trimmed();
+    if (result.outcome == ModuleSession::Outcome::PortError) message = QStringLiteral("порт: ") + message;
+    err(what + QStringLiteral(": ") + message);
+    return exitOf(result.outcome);
+}
+
+bool terminal(int fd) { return ::isatty(fd) == 1; }
+
+// Where side files and COMn links are looked for.
+QString programDirectory(const Arguments& a) {
+    return a.value(QStringLiteral("program-dir")).value_or(QCoreApplication::applicationDirPath());
+}
+
+// Side lists and zone as the window has them after its first engine tick.
+struct Context {
+    SideLists lists;
+    CatalogueOptions options;
+};
+
+Context fileContext(const Arguments& a) {
+    Context c;
+    ModuleSession::Options o;
+    o.programDirectory = programDirectory(a);
+    ModuleSession probe(o);
+    c.lists = probe.lists();
+    c.options = probe.catalogueOptions(DecodeVariant::FileLoad);
+    c.options.context.zoneTypeList = &c.lists.ZoneTypeList;
+    c.options.context.eventTextList = &c.lists.EventTextList;
+    return c;
+}
+
+std::vector<CatalogueEntry> forOutput(std::vector<CatalogueEntry> entries, bool showSecrets) {
+    if (!showSecrets)
+        for (CatalogueEntry& e : entries) e = Masked(std::move(e));
+    return entries;
+}
+
+CatalogueDiff maskedDiff(CatalogueDiff diff, bool showSecrets) {
+    if (showSecrets) return diff;
+    for (FieldDifference& d : diff.fields) {
+        d.a = Masked(std::move(d.a));
+        d.b = Masked(std::move(d.b));
+    }
+    return diff;
+}
+
+// --- show, diff, journal ---
+
+int show(const QStringList& args) {
+    const Arguments a = parse(args, {"json", "show-secrets", "all"}, {"page", "program-dir"});
+    if (!a.error.isEmpty()) return usage(a.error);
+    if (a.positional.size() != 1) return usage(QStringLiteral("show: нужен один файл проекта"));
+    Image image{};
+    if (!loadProject(a.positional[0], image)) return kBadInput;
+    Context c = fileContext(a);
+    std::vector<CatalogueEntry> entries = BuildCatalogue(image, c.options);
+    if (const auto page = a.value(QStringLiteral("page"))) {
+        if (!HasPage(entries, page->toStdU16String())) {
+            QStringList pages;
+            for (const CatalogueEntry& e : entries)
+                if (!pages.contains(QString::fromStdU16String(e.page).trimmed()))
+                    pages << QString::fromStdU16String(e.page).trimmed();
+            return usage(QStringLiteral("страницы «%1» нет; страницы: %2").arg(*page, pages.join(QStringLiteral(", "))));
+        }
+        entries = OnPage(entries, page->toStdU16String());
+    }
+    entries = forOutput(std::move(entries), a.has(QStringLiteral("show-secrets")));
+    if (a.has(QStringLiteral("json")))
+        out(CatalogueJson(entries, a.positional[0].toStdString()));
+    else
+        out(CatalogueText(entries, a.has(QStringLiteral("all"))));
+    return kOk;
+}
+
+int diff(const QStringList& args) {
+    const Arguments a = parse(args, {"json", "show-secrets"}, {"program-dir"});
+    if (!a.error.isEmpty()) return usage(a.error);
+    if (a.positional.size() != 2) return usage(QStringLiteral("diff: нужны два файла проекта"));
+    Image first{}, second{};
+    if (!loadProject(a.positional[0], first) || !loadProject(a.positional[1], second)) return kBadInput;
+    Context c = fileContext(a);
+    const CatalogueDiff d = maskedDiff(DiffImages(first, second, c.options), a.has(QStringLiteral("show-secrets")));
+    if (a.has(QStringLiteral("json")))
+        out(DiffJson(d, a.positional[0].toStdString(), a.positional[1].toStdString()));
+    else
+        out(DiffText(d));
+    return d.same() ? kOk : kDifferent;
+}
+
+int journal(const QStringList& args) {
+    const Arguments a = parse(args, {"csv"}, {"program-dir"});
+    if (!a.error.isEmpty()) return usage(a.error);
+    if (a.positional.size() != 1) return usage(QStringLiteral("journal: нужен один файл проекта"));
+    Image image{};
+    if (!loadProject(a.positional[0], image)) return kBadInput;
+    Context c = fileContext(a);
+    const std::vector<EventLogRow> rows =
+        BuildEventLog(image, c.options.context.zoneOffsetHours, c.lists.EventTextList);
+    if (a.has(QStringLiteral("csv"))) {
+        out(JournalCsv(rows));
+        return kOk;
+    }
+    std::string text = toUtf8(u"Время\tКод\tСобытие\tРаздел/Прибор\tЗона/Код\n");
+    for (const EventLogRow& r : rows)
+        text += toUtf8(r.time + u'\t' + r.code + u'\t' + r.description + u'\t' + r.partition + u'\t' + r.zone) + "\n";
+    out(text);
+    return kOk;
+}
+
+// --- the module ---
+
+struct LinkOptions {
+    ModuleSession::Options session;
+    bool ok = true;
+};
+
+LinkOptions sessionOptions(const Arguments& a, bool remote, Progress* progress) {
+    LinkOptions l;
+    ModuleSession::Options& o = l.session;
+    o.programDirectory = programDirectory(a);
+    o.progress = progress;
+    o.trace = a.has(QStringLiteral("trace"));
+    o.remote = remote;
+    if (const auto port = a.value(QStringLiteral("port"))) {
+        bool number = false;
+        const int n = port->toInt(&number);
+        if (number) {
+            if (n < 1 || n > 99) {
+                usage(QStringLiteral("номер порта — от 1 до 99"));
+                l.ok = false;
+            }
+            o.portNumber = n;
+        } else {
+            o.device = *port;
+        }
+    }
+    if (const auto listen = a.value(QStringLiteral("listen"))) {
+        QString text = *listen;
+        // "[HOST:]PORT": a host limits the server to one interface.
+        if (const int colon = int(text.lastIndexOf(QLatin1Char(':'))); colon >= 0) {
+            o.listenAddress = QHostAddress(text.left(colon));
+            text = text.mid(colon + 1);
+            if (o.listenAddress.isNull()) {
+                usage(QStringLiteral("--listen: «%1» не адрес").arg(listen->left(colon)));
+                l.ok = false;
+            }
+        }
+        bool number = false;
+        const int port = text.toInt(&number);
+        if (!number || port < 1 || port > 65535) {
+            usage(QStringLiteral("--listen: номер порта TCP — от 1 до 65535"));
+            l.ok = false;
+        }
+        o.listenPort = quint16(port);
+    }
+    if (const auto timeout = a.value(QStringLiteral("timeout"))) {
+        bool number = false;
+        const int seconds = timeout->toInt(&number);
+        if (!number || seconds < 1) {
+            usage(QStringLiteral("--timeout: число секунд, не меньше 1"));
+            l.ok = false;
+        }
+        o.timeoutSeconds = seconds;
+    }
+    return l;
+}
+
+std::uint16_t passwordOf(const Arguments& a) {
+    // No password is an empty password field: all sixteen bits set.
+    return ReadPasswordFromText(a.value(QStringLiteral("password")).value_or(QString()).toStdU16String());
+}
+
+int readModule(const QStringList& args, bool remote, void (*started)(ModuleSession*)) {
+    const QStringList values = remote ? QStringList{"output", "password", "listen", "timeout", "program-dir"}
+                                      : QStringList{"output", "password", "port", "program-dir"};
+    const Arguments a = parse(args, {"trace"}, values);
+    if (!a.error.isEmpty()) return usage(a.error);
+    if (!a.positional.isEmpty()) return usage(QStringLiteral("лишние аргументы: %1").arg(a.positional.join(' ')));
+    const auto output = a.value(QStringLiteral("output"));
+    if (!output || output->isEmpty()) return usage(QStringLiteral("укажите файл для прочитанного: -o ФАЙЛ.prg"));
+    if (!outputWritable(*output)) return kBadInput;
+
+    Progress progress(terminal(STDERR_FILENO));
+    const LinkOptions l = sessionOptions(a, remote, &progress);
+    if (!l.ok) return kBadInput;
+    ModuleSession session(l.session);
+    started(&session);
+    if (!remote) progress.note(QStringLiteral("Чтение модуля: %1").arg(session.portDescription()));
+    const ModuleSession::Result result = session.read(passwordOf(a));
+    started(nullptr);
+    if (!result.ok()) return failed(result, QStringLiteral("чтение"));
+
+    // The image as the module sent it, not re-encoded.
+    const ProjectFileResult saved = SaveProjectFile(pathOf(*output), session.receivedImage());
+    if (!saved.ok) {
+        err(QStringLiteral("не удалось записать «%1»: %2").arg(*output, QString::fromStdU16String(saved.error)));
+        return kBadInput;
+    }
+    progress.note(QStringLiteral("Чтение данных завершено: %1 (%2 тактов)").arg(*output).arg(session.engineTicks()));
+    return kOk;
+}
+
+enum class Answer { Yes, No, NoTerminal, Interrupted };
+
+Answer confirmWrite(const QString& file, const QString& target) {
+    if (!terminal(STDIN_FILENO)) return Answer::NoTerminal;
+    const QByteArray question = QStringLiteral("Записать настройки модуля ? (%1 -> %2) [да/нет]: ").arg(file, target).toUtf8();
+    std::fwrite(question.constData(), 1, std::size_t(question.size()), stderr);
+    std::fflush(stderr);
+    char line[64] = {};
+    errno = 0;
+    if (!std::fgets(line, sizeof line, stdin)) return errno == EINTR ? Answer::Interrupted : Answer::No;
+    const QString answer = QString::fromUtf8(line).trimmed().toLower();
+    const bool yes = answer == QLatin1String("y") || answer == QLatin1String("yes") || answer == QStringLiteral("д") ||
+                     answer == QStringLiteral("да");
+    return yes ? Answer::Yes : Answer::No;
+}
+
+int writeModule(const QStringList& args, bool remote, void (*started)(ModuleSession*)) {
+    const QStringList values =
+        remote ? QStringList{"listen", "timeout", "program-dir"} : QStringList{"port", "program-dir"};
+    const Arguments a = parse(args, {"yes", "verify", "show-secrets", "trace"}, values);
+    if (!a.error.isEmpty()) return usage(a.error);
+    if (a.positional.size() != 1) return usage(QStringLiteral("write: нужен один файл проекта"));
+    const QString file = a.positional[0];
+    Image image{};
+    if (!loadProject(file, image)) return kBadInput;
+
+    Progress progress(terminal(STDERR_FILENO));
+    const LinkOptions l = sessionOptions(a, remote, &progress);
+    if (!l.ok) return kBadInput;
+    ModuleSession session(l.session);
+    if (!a.has(QStringLiteral("yes"))) {
+        switch (confirmWrite(file, session.portDescription())) {
+        case Answer::Yes:
+            break;
+        case Answer::No:
+            err(QStringLiteral("запись отменена"));
+            return kRefused;
+        case Answer::NoTerminal:
+            err(QStringLiteral("запись не подтверждена: стандартный ввод не терминал; добавьте --yes"));
+            return kRefused;
+        case Answer::Interrupted:
+            err(QStringLiteral("запись отменена"));
+            return kInterrupted;
+        }
+    }
+    started(&session);
+    if (!remote) progress.note(QStringLiteral("Запись модуля: %1").arg(session.portDescription()));
+    ModuleSession::Result result = session.write(image);
+    if (!result.ok()) {
+        started(nullptr);
+        return failed(result, QStringLiteral("запись"));
+    }
+    progress.note(QStringLiteral("Запись данных завершена (%1 тактов)").arg(session.engineTicks()));
+    if (!a.has(QStringLiteral("verify"))) {
+        started(nullptr);
+        return kOk;
+    }
+
+    // Read back: the module now has the password the file carries.
+    const Image written = session.configImage();
+    const std::uint16_t password =
+        std::uint16_t(written[mem::ReadPassword.address] << 8 | written[mem::ReadPassword.address + 1]);
+    progress.note(QStringLiteral("Проверка записи: чтение модуля"));
+    result = session.read(password);
+    started(nullptr);
+    if (!result.ok()) return failed(result, QStringLiteral("проверка записи"));
+    const CatalogueDiff mismatch =
+        maskedDiff(DiffInRanges(written, session.receivedImage(), session.writtenRanges(),
+                                session.catalogueOptions(remote ? DecodeVariant::RemoteRead : DecodeVariant::SerialRead)),
+                   a.has(QStringLiteral("show-secrets")));
+    if (mismatch.same()) {
+        out(toUtf8(u"Запись подтверждена\n"));
+        return kOk;
+    }
+    // "written -> held by the module", field by field.
+    out(toUtf8(u"Модуль не содержит записанного (записано -> в модуле):\n") + DiffText(mismatch));
+    return kDifferent;
+}
+
+int remote(const QStringList& args, void (*started)(ModuleSession*)) {
+    if (args.isEmpty()) return usage(QStringLiteral("remote: укажите read или write"));
+    const QStringList rest = args.mid(1);
+    if (args[0] == QLatin1String("read")) return readModule(rest, true, started);
+    if (args[0] == QLatin1String("write")) return writeModule(rest, true, started);
+    return usage(QStringLiteral("remote: неизвестная команда «%1»; есть read и write").arg(args[0]));
+}
+
+}  // namespace
+
+QString helpText() {
+    return QStringLiteral(
+        "korvan " KORVAN_VERSION " - the Korvan communicator's configuration on the command line\n"
+        "\n"
+        "  korvan read   --port N|DEVICE [--password P] -o FILE.prg\n"
+        "        Read the module over the serial line (the window's engine and pace) and\n"
+        "        save the image exactly as the module sent it.\n"
+        "  korvan write  FILE.prg --port N|DEVICE [--yes] [--verify] [--show-secrets]\n"
+        "        Write everything from a project file: the file-load decode and the 20\n"
+        "        jobs of \"Записать -> Настройки модуля\". Without --yes it asks on the\n"
+        "        terminal, and refuses when standard input is not a terminal. --verify\n"
+        "        reads the written ranges back and lists, field by field, what the module\n"
+        "        does not hold (\"written -> in the module\").\n"
+        "  korvan show   FILE.prg [--page NAME] [--json] [--show-secrets] [--all]\n"
+        "        Every setting by page as the window shows it; --all adds the fields of\n"
+        "        hidden controls (text only; JSON always has them, marked \"hidden\").\n"
+        "  korvan diff   A.prg B.prg [--json] [--show-secrets]\n"
+        "        Only the fields that differ, and bytes outside named fields.\n"
+        "  korvan journal FILE.prg [--csv]\n"
+        "        The 50 event-log rows, newest first, with descriptions; --csv gives\n"
+        "        RFC 4180 CSV with a header row, UTF-8.\n"
+        "  korvan remote read -o FILE.prg [--password P] [--listen [HOST:]PORT] [--timeout S]\n"
+        "  korvan remote write FILE.prg [--listen [HOST:]PORT] [--timeout S] [--yes] [--verify]\n"
+        "        Wait for a module on TCP (port 8099 by default) and read or write it.\n"
+        "        --timeout (default 300 s) bounds the wait for the module and each step.\n"
+        "\n"
+        "  --port N       serial port number 1..99, resolved as the window does: the link\n"
+        "                 COMn in the program's folder, else /dev/ttyS{N-1}. Without\n"
+        "                 --port, the number saved in param2 (else 1).\n"
+        "  --port DEVICE  a device path such as /dev/ttyUSB0.\n"
+        "  --password P   the read password (0..65535); none is an empty field (65535).\n"
+        "  --show-secrets user codes, re-arm codes, the PIN and the read password in clear\n"
+        "                 (masked as **** otherwise).\n"
+        "  --program-dir D  where the side files (param2, paramp, paramd, parame) and\n"
+        "                 COMn links are looked for; the program's folder by default.\n"
+        "  --trace        the window's trace lines on standard error.\n"
+        "  --help, --version\n"
+        "\n"
+        "Results and data go to standard output; progress and messages to standard\n"
+        "error. Output files are written whole or not at all.\n"
+        "\n"
+        "Exit codes:\n"
+        "  0    done; diff: the files are the same; write --verify: \"Запись подтверждена\"\n"
+        "  1    diff: the files differ; write --verify: the module does not hold what was written\n"
+        "  2    bad input: wrong arguments; a project file missing, unreadable or not\n"
+        "       4096 bytes long; an output file that cannot be written\n"
+        "  3    the serial port: \"Invalid Handle Value\" (missing or busy), \"DCB GET ERROR\",\n"
+        "       \"DCB SET ERROR\"\n"
+        "  4    \"Модуль не отвечает\": no answer to a read or a write; a failed write says\n"
+        "       how many of its blocks the module acknowledged\n"
+        "  5    \"Пароль не совпал\": the read password is wrong\n"
+        "  6    \"Программер не совместим с данным модулем\"\n"
+        "  7    write not confirmed (no --yes and no terminal, or the answer was no)\n"
+        "  8    remote: the TCP port cannot be listened on\n"
+        "  9    remote: no module connected within --timeout\n"
+        "  130  interrupted by Ctrl+C (nothing is saved; an interrupted write says which\n"
+        "       blocks the module acknowledged)\n"
+        "\n"
+        "JSON (version 1; members are added, never renamed or removed):\n"
+        "  show: {\"format\":\"korvan-show\",\"version\":1,\"file\":F,\"fields\":[FIELD...]}\n"
+        "  diff: {\"format\":\"korvan-diff\",\"version\":1,\"a\":A,\"b\":B,\"same\":BOOL,\n"
+        "         \"differences\":[FIELD with \"a\":{\"value\",\"hex\"},\"b\":{...}],\n"
+        "         \"unnamed\":[{\"address\":N,\"a\":HEX,\"b\":HEX}]}\n"
+        "  FIELD: key, index (0, or 1..N in a group), page, item, label, value, hex (the\n"
+        "         field's bits of its bytes), secret, masked, hidden, absent, bytes [{name (the\n"
+        "         memory map's), address, size, mask}], tab, widget, show, row, column\n");
+}
+
+int run(const QStringList& arguments, void (*sessionStarted)(ModuleSession*)) {
+    if (arguments.isEmpty()) {
+        err(QStringLiteral("укажите команду"));
+        std::fputs(helpText().toUtf8().constData(), stderr);
+        return kBadInput;
+    }
+    const QString command = arguments[0];
+    const QStringList rest = arguments.mid(1);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
+        out(helpText().toStdString());
+        return kOk;
+    }
+    if (command == QLatin1String("--version")) {
+        out("korvan " KORVAN_VERSION "\n");
+        return kOk;
+    }
+    if (rest.contains(QStringLiteral("--help"))) {
+        out(helpText().toStdString());
+        return kOk;
+    }
+    if (command == QLatin1String("show")) return show(rest);
+    if (command == QLatin1String("diff")) return diff(rest);
+    if (command == QLatin1String("journal")) return journal(rest);
+    if (command == QLatin1String("read")) return readModule(rest, false, sessionStarted);
+    if (command == QLatin1String("write")) return writeModule(rest, false, sessionStarted);
+    if (command == QLatin1String("remote")) return remote(rest, sessionStarted);
+    return usage(QStringLiteral("неизвестная команда «%1»").arg(command));
+}
+
+}  // namespace korvan

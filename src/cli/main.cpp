@@ -1,0 +1,53 @@
+// korvan: the module's configuration on the command line, a second front end
+// on the window's core and transports (see `korvan --help`).
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <unistd.h>
+
+#include "cli/Commands.h"
+#include "cli/ModuleSession.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+ModuleSession* running = nullptr;
+
+void onSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+void sessionStarted(ModuleSession* session) { running = session; }
+
+// Ctrl+C reaches the running read or write through the event loop, so the
+// session can say what it leaves behind; outside a session it ends the program.
+void catchInterrupts(QCoreApplication& app) {
+    if (::pipe(signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char c = 0;
+        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &c, 1);
+        if (running)
+            running->interrupt();
+        else
+            ::_exit(korvan::kInterrupted);
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("korvan"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KORVAN_VERSION));
+    catchInterrupts(app);
+    return korvan::run(app.arguments().mid(1), sessionStarted);
+}

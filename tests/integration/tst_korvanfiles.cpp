@@ -1,0 +1,190 @@
+// `korvan show`, `diff` and `journal` on fixture files, as a script runs them:
+// what goes to standard output, the exit codes, and the refusal of files that
+// are no project.
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include "KorvanRun.h"
+#include "support/ImageBuilder.h"
+
+namespace {
+
+QByteArray bytesOf(const Image& image) { return QByteArray(reinterpret_cast<const char*>(image.data()), int(image.size())); }
+
+}  // namespace
+
+class TestKorvanFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        site_ = write(QStringLiteral("site.prg"), bytesOf(RealisticImage()));
+        changed_ = write(QStringLiteral("changed.prg"),
+                         bytesOf(ImageBuilder(RealisticImage()).byte(mem::zonePartition(3), 6).code(mem::userCode(2), "9999").image()));
+        for (const char* side : {"paramp", "parame", "paramd"})
+            QFile::copy(QStringLiteral(SIDE_FILES_DIR "/%1").arg(QLatin1String(side)), dir_.filePath(QLatin1String(side)));
+    }
+
+    void showByPage() {
+        const KorvanRun run = korvan({"show", site_, "--program-dir", dir_.path()});
+        QCOMPARE(run.exitCode, 0);
+        const QString out = run.outText();
+        QVERIFY(out.startsWith(QStringLiteral("[Объект]\n  Объект № = 004512\n")));
+        QVERIFY(out.contains(QStringLiteral("\n[Характеристики]\n")));
+        QVERIFY(out.contains(QStringLiteral("  Зона № 4 · SMS: GSM номера = GSM1, GSM10\n")));
+        QVERIFY(out.contains(QStringLiteral("  Код 1 · Цифры = ****\n")));
+        QVERIFY(!out.contains(QStringLiteral("скрыто")));
+        // The device list's rows, and none after the last device.
+        QVERIFY(out.contains(QStringLiteral("  Устройство 3 · Адрес = 17\n")));
+        QVERIFY(!out.contains(QStringLiteral("Устройство 4")));
+        QVERIFY(run.err.isEmpty());
+
+        const KorvanRun page = korvan({"show", site_, "--page", "коды и разделы", "--show-secrets", "--all"});
+        QCOMPARE(page.exitCode, 0);
+        QVERIFY(page.outText().startsWith(QStringLiteral("[Коды и Разделы]\n")));
+        QVERIFY(page.outText().contains(QStringLiteral("  Код 1 · Цифры = 1037\n")));
+        QVERIFY(page.outText().contains(QStringLiteral("(скрыто)")));
+        QVERIFY(!page.outText().contains(QStringLiteral("[Объект]")));
+
+        const KorvanRun unknown = korvan({"show", site_, "--page", "Зоны"});
+        QCOMPARE(unknown.exitCode, 2);
+        QVERIFY(unknown.errText().contains(QStringLiteral("Характеристики")));
+    }
+
+    void showJson() {
+        const KorvanRun run = korvan({"show", site_, "--json", "--program-dir", dir_.path()});
+        QCOMPARE(run.exitCode, 0);
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(doc["format"].toString(), QStringLiteral("korvan-show"));
+        QCOMPARE(doc["version"].toInt(), 1);
+        int hidden = 0;
+        for (const QJsonValue& f : doc["fields"].toArray()) {
+            hidden += f["hidden"].toBool();
+            if (f["key"] == QStringLiteral("module.readPassword")) QCOMPARE(f["value"].toString(), QStringLiteral("****"));
+            if (f["key"] == QStringLiteral("journal.event") && f["index"] == 1)
+                QVERIFY(!f["value"].toString().isEmpty());  // the description from parame
+        }
+        QVERIFY(hidden > 0);
+    }
+
+    void diffs_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addRow("same") << QStringList{"site.prg", "site.prg"} << 0 << "Нет различий\n";
+        QTest::addRow("a zone and a code")
+            << QStringList{"site.prg", "changed.prg"} << 1
+            << "Коды и Разделы / Код 2 · Цифры: \"****\" -> \"****\"\n"
+               "Характеристики / Зона № 3 · Раздел: \"4\" -> \"7\"\n"
+               "Различий: 2\n";
+        QTest::addRow("secrets shown") << QStringList{"site.prg", "changed.prg", "--show-secrets"} << 1
+                                       << "Коды и Разделы / Код 2 · Цифры: \"1074\" -> \"9999\"\n"
+                                          "Характеристики / Зона № 3 · Раздел: \"4\" -> \"7\"\n"
+                                          "Различий: 2\n";
+    }
+    void diffs() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        for (QString& a : arguments)
+            if (a.endsWith(QLatin1String(".prg"))) a = dir_.filePath(a);
+        const KorvanRun run = korvan(QStringList{"diff"} + arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.outText(), out);
+    }
+
+    void diffJson() {
+        const KorvanRun run = korvan({"diff", site_, changed_, "--json"});
+        QCOMPARE(run.exitCode, 1);
+        const QJsonDocument doc = QJsonDocument::fromJson(run.out);
+        QCOMPARE(doc["format"].toString(), QStringLiteral("korvan-diff"));
+        QCOMPARE(doc["same"].toBool(), false);
+        const QJsonArray d = doc["differences"].toArray();
+        QCOMPARE(d.size(), 2);
+        QCOMPARE(d[1]["key"].toString(), QStringLiteral("zone.partition"));
+        QCOMPARE(d[1]["index"].toInt(), 3);
+        QCOMPARE(d[1]["a"]["hex"].toString(), QStringLiteral("03"));
+        QCOMPARE(d[1]["b"]["hex"].toString(), QStringLiteral("06"));
+        QCOMPARE(d[1]["bytes"][0]["name"].toString(), QStringLiteral("ZonePartitions"));
+        QCOMPARE(d[0]["a"]["hex"].toString(), QString());  // a masked code
+    }
+
+    // RFC 4180: a header, then 50 rows newest first, CRLF line ends.
+    void journalCsv() {
+        const KorvanRun run = korvan({"journal", site_, "--csv", "--program-dir", dir_.path()}, {"TZ=UTC"});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.outText().split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 52);  // header, 50 rows, and the empty text after the last CRLF
+        QCOMPARE(lines[0], QStringLiteral("Время,Код,Событие,Раздел/Прибор,Зона/Код"));
+        QVERIFY(lines[51].isEmpty());
+        QVERIFY(lines[1] > lines[50]);
+        QVERIFY2(lines[1].endsWith(QStringLiteral(",2,49")), qPrintable(lines[1]));  // record 49 is the newest
+        const KorvanRun text = korvan({"journal", site_});
+        QCOMPARE(text.exitCode, 0);
+        QCOMPARE(text.outText().count(QLatin1Char('\n')), 51);
+    }
+
+    // Whatever is no project file is refused with a message and exit code 2.
+    void badFiles_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("missing") << "show" << "missing.prg" << "не найден";
+        QTest::addRow("short") << "show" << "short.prg" << "100 байт";
+        QTest::addRow("long") << "diff" << "long.prg" << "5000 байт";
+        QTest::addRow("a folder") << "journal" << "folder.prg" << "не файл";
+        QTest::addRow("empty") << "write" << "empty.prg" << "0 байт";
+    }
+    void badFiles() {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        write(QStringLiteral("short.prg"), QByteArray(100, 1));
+        write(QStringLiteral("long.prg"), QByteArray(5000, 1));
+        write(QStringLiteral("empty.prg"), QByteArray());
+        QDir(dir_.path()).mkpath(QStringLiteral("folder.prg"));
+        QStringList args{command, dir_.filePath(file)};
+        if (command == QLatin1String("diff")) args << site_;
+        if (command == QLatin1String("write")) args << "--port" << "/dev/null" << "--yes";
+        const KorvanRun run = korvan(args);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.errText().contains(message), qPrintable(run.errText()));
+        QVERIFY(run.out.isEmpty());
+    }
+
+    void usageAndVersion() {
+        const KorvanRun version = korvan({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.outText(), QStringLiteral("korvan %1\n").arg(QStringLiteral(KORVAN_VERSION_TEXT)));
+        const KorvanRun help = korvan({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        for (const char* text : {"Exit codes:", "130", "korvan remote write", "korvan-diff"})
+            QVERIFY(help.outText().contains(QLatin1String(text)));
+        QCOMPARE(korvan({}).exitCode, 2);
+        QCOMPARE(korvan({"frobnicate"}).exitCode, 2);
+        QCOMPARE(korvan({"show", site_, "--bogus"}).exitCode, 2);
+        QCOMPARE(korvan({"remote", "listen"}).exitCode, 2);
+        // The output folder is checked before the module is asked anything.
+        const KorvanRun unwritable = korvan({"read", "--port", "/dev/null", "-o", "/no/such/folder/x.prg"});
+        QCOMPARE(unwritable.exitCode, 2);
+    }
+
+private:
+    QString write(const QString& name, const QByteArray& bytes) {
+        QFile f(dir_.filePath(name));
+        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+        return f.fileName();
+    }
+
+    QTemporaryDir dir_;
+    QString site_, changed_;
+};
+
+QTEST_GUILESS_MAIN(TestKorvanFiles)
+#include "tst_korvanfiles.moc"

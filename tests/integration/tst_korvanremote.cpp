@@ -1,0 +1,100 @@
+// `korvan remote read` and `korvan remote write` as processes: the tool
+// listens, the simulated module connects over TCP on loopback, and the
+// window's remote read and write engines do the rest.
+
+#include <QFile>
+#include <QTcpServer>
+#include <QtTest>
+
+#include "KorvanRun.h"
+#include "SimProcess.h"
+#include "support/ImageBuilder.h"
+
+namespace {
+
+QByteArray bytesOf(const Image& image) { return QByteArray(reinterpret_cast<const char*>(image.data()), int(image.size())); }
+
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+}  // namespace
+
+class TestKorvanRemote : public QObject {
+    Q_OBJECT
+private slots:
+    void remoteRead() {
+        const quint16 port = freePort();
+        const QString file = dir_.filePath(QStringLiteral("remote.prg"));
+        KorvanProcess p;
+        p.start({"remote", "read", "--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--password", "1234",
+                 "--timeout", "60", "-o", file});
+        QVERIFY(p.waitForError(QStringLiteral("Ожидание модуля")));
+        SimProcess sim;
+        QVERIFY(sim.startTcp(port, {}, bytesOf(RealisticImage())));
+        const KorvanRun run = p.wait();
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
+        QVERIFY(run.errText().contains(QStringLiteral("объект 0045")));
+        QVERIFY(run.errText().contains(QStringLiteral("Чтение: блок 15 из 15")));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray saved = f.readAll();
+        QCOMPARE(saved.size(), 4096);
+        // The remote read brings bytes 0..1919; the rest is what the image held before.
+        QCOMPARE(saved.left(1920), bytesOf(RealisticImage()).left(1920));
+    }
+
+    void remoteWriteAndVerify() {
+        const quint16 port = freePort();
+        const Image file = ImageBuilder(RealisticImage()).text(mem::ObjectNumber, "004512").text(mem::gsmNumber(3), "112").image();
+        const QString path = dir_.filePath(QStringLiteral("remote-write.prg"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytesOf(file));
+        }
+        KorvanProcess p;
+        p.start({"remote", "write", path, "--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--yes", "--verify",
+                 "--timeout", "120"},
+                {QStringLiteral("TZ=UTC")});
+        QVERIFY(p.waitForError(QStringLiteral("Ожидание модуля")));
+        SimProcess sim;
+        QVERIFY(sim.startTcp(port, {}, bytesOf(RealisticImage())));
+        const KorvanRun run = p.wait(240000);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errText() + run.outText()));
+        QCOMPARE(run.outText(), QStringLiteral("Запись подтверждена\n"));
+        QCOMPARE(sim.memory().mid(mem::gsmNumber(3).address, 4), QByteArray("112\0", 4));
+    }
+
+    void remoteFailures_data() {
+        QTest::addColumn<bool>("portTaken");
+        QTest::addColumn<int>("exitCode");
+        QTest::addRow("no module within the time-out") << false << 9;
+        QTest::addRow("port held by another program") << true << 8;
+    }
+    void remoteFailures() {
+        QFETCH(bool, portTaken);
+        QFETCH(int, exitCode);
+        QTcpServer holder;
+        quint16 port = freePort();
+        if (portTaken) {
+            QVERIFY(holder.listen(QHostAddress::LocalHost, 0));
+            port = holder.serverPort();
+        }
+        const QString file = dir_.filePath(QStringLiteral("none.prg"));
+        KorvanProcess p;
+        p.start({"remote", "read", "--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--timeout", "2", "-o", file});
+        const KorvanRun run = p.wait(60000);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY(!QFile::exists(file));
+        if (portTaken) QVERIFY2(run.errText().contains(QString::number(port)), qPrintable(run.errText()));
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+QTEST_GUILESS_MAIN(TestKorvanRemote)
+#include "tst_korvanremote.moc"
