@@ -299,7 +299,13 @@ void MainWindow::keepHistory(const Image& image, HistoryKind kind) {
     const QDateTime now = QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();
-    const HistoryKeepResult result = history_->keep(image, kind, {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()});
+    HistoryKeepResult result;
+    try {
+        result = history_->keep(image, kind, {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()});
+    } catch (const std::exception& e) {
+        // Whatever goes wrong with the copy, the read or write it records stands.
+        result.error = u"История: " + u16(e.what());
+    }
     if (result.ok) {
         if (historyWindow->isVisible()) historyWindow->refresh();
         return;

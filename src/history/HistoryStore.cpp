@@ -149,22 +149,24 @@ std::vector<std::string> HistoryStore::objects() const {
 std::vector<HistoryEntry> HistoryStore::list(std::optional<std::string_view> object) const {
     std::vector<HistoryEntry> entries;
     std::error_code ec;
-    fs::directory_iterator folders(root_, ec);
-    if (ec) return entries;
-    for (const fs::directory_entry& folder : folders) {
-        if (!folder.is_directory(ec)) continue;
+    // Iterated with error codes throughout: a folder that cannot be read is
+    // skipped, never thrown out of a read's or a write's completion.
+    for (fs::directory_iterator folders(root_, ec), end; !ec && folders != end; folders.increment(ec)) {
+        const fs::directory_entry& folder = *folders;
+        std::error_code fec;
+        if (!folder.is_directory(fec)) continue;
         const std::string objectName = folder.path().filename().string();
         if (object && objectName != *object) continue;
-        fs::directory_iterator files(folder.path(), ec);
-        if (ec) continue;
-        for (const fs::directory_entry& file : files) {
-            if (!file.is_regular_file(ec)) continue;
+        for (fs::directory_iterator files(folder.path(), fec); !fec && files != end; files.increment(fec)) {
+            const fs::directory_entry& file = *files;
+            std::error_code xec;
+            if (!file.is_regular_file(xec)) continue;
             std::optional<HistoryEntry> e = parseFileName(file.path().filename().string());
             if (!e) continue;
             e->path = file.path();
             e->object = objectName;
-            e->size = file.file_size(ec);
-            if (ec) e->size = 0;
+            e->size = file.file_size(xec);
+            if (xec) e->size = 0;
             entries.push_back(std::move(*e));
         }
     }

@@ -160,30 +160,13 @@ private slots:
     void compareWithTheModuleRemotely() {
         TestWindow w;
         MainWindow& f = *w.form;
-        f.N18Click();
-        QVERIFY(f.serverActive());
         SimProcess sim;
-        QVERIFY(sim.start(1, {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(f.ServerSocket1->port())}));
-        QVERIFY(SimProcess::pumpUntil(
-            [&] { return f.statusText(2).startsWith(QStringLiteral("Удалённый доступ. Объект")); }, 10000));
-        const QByteArray memory = sim.memory();
+        QVERIFY(connectModule(f, sim, {}));
         const Image received = f.ReceivedImage, config = f.ConfigImage;
         const QString objectShown = f.objectPage->ValueListEditor1->value(0);
 
-        Prompts::setNextDialog([&](QDialog* d) {
-            const quint16 password =
-                quint16(quint8(memory[mem::ReadPassword.address]) << 8 | quint8(memory[mem::ReadPassword.address + 1]));
-            static_cast<PasswordDialog*>(d)->Password->setText(QString::number(password));
-            return int(QDialog::Accepted);
-        });
-        f.CompareModuleClick();
+        QVERIFY(remoteRead(f, sim, [&] { f.CompareModuleClick(); }));
         QVERIFY(w.serial.openedPorts.empty());
-        for (int t = 0; t < 100 && f.statusText(1) != kReadDone; ++t) {
-            f.Timer4Timer();
-            if (f.remote().RemoteReplyTimer == RemoteAccess::kReplyTicks)
-                SimProcess::pumpUntil([&] { return f.remote().RemoteReplyTimer <= 0; }, 1500);
-        }
-        QCOMPARE(f.statusText(1), kReadDone);
         QVERIFY(f.compareWindow->isVisible());
         QCOMPARE(f.compareWindow->Tree->headerItem()->text(3), QStringLiteral("В модуле"));
         QVERIFY(rowNames(*f.compareWindow).contains(QStringLiteral("Объект | Объект №")));
@@ -192,6 +175,57 @@ private slots:
         QCOMPARE(f.objectPage->ValueListEditor1->value(0), objectShown);
         QVERIFY(!f.objectPage->SpeedButton9->isEnabled());
         QCOMPARE(f.history().list().size(), std::size_t(1));
+    }
+
+    // A remote write whose frame at 750 the module acknowledges but does not keep.
+    void verifyRemotely() {
+        TestWindow w;
+        MainWindow& f = *w.form;
+        SimProcess sim;
+        QVERIFY(connectModule(f, sim, {QStringLiteral("--ignore-write"), QStringLiteral("750")}));
+        QVERIFY(remoteRead(f, sim, [&] { f.N8Click(); }));
+        f.objectPage->ValueListEditor2->setValue(6, QStringLiteral("8100"));
+        Prompts::setNextAnswer(Prompts::Answer::Ok);
+        f.N15Click();
+        for (int t = 0; t < 400 && !f.WriteJobList.empty(); ++t) {
+            f.Timer2Timer();
+            SimProcess::pumpUntil([&] { return f.link().state().writeStep == WriteStep::Acknowledged; }, 300);
+        }
+        QCOMPARE(f.statusText(1), kWriteDone);
+        QVERIFY(remoteRead(f, sim, [&] { f.VerifyWriteClick(); }, QStringLiteral("Запись не подтверждена")));
+        QCOMPARE(rowNames(*f.compareWindow), QStringList({"Объект | IP порт 2"}));
+        QCOMPARE(f.compareWindow->rows().at(0).now, QStringLiteral("8100"));
+    }
+
+private:
+    // "Ожидание" and the simulated module connecting over TCP with `arguments`.
+    static bool connectModule(MainWindow& f, SimProcess& sim, const QStringList& arguments) {
+        f.N18Click();
+        if (!f.serverActive()) return false;
+        return sim.start(1, arguments + QStringList{QStringLiteral("--tcp"),
+                                                    QStringLiteral("127.0.0.1:%1").arg(f.ServerSocket1->port())}) &&
+               SimProcess::pumpUntil(
+                   [&] { return f.statusText(2).startsWith(QStringLiteral("Удалённый доступ. Объект")); }, 10000);
+    }
+    // A read command while the server is active, with the module's own password,
+    // run until panel 1 starts with `done`.
+    static bool remoteRead(MainWindow& f, SimProcess& sim, const std::function<void()>& command,
+                           const QString& done = kReadDone) {
+        const QByteArray memory = sim.memory();
+        const quint16 password =
+            quint16(quint8(memory[mem::ReadPassword.address]) << 8 | quint8(memory[mem::ReadPassword.address + 1]));
+        Prompts::setNextDialog([password](QDialog* d) {
+            static_cast<PasswordDialog*>(d)->Password->setText(QString::number(password));
+            return int(QDialog::Accepted);
+        });
+        f.setStatus(1, QString());
+        command();
+        for (int t = 0; t < 100 && !f.statusText(1).startsWith(done); ++t) {
+            f.Timer4Timer();
+            if (f.remote().RemoteReplyTimer == RemoteAccess::kReplyTicks)
+                SimProcess::pumpUntil([&] { return f.remote().RemoteReplyTimer <= 0; }, 1500);
+        }
+        return f.statusText(1).startsWith(done);
     }
 };
 
