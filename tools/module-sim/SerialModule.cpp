@@ -208,9 +208,8 @@ void SerialModule::handleFrame(const QByteArray& frame) {
             simLog(QStringLiteral("write outside the memory refused: %1 + %2").arg(address).arg(count));
             answer("~ERR=ADDR\r");
             return;
-        } else {
-            simLog(QStringLiteral("stored %1 bytes at %2").arg(count).arg(address));
         }
+        simLog(QStringLiteral("stored %1 bytes at %2").arg(count).arg(address));
         afterWrite();
         answer("BLWR~W=OK\r");
     } else if (keyword == "IP~PSSW=") {

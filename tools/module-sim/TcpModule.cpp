@@ -165,7 +165,9 @@ void TcpModule::handleFrame(const QByteArray& frame) {
             return;
         }
         if (address == options_.ignoreWriteAt) {
-            simLog(QStringLiteral("write of %1 bytes at %2 acknowledged but not stored").arg(length).arg(address));
+            // A module that says yes and keeps its old bytes, for tests of a
+            // write's verification.
+            simLog(QStringLiteral("write at %1 acknowledged, not stored").arg(address));
         } else if (!memory_.write(address, data)) {
             simLog(QStringLiteral("write outside the memory refused: %1 + %2").arg(address).arg(length));
             return;

@@ -18,7 +18,7 @@ struct TcpOptions {
     int dropAfter = 0;       // close the connection after this many replies (0: never)
     bool reconnect = false;  // connect again after the connection ends
     int exitAfterWrites = 0;
-    int ignoreWriteAt = -1;    // a write frame for this address is acknowledged but not stored (-1: none)
+    int ignoreWriteAt = -1;    // a write to this address is acknowledged but not stored
 };
 
 class TcpModule : public QObject {
