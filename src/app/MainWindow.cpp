@@ -33,6 +33,7 @@
 #include "app/PortDialog.h"
 #include "app/PasswordDialog.h"
 #include "app/TraceMemo.h"
+#include "history/HistoryStore.h"
 #include "image/DeviceTime.h"
 #include "image/Encoder.h"
 #include "image/ProjectFile.h"
@@ -193,6 +194,7 @@ MainWindow::MainWindow(const Options& options) : QMainWindow(nullptr), options_(
     }
 
     buildDialogs();
+    buildServiceMenu();
     setupDesktop();
 }
 
@@ -333,7 +335,10 @@ void MainWindow::buildPages() {
     connect(gsmPage->SpeedButton12, &QAbstractButton::clicked, this, &MainWindow::SpeedButton12Click);
     connect(codesPage->SpeedButton14, &QAbstractButton::clicked, this, &MainWindow::SpeedButton14Click);
     // The hidden "Считать" button reads without asking the password.
-    connect(objectPage->SpeedButton7, &QAbstractButton::clicked, this, [this] { link_->SpeedButton2Click(); });
+    connect(objectPage->SpeedButton7, &QAbstractButton::clicked, this, [this] {
+        readForPages();
+        link_->SpeedButton2Click();
+    });
 }
 
 void MainWindow::buildDialogs() {
@@ -444,12 +449,11 @@ void MainWindow::showWarning(std::u16string_view text, std::u16string_view capti
                          QString::fromStdU16String(std::u16string(caption)));
 }
 
-void MainWindow::serialReadCompleted() {
-    SpeedButton5Click();
-    decodeReceived(DecodeVariant::SerialRead);
-}
+void MainWindow::serialReadCompleted() { readCompleted(DecodeVariant::SerialRead); }
 
 void MainWindow::serialReadStarted() {
+    // A read that only compares leaves the pages as they are.
+    if (readPurpose_ != ReadPurpose::Pages) return;
     for (SettingsPage* page : settingsPages_) page->readStarted();
 }
 
@@ -558,21 +562,27 @@ void MainWindow::N5Click() {
 void MainWindow::N7Click() {
     const QString fileName = Prompts::openFileName(this);
     if (fileName.isEmpty()) return;
+    loadProject(fileName);
+}
+
+bool MainWindow::loadProject(const QString& fileName) {
     const ProjectFileResult result = LoadProjectFile(pathOf(fileName), ReceivedImage);
     if (!result.ok) {
         // Nothing was read: decoding the old image again would look like a load.
         Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Загрузить из файла"));
-        return;
+        return false;
     }
     SpeedButton5Click();
     decodeReceived(DecodeVariant::FileLoad);
     setStatus(1, QStringLiteral(" Загружено: ") + QFileInfo(fileName).fileName());
+    return true;
 }
 
 void MainWindow::N8Click() {
     PasswordDlg->setNewPasswordVisible(false);
     if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
     link_->state().ReadPassword = ReadPasswordFromText(toU16(PasswordDlg->Password->text()));
+    readForPages();
     if (serverActive()) {
         remote_->startRemoteRead();
         return;

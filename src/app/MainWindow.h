@@ -60,6 +60,11 @@ class ZonesPage;
 class EventsPage;
 class ZoneEventDialog;
 class ContactIdReference;
+// The "Сервис" menu's windows and the module history (MainWindowService.cpp).
+class CompareWindow;
+class HistoryWindow;
+class HistoryStore;
+enum class HistoryKind;
 
 class MainWindow : public QMainWindow, public LinkHost, public RemoteHost, public DiagnosticLog {
     Q_OBJECT
@@ -83,6 +88,8 @@ public:
         // for tests) and whether it listens on loopback only.
         quint16 serverPort = 8099;
         bool serverLoopbackOnly = false;
+        // The module history's folder; empty for "history" in the user's data folder.
+        QString historyDirectory;
     };
 
     static constexpr int kClientWidth = 750;
@@ -185,6 +192,7 @@ public:
     void showPortError(std::u16string_view text) override;
     void serialReadCompleted() override;
     void serialReadStarted() override;
+    void writeCompleted(const std::vector<WriteJob>& jobs) override;
     bool serverActive() const override;
     bool sendRemoteFrame(const std::vector<std::uint8_t>& frame) override;
 
@@ -278,6 +286,32 @@ public:
     // whose change flags are set.
     void SpeedButton10Click();
 
+    // --- "Сервис" (MainWindowService.cpp): compare, verify, history ---
+    QMenu* ServiceMenu = nullptr;
+    QAction* CompareFileAction = nullptr;    // "Сравнить с файлом…"
+    QAction* CompareModuleAction = nullptr;  // "Сравнить с модулем"
+    QAction* VerifyWriteAction = nullptr;    // "Проверить запись"
+    QAction* HistoryAction = nullptr;        // "История…"
+    CompareWindow* compareWindow = nullptr;
+    HistoryWindow* historyWindow = nullptr;
+    void CompareFileClick();
+    void CompareModuleClick();
+    void VerifyWriteClick();
+    void HistoryClick();
+    // A read has completed (serial or remote): a read for the pages decodes,
+    // one that compares or verifies shows its result; either is kept in the history.
+    void readCompleted(DecodeVariant variant);
+    // What the pages hold now, encoded as a project save would, without
+    // touching ConfigImage.
+    Image pagesImage();
+    // Loads a project file into the pages as "Загрузить из файла" does.
+    bool loadProject(const QString& fileName);
+    // Brings up the tab `tab` with `widget` focused (its row `index` current).
+    void focusField(const QString& tab, const QString& widget, int index);
+    HistoryStore& history() { return *history_; }
+    // The jobs of the last completed write: what "Проверить запись" reads back.
+    const std::vector<WriteJob>& lastWriteJobs() const { return lastWriteJobs_; }
+
 signals:
     // The first engine tick has loaded the side files into Lists.
     void sideFilesLoaded();
@@ -316,5 +350,20 @@ private:
     std::vector<SettingsPage*> settingsPages_;
     int startZoneIndex_ = -1;
     bool sideFilesPending_ = true;
+
+    // MainWindowService.cpp.
+    enum class ReadPurpose { Pages, Compare, Verify };
+    void buildServiceMenu();
+    void readForPages();
+    void startScratchRead(ReadPurpose purpose);
+    void scratchReadCompleted(DecodeVariant variant);
+    void keepHistory(const Image& image, HistoryKind kind);
+    void showComparison(const QString& title, const QString& otherHeader, const Image& now, const Image& other,
+                        DecodeVariant variant);
+    std::unique_ptr<HistoryStore> history_;
+    ReadPurpose readPurpose_ = ReadPurpose::Pages;
+    Image scratchImage_{};
+    std::vector<WriteJob> lastWriteJobs_;
+    bool historyFailureShown_ = false;
     bool centred_ = false;
 };

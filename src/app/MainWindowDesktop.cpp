@@ -34,6 +34,8 @@ void MainWindow::setupDesktop() {
         {N4->menuAction(), u"С"}, {N8, u"Н"},
         {N14->menuAction(), u"З"}, {N15, u"Н"},
         {IP1->menuAction(), u"У"}, {N18, u"О"}, {N19, u"Р"},
+        {ServiceMenu->menuAction(), u"р"}, {CompareFileAction, u"ф"}, {CompareModuleAction, u"м"},
+        {VerifyWriteAction, u"П"}, {HistoryAction, u"И"},
     };
     for (const auto& a : accelerators) accelerate(a.action, QChar(a.letter[0]));
 

@@ -48,7 +48,4 @@ LocalDateTime MainWindow::setDatePickerToNow() {
     return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
 }
 
-void MainWindow::remoteReadCompleted() {
-    SpeedButton5Click();
-    decodeReceived(DecodeVariant::RemoteRead);
-}
+void MainWindow::remoteReadCompleted() { readCompleted(DecodeVariant::RemoteRead); }

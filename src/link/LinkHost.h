@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/WriteJobs.h"
 #include "link/StatusHost.h"
 
 class LinkHost : public virtual StatusHost {
@@ -18,6 +19,9 @@ public:
     virtual void serialReadCompleted() = 0;
     // A serial read starts: the Contact ID event list is emptied.
     virtual void serialReadStarted() = 0;
+    // The last job of a write has been acknowledged (" Запись данных
+    // завершена"); `jobs` are the jobs that write sent, in order.
+    virtual void writeCompleted(const std::vector<WriteJob>& jobs) { (void)jobs; }
     // Whether the remote access server is active (listening, with or without a
     // connection); while it is, commands use the remote connection.
     virtual bool serverActive() const = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "image/DiagnosticLog.h"
 #include "image/MemoryMap.h"
@@ -122,7 +123,7 @@ void ModuleLink::Timer1Timer() {
             if (state_.capturing) {
                 const long long pos = (long long)state_.blockIndex * kBlockSize + state_.blockPos;
                 const bool inside = pos >= 0 && pos < (long long)kImageSize;
-                if (inside) received_[std::size_t(pos)] = b;
+                if (inside) (*readImage_)[std::size_t(pos)] = b;
                 log_.append(Memo::Memo2, hex2(b));
                 // An endless answer cannot run the counter past the image.
                 if (inside) ++state_.blockPos;
@@ -198,9 +199,11 @@ bool ModuleLink::runWriteStep() {
 void ModuleLink::CompleteWriteJob() {
     state_.writeRetries = 0;
     headSentVia_.reset();
+    if (!jobs_.empty()) acknowledgedJobs_.push_back(jobs_.head());
     if (jobs_.count() <= 1) {
         host_.setStatusText(1, u" Запись данных завершена");
         jobs_.clear();
+        host_.writeCompleted(std::exchange(acknowledgedJobs_, {}));
         return;
     }
     jobs_.removeHead();
@@ -221,6 +224,7 @@ void ModuleLink::failWrite() {
     headSentVia_.reset();
     state_.writeRetries = 0;
     jobs_.clear();
+    acknowledgedJobs_.clear();
     host_.setStatusText(1, u" Ошибка записи данных");
     host_.showWarning(kNoAnswer, u" Ошибка записи данных");
 }
@@ -281,7 +285,7 @@ bool ModuleLink::SpeedButton2Click() {
     // put its password into the new ones.
     pendingPassword_.reset();
     host_.serialReadStarted();
-    received_.fill(0xFF);
+    readImage_->fill(0xFF);
     return true;
 }
 
@@ -310,7 +314,7 @@ void ModuleLink::runReadStep() {
     host_.setStatusText(1, u" Чтение данных " + std::u16string(std::size_t(2 * state_.blockIndex), u'*'));
 
     if (state_.blockIndex == 1) {
-        if (const auto refusal = CheckFirstBlock(received_, state_.ReadPassword)) {
+        if (const auto refusal = CheckFirstBlock(*readImage_, state_.ReadPassword)) {
             host_.setStatusText(1, *refusal);
             state_.readActive = state_.awaitingBlock = state_.capturing = false;
             return;
@@ -329,7 +333,7 @@ void ModuleLink::completeRead() {
     state_.awaitingBlock = false;
     state_.readTicks = 0;
     log_.clear(Memo::Memo2);
-    for (unsigned a = 0; a < 1000; ++a) log_.append(Memo::Memo2, hex4(a) + " : " + hex2(received_[a]));
+    for (unsigned a = 0; a < 1000; ++a) log_.append(Memo::Memo2, hex4(a) + " : " + hex2((*readImage_)[a]));
     host_.serialReadCompleted();
 }
 

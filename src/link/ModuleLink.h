@@ -29,8 +29,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "image/Image.h"
+#include "image/WriteJobs.h"
 #include "link/AnswerMarkers.h"
 #include "link/Frames.h"
 #include "link/LinkState.h"
@@ -113,6 +115,9 @@ public:
     // Starts a serial read; false (nothing started) when the port cannot be opened.
     // state().ReadPassword must be set before.
     bool SpeedButton2Click();
+    // The image the serial read fills: ReceivedImage (null), or a scratch image
+    // for a read that only compares. Set before SpeedButton2Click().
+    void setReadTarget(Image* image) { readImage_ = image ? image : &received_; }
 
     // After a command has queued its jobs: the engine sends the head job next
     // tick. A job already on its way is left to its answer: sending it again
@@ -176,6 +181,7 @@ private:
     void failWrite();
 
     Image& received_;
+    Image* readImage_ = &received_;  // what the serial read fills
     Image& config_;
     WriteJobList& jobs_;
     SerialTransport& serial_;
@@ -188,4 +194,5 @@ private:
     std::optional<LinkTransport> headSentVia_;
     AnswerMarkers markers_;
     std::optional<std::uint16_t> pendingPassword_;  // the new password of a change awaiting its answer
+    std::vector<WriteJob> acknowledgedJobs_;  // of the write running now
 };

@@ -271,7 +271,7 @@ void RemoteAccess::storeDataReply(std::span<const std::uint8_t> message) {
     }
     const std::size_t count = n > kDataReplyHeader ? std::min(n - kDataReplyHeader, kRemoteBlockSize) : 0;
     const std::size_t stored = std::min(count, kImageSize - std::size_t(address));
-    std::copy_n(message.begin() + long(kDataReplyHeader), stored, received_.begin() + address);
+    std::copy_n(message.begin() + long(kDataReplyHeader), stored, readImage_->begin() + address);
     requestOut_ = false;
     // A reply cut short has not brought its block: the block is asked again at
     // once rather than counted, so no part of the image is left unread.
@@ -321,7 +321,7 @@ void RemoteAccess::Timer4Timer() {
         return;
     }
     if (RemoteReadAddress >= int(mem::ReadPassword.end())) {
-        if (const auto refusal = CheckFirstBlock(received_, link_.state().ReadPassword)) {
+        if (const auto refusal = CheckFirstBlock(*readImage_, link_.state().ReadPassword)) {
             host_.setStatusText(1, *refusal);
             RemoteReadActive = false;
             return;

@@ -72,6 +72,9 @@ public:
     // The read command while the server is active. The link's ReadPassword must
     // be set before. The first request goes out on the next tick.
     void startRemoteRead();
+    // The image data replies fill: ReceivedImage (null), or a scratch image
+    // for a read that only compares. Set before startRemoteRead().
+    void setReadTarget(Image* image) { readImage_ = image ? image : &received_; }
 
     // Sends a frame to the module's connection; false when there is none or it
     // could not be sent (the link's remote frames go this way).
@@ -111,6 +114,7 @@ private:
     void moduleChanged(const std::string& why);
 
     Image& received_;
+    Image* readImage_ = &received_;  // what data replies fill
     ModuleLink& link_;
     RemoteHost& host_;
     RemoteSockets& sockets_;

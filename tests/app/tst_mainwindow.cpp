@@ -138,7 +138,8 @@ void TestTForm1::menuAtStart() {
     MainWindow& f = *w.form;
     QStringList top;
     for (QAction* a : f.menuBar()->actions()) top << a->text().remove(QLatin1Char('&'));
-    QCOMPARE(top, (QStringList{".", "Файл", "Настройки", "Считать", "test", "Записать", "Удалённый доступ"}));
+    // The window's own menus, then the one menu of added commands, "Сервис".
+    QCOMPARE(top, (QStringList{".", "Файл", "Настройки", "Считать", "test", "Записать", "Удалённый доступ", "Сервис"}));
     QCOMPARE(menuEntries(f.N1), (QStringList{"Сохранить в файл", "Загрузить из файла", "-", "Выйти"}));
     QCOMPARE(menuEntries(f.N2), (QStringList{"COM порт", "-", "Дополнительно", "-", "Сменить пароль доступа",
                                              "-", "Сброс настроек прибора", "-", "Сброс"}));

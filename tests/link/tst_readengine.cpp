@@ -83,6 +83,38 @@ private slots:
         QCOMPARE(memo2.back().substr(0, 7), std::string("03E7 : "));
     }
 
+    // A read that only compares fills its own image: ReceivedImage keeps what
+    // it held, whether the read completes or the password check stops it.
+    void readIntoAScratchImage_data() {
+        QTest::addColumn<int>("password");
+        QTest::addColumn<bool>("completes");
+        QTest::addRow("completes") << 1234 << true;
+        QTest::addRow("wrong password") << 4321 << false;
+    }
+    void readIntoAScratchImage() {
+        QFETCH(int, password);
+        QFETCH(bool, completes);
+        LinkFixture f;
+        f.received.fill(0x22);
+        Image scratch{};
+        const Image module = LinkFixture::moduleMemory(1234);
+        f.link.setReadTarget(&scratch);
+        start(f, std::uint16_t(password));
+        run(f, 12, [&](int block, int) { return LinkFixture::blockAnswer(module, block); });
+        QCOMPARE(f.host.completions, completes ? 1 : 0);
+        QVERIFY(std::all_of(f.received.begin(), f.received.end(), [](std::uint8_t b) { return b == 0x22; }));
+        if (completes) {
+            QVERIFY(std::equal(module.begin(), module.begin() + 2000, scratch.begin()));
+        } else {
+            QVERIFY(std::all_of(scratch.begin(), scratch.begin() + 250, [](std::uint8_t b) { return b == 0xFF; }));
+        }
+        // Back to ReceivedImage for the next read.
+        f.link.setReadTarget(nullptr);
+        start(f, 1234);
+        run(f, 10, [&](int block, int) { return LinkFixture::blockAnswer(module, block); });
+        QVERIFY(std::equal(module.begin(), module.begin() + 2000, f.received.begin()));
+    }
+
     void silentModule() {
         LinkFixture f;
         start(f, 0xFFFF);

@@ -214,6 +214,27 @@ private slots:
         for (const Frame& fr : f.serial.written) addresses.push_back(fr[8] * 256 + fr[9]);
         QCOMPARE(addresses, (std::vector<int>{0, 8, 100, 200}));
         QCOMPARE(f.host.progress(), std::u16string(u" Запись данных завершена"));
+        // The completed write is handed over once, with every job it sent.
+        QCOMPARE(f.host.completedWrites,
+                 (std::vector<std::vector<WriteJob>>{{{0, 8}, {8, 8}, {100, 4}, {200, 4}}}));
+    }
+
+    // A write that fails hands nothing over, and the jobs acknowledged before
+    // its failure are not counted into the next write.
+    void failedWriteHandsNothingOver() {
+        LinkFixture f;
+        queue(f, {{0, 8}, {8, 8}});
+        f.link.engineTick();
+        f.link.acknowledgeWrite(LinkTransport::Serial);
+        int boxTick = 0;
+        sendTicks(f, 200, &boxTick);
+        QVERIFY(boxTick > 0);
+        QVERIFY(f.host.completedWrites.empty());
+        queue(f, {{100, 4}});
+        f.link.engineTick();
+        f.link.acknowledgeWrite(LinkTransport::Serial);
+        f.link.engineTick();
+        QCOMPARE(f.host.completedWrites, (std::vector<std::vector<WriteJob>>{{{100, 4}}}));
     }
 
     // A write and a read in the same tick: the write step runs first; its

@@ -130,6 +130,7 @@ private slots:
     void readRequestPacksTheObjectNumber();
     void readRequestBeforeAnyReport();
     void wholeReadFillsTheImageAndDecodes();
+    void readIntoAScratchImage();
     void readChecks_data();
     void readChecks();
     void replyForAnotherBlockIsDropped();
@@ -227,6 +228,21 @@ void TestRemoteAccess::wholeReadFillsTheImageAndDecodes() {
     const auto& progress = f.remoteHost.statusHistory[1];
     QVERIFY(std::find(progress.begin(), progress.end(), u" Чтение данных ********") != progress.end());
     QCOMPARE(progress.front(), std::u16string(u" Чтение данных "));
+}
+
+// A read that only compares fills its own image and leaves ReceivedImage alone.
+void TestRemoteAccess::readIntoAScratchImage() {
+    RemoteFixture f;
+    const Image memory = LinkFixture::moduleMemory(1234);
+    Image scratch;
+    scratch.fill(0x33);
+    f.remote.setReadTarget(&scratch);
+    f.link.state().ReadPassword = 1234;
+    f.remote.startRemoteRead();
+    f.runRead(memory);
+    QCOMPARE(f.remoteHost.completions, 1);
+    QVERIFY(std::equal(memory.begin(), memory.begin() + 1920, scratch.begin()));
+    QVERIFY(std::all_of(f.received.begin(), f.received.end(), [](std::uint8_t b) { return b == 0x5A; }));
 }
 
 void TestRemoteAccess::readChecks_data() {

@@ -30,6 +30,7 @@ public:
     }
     void serialReadCompleted() override { ++completions; }
     void serialReadStarted() override { ++readStarts; }
+    void writeCompleted(const std::vector<WriteJob>& jobs) override { completedWrites.push_back(jobs); }
     bool serverActive() const override { return active; }
     bool sendRemoteFrame(const std::vector<std::uint8_t>& frame) override {
         if (!connected) return false;
@@ -48,5 +49,6 @@ public:
     std::vector<Box> boxes;
     int completions = 0;
     int readStarts = 0;
+    std::vector<std::vector<WriteJob>> completedWrites;  // the jobs of each completed write
     std::vector<std::vector<std::uint8_t>> remoteFrames;
 };

@@ -22,6 +22,8 @@ struct TestWindow {
         bool writesEnabled = false;
         // 0 for any free port.
         quint16 serverPort = 0;
+        // The module history's folder; empty for "history" in the temporary directory.
+        QString historyDirectory;
     };
 
     explicit TestWindow(const Setup& setup) {
@@ -32,6 +34,7 @@ struct TestWindow {
         o.biasMinutes = setup.biasMinutes;
         o.serverPort = setup.serverPort;
         o.serverLoopbackOnly = true;
+        o.historyDirectory = setup.historyDirectory.isEmpty() ? dir.filePath(QStringLiteral("history")) : setup.historyDirectory;
         form = std::make_unique<MainWindow>(o);
         if (setup.writesEnabled) form->SpeedButton5Click();
     }

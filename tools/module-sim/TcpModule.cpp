@@ -164,11 +164,16 @@ void TcpModule::handleFrame(const QByteArray& frame) {
                        .arg(xorOf(data), 2, 16, QLatin1Char('0')));
             return;
         }
-        if (!memory_.write(address, data)) {
+        if (address == options_.ignoreWriteAt) {
+            // A module that says yes and keeps its old bytes, for tests of a
+            // write's verification.
+            simLog(QStringLiteral("write at %1 acknowledged, not stored").arg(address));
+        } else if (!memory_.write(address, data)) {
             simLog(QStringLiteral("write outside the memory refused: %1 + %2").arg(address).arg(length));
             return;
+        } else {
+            simLog(QStringLiteral("stored %1 bytes at %2").arg(length).arg(address));
         }
-        simLog(QStringLiteral("stored %1 bytes at %2").arg(length).arg(address));
         head[6] = char(length);
         afterWrite();
         reply(head + ';');

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
                             "n-th one cut after byte 1 + n mod (its length - 1), so a run tries every cut.");
     option("extra-bytes", "Serial: block answers carry N data bytes more than asked.", "N");
     option("pace", "Serial: answer at 9600 baud (about 960 bytes a second).");
-    option("ignore-write", "Serial: acknowledge a write to ADDRESS without storing it.", "ADDRESS");
+    option("ignore-write", "Acknowledge a write to ADDRESS without storing it (serial and remote).", "ADDRESS");
     option("exit-after-writes", "Quit after N applied writes.", "N");
     option("report", "Remote: report the object number as 'sr' or 'adm'.", "form");
     option("no-reply-first", "Remote: lose the first K frames.", "K");
@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
         if (!readCount(parser, QStringLiteral("no-reply-first"), 0, &options.noReplyFirst, &error) ||
             !readCount(parser, QStringLiteral("drop-after"), 0, &options.dropAfter, &error) ||
             !readCount(parser, QStringLiteral("drop-count"), 0, &options.dropCount, &error) ||
-            !readCount(parser, QStringLiteral("exit-after-writes"), 0, &options.exitAfterWrites, &error))
+            !readCount(parser, QStringLiteral("exit-after-writes"), 0, &options.exitAfterWrites, &error) ||
+            !readCount(parser, QStringLiteral("ignore-write"), 0, &options.ignoreWriteAt, &error))
             return fail(error);
         auto* module = new TcpModule(memory, options, &app);
         QObject::connect(module, &TcpModule::finished, &app, &QCoreApplication::quit);

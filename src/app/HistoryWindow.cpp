@@ -1,0 +1,188 @@
+#include "app/HistoryWindow.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "image/ProjectFile.h"
+
+namespace {
+
+QString pathText(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+}  // namespace
+
+HistoryWindow::HistoryWindow(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("HistoryWindow"));
+    setWindowTitle(QStringLiteral("История"));
+    setSizeGripEnabled(true);
+
+    ObjectFilter = new QComboBox;
+    ObjectFilter->setObjectName(QStringLiteral("ObjectFilter"));
+    ObjectFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(ObjectFilter, &QComboBox::currentIndexChanged, this, [this] { fillList(); });
+    auto* filterLabel = new QLabel(QStringLiteral("Объект:"));
+    filterLabel->setBuddy(ObjectFilter);
+    CountLabel = new QLabel;
+    CountLabel->setObjectName(QStringLiteral("CountLabel"));
+
+    List = new QTreeWidget;
+    List->setObjectName(QStringLiteral("HistoryList"));
+    List->setRootIsDecorated(false);
+    List->setUniformRowHeights(true);
+    List->setAlternatingRowColors(true);
+    List->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    List->setHeaderLabels({QStringLiteral("Объект"), QStringLiteral("Дата и время"), QStringLiteral("Вид"),
+                           QStringLiteral("Изменено полей")});
+    List->header()->setStretchLastSection(true);
+    connect(List, &QTreeWidget::itemSelectionChanged, this, &HistoryWindow::updateButtons);
+    connect(List, &QTreeWidget::itemDoubleClicked, this, [this] {
+        const auto selected = selectedEntries();
+        if (selected.size() == 1) emit comparePagesRequested(pathText(selected[0].path));
+    });
+
+    OpenButton = new QPushButton(QStringLiteral("Открыть как проект"));
+    OpenButton->setObjectName(QStringLiteral("OpenButton"));
+    ComparePagesButton = new QPushButton(QStringLiteral("Сравнить со страницами"));
+    ComparePagesButton->setObjectName(QStringLiteral("ComparePagesButton"));
+    CompareEntriesButton = new QPushButton(QStringLiteral("Сравнить две записи"));
+    CompareEntriesButton->setObjectName(QStringLiteral("CompareEntriesButton"));
+    CloseButton = new QPushButton(QStringLiteral("Закрыть"));
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    connect(OpenButton, &QPushButton::clicked, this, [this] {
+        const auto selected = selectedEntries();
+        if (selected.size() == 1) emit openRequested(pathText(selected[0].path));
+    });
+    connect(ComparePagesButton, &QPushButton::clicked, this, [this] {
+        const auto selected = selectedEntries();
+        if (selected.size() == 1) emit comparePagesRequested(pathText(selected[0].path));
+    });
+    connect(CompareEntriesButton, &QPushButton::clicked, this, [this] {
+        auto selected = selectedEntries();
+        if (selected.size() != 2) return;
+        if (NewerHistoryEntry(selected[0], selected[1])) std::swap(selected[0], selected[1]);
+        emit compareEntriesRequested(pathText(selected[0].path), pathText(selected[1].path));
+    });
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(filterLabel);
+    top->addWidget(ObjectFilter);
+    top->addStretch(1);
+    top->addWidget(CountLabel);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(OpenButton);
+    bottom->addWidget(ComparePagesButton);
+    bottom->addWidget(CompareEntriesButton);
+    bottom->addStretch(1);
+    bottom->addWidget(CloseButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(List, 1);
+    layout->addLayout(bottom);
+    resize(640, 420);
+    updateButtons();
+}
+
+QString HistoryWindow::objectText(const std::string& folder) {
+    if (folder == HistoryStore::kNoObjectFolder) return QStringLiteral("без номера");
+    return QString::fromStdString(folder);
+}
+
+QString HistoryWindow::kindText(HistoryKind kind) {
+    return kind == HistoryKind::Read ? QStringLiteral("Чтение") : QStringLiteral("Запись");
+}
+
+QString HistoryWindow::whenText(const LocalDateTime& w) {
+    return QStringLiteral("%1.%2.%3 %4:%5:%6")
+        .arg(w.day, 2, 10, QLatin1Char('0'))
+        .arg(w.month, 2, 10, QLatin1Char('0'))
+        .arg(w.year, 4, 10, QLatin1Char('0'))
+        .arg(w.hour, 2, 10, QLatin1Char('0'))
+        .arg(w.minute, 2, 10, QLatin1Char('0'))
+        .arg(w.second, 2, 10, QLatin1Char('0'));
+}
+
+void HistoryWindow::refresh() {
+    const QString chosen = ObjectFilter->currentIndex() > 0 ? ObjectFilter->currentData().toString() : QString();
+    all_ = store_ ? store_->list() : std::vector<HistoryEntry>{};
+    {
+        const QSignalBlocker block(ObjectFilter);
+        ObjectFilter->clear();
+        ObjectFilter->addItem(QStringLiteral("Все объекты"));
+        if (store_)
+            for (const std::string& o : store_->objects()) ObjectFilter->addItem(objectText(o), QString::fromStdString(o));
+        const int index = chosen.isEmpty() ? 0 : ObjectFilter->findData(chosen);
+        ObjectFilter->setCurrentIndex(index < 0 ? 0 : index);
+    }
+    fillList();
+}
+
+std::optional<int> HistoryWindow::changesOf(std::size_t index) {
+    const HistoryEntry& write = all_[index];
+    const QString key = pathText(write.path);
+    if (const auto it = changes_.constFind(key); it != changes_.constEnd()) return *it;
+    std::optional<int> result;
+    for (std::size_t j = index + 1; j < all_.size(); ++j) {
+        const HistoryEntry& e = all_[j];
+        if (e.object != write.object || e.kind != HistoryKind::Read) continue;
+        Image before{}, after{};
+        before.fill(0xFF);
+        after.fill(0xFF);
+        if (counter_ && LoadProjectFile(e.path, before).ok && LoadProjectFile(write.path, after).ok)
+            result = counter_(before, after);
+        break;
+    }
+    changes_.insert(key, result);
+    return result;
+}
+
+void HistoryWindow::fillList() {
+    const QString chosen = ObjectFilter->currentIndex() > 0 ? ObjectFilter->currentData().toString() : QString();
+    List->clear();
+    shown_.clear();
+    for (std::size_t i = 0; i < all_.size(); ++i) {
+        const HistoryEntry& e = all_[i];
+        if (!chosen.isEmpty() && QString::fromStdString(e.object) != chosen) continue;
+        QString changes;
+        if (e.kind == HistoryKind::Write) {
+            const std::optional<int> n = changesOf(i);
+            changes = n ? QString::number(*n) : QStringLiteral("—");
+        }
+        auto* item = new QTreeWidgetItem(List, {objectText(e.object), whenText(e.when), kindText(e.kind), changes});
+        item->setToolTip(1, pathText(e.path));
+        shown_.push_back(e);
+    }
+    for (int c = 0; c < 3; ++c) List->resizeColumnToContents(c);
+    CountLabel->setText(QStringLiteral("Записей: %1").arg(shown_.size()));
+    updateButtons();
+}
+
+QString HistoryWindow::changesText(int row) const {
+    const QTreeWidgetItem* item = List->topLevelItem(row);
+    return item ? item->text(3) : QString();
+}
+
+std::vector<HistoryEntry> HistoryWindow::selectedEntries() const {
+    std::vector<HistoryEntry> out;
+    for (int i = 0; i < List->topLevelItemCount(); ++i)
+        if (List->topLevelItem(i)->isSelected()) out.push_back(shown_[std::size_t(i)]);
+    return out;
+}
+
+void HistoryWindow::selectRows(const std::vector<int>& rows) {
+    List->clearSelection();
+    for (int r : rows)
+        if (QTreeWidgetItem* item = List->topLevelItem(r)) item->setSelected(true);
+}
+
+void HistoryWindow::updateButtons() {
+    const std::size_t n = selectedEntries().size();
+    OpenButton->setEnabled(n == 1);
+    ComparePagesButton->setEnabled(n == 1);
+    CompareEntriesButton->setEnabled(n == 2);
+}

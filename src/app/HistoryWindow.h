@@ -1,0 +1,75 @@
+#pragma once
+// "История…": what the module history holds, newest first: the object, the
+// date and time, the kind (read or write) and, for a write, how many fields it
+// changed against the read of the same object before it. The list can be
+// narrowed to one object. A selected entry can be opened as a project or
+// compared with the pages; two selected entries can be compared with each
+// other. The window only lists and asks; the main window does the rest.
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "history/HistoryStore.h"
+#include "image/Image.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+class HistoryWindow : public QDialog {
+    Q_OBJECT
+public:
+    // How many fields differ between two images; nothing when it cannot tell.
+    using ChangeCounter = std::function<std::optional<int>(const Image& before, const Image& after)>;
+
+    explicit HistoryWindow(QWidget* parent = nullptr);
+
+    void setStore(const HistoryStore* store) { store_ = store; }
+    void setChangeCounter(ChangeCounter counter) { counter_ = std::move(counter); }
+    // Lists the store again, keeping the object filter.
+    void refresh();
+
+    // The entries the list shows, in its order, and the selected ones.
+    const std::vector<HistoryEntry>& entries() const { return shown_; }
+    std::vector<HistoryEntry> selectedEntries() const;
+    void selectRows(const std::vector<int>& rows);
+    // The "changed fields" text of a listed row (empty for a read).
+    QString changesText(int row) const;
+
+    // The object-number filter; item 0 "Все объекты".
+    QComboBox* ObjectFilter = nullptr;
+    QTreeWidget* List = nullptr;
+    QLabel* CountLabel = nullptr;
+    QPushButton* OpenButton = nullptr;
+    QPushButton* ComparePagesButton = nullptr;
+    QPushButton* CompareEntriesButton = nullptr;
+    QPushButton* CloseButton = nullptr;
+
+    static QString objectText(const std::string& folder);
+    static QString kindText(HistoryKind kind);
+    static QString whenText(const LocalDateTime& when);
+
+signals:
+    void openRequested(const QString& path);
+    void comparePagesRequested(const QString& path);
+    // `older` and `newer` by their date and time.
+    void compareEntriesRequested(const QString& older, const QString& newer);
+
+private:
+    void fillList();
+    void updateButtons();
+    std::optional<int> changesOf(std::size_t index);
+
+    const HistoryStore* store_ = nullptr;
+    ChangeCounter counter_;
+    std::vector<HistoryEntry> all_;
+    std::vector<HistoryEntry> shown_;
+    QHash<QString, std::optional<int>> changes_;  // by the write's path: entries never change
+};

@@ -1,0 +1,347 @@
+// MainWindow's "Сервис" menu: comparing the pages with a project file or with
+// the module, verifying the last write, and the module history.
+//
+// A read for a comparison or a verification runs exactly as "Считать" does
+// (the password dialog, the engine and its pace, serial or remote, the same
+// failure boxes) but fills scratchImage_: ReceivedImage, ConfigImage, the
+// pages and the enabling of the write commands stay as they were.
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+#include "app/CompareWindow.h"
+#include "app/HistoryWindow.h"
+#include "app/MainWindow.h"
+#include "app/PasswordDialog.h"
+#include "app/PortDialog.h"
+#include "app/Prompts.h"
+#include "catalogue/FieldCatalogue.h"
+#include "history/HistoryStore.h"
+#include "image/Encoder.h"
+#include "image/ProjectFile.h"
+#include "image/Text.h"
+#include "link/ModuleLink.h"
+#include "pages/PageText.h"
+#include "pages/UpDown.h"
+
+namespace {
+
+std::filesystem::path pathOf(const QString& fileName) {
+    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+}
+
+QString historyRoot(const QString& configured) {
+    if (!configured.isEmpty()) return configured;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/history");
+}
+
+// "1234, 01.12.2026 09:12:40, чтение" for a history file; its name otherwise.
+QString entryText(const QString& path) {
+    const QFileInfo info(path);
+    const auto e = HistoryStore::parseFileName(QFile::encodeName(info.fileName()).toStdString());
+    if (!e) return QStringLiteral("«%1»").arg(info.fileName());
+    return QStringLiteral("%1, %2, %3")
+        .arg(HistoryWindow::objectText(QFile::encodeName(info.dir().dirName()).toStdString()),
+             HistoryWindow::whenText(e->when), HistoryWindow::kindText(e->kind).toLower());
+}
+
+QString hexText(const std::vector<std::uint8_t>& bytes) {
+    QString out;
+    for (std::uint8_t b : bytes) out += QStringLiteral("%1 ").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    return out.trimmed();
+}
+
+// The catalogue's differences as the comparison window's rows. Hidden fields
+// (held by controls the window never shows) and bytes no field names are
+// listed too: a write that did not land there is as real as any other.
+QList<CompareWindow::Row> rowsOf(const CatalogueDiff& diff) {
+    QList<CompareWindow::Row> rows;
+    for (const FieldDifference& d : diff.fields) {
+        CompareWindow::Row r;
+        r.page = toQt(trimmed(d.a.page));
+        r.label = toQt(d.a.title());
+        if (d.a.hidden) r.label += QStringLiteral(" (скрытое поле)");
+        r.now = toQt(d.a.value);
+        r.other = toQt(d.b.value);
+        r.secret = d.a.secret || d.b.secret;
+        r.tab = QString::fromStdString(d.a.tab);
+        r.widget = d.a.hidden ? QString() : QString::fromStdString(d.a.widget);
+        r.index = d.a.row;
+        rows << r;
+    }
+    for (const UnnamedDifference& u : diff.unnamed) {
+        CompareWindow::Row r;
+        r.page = QStringLiteral("Прочие байты");
+        r.label = u.a.size() == 1 ? QStringLiteral("Адрес %1").arg(u.address)
+                                  : QStringLiteral("Адреса %1–%2").arg(u.address).arg(u.address + int(u.a.size()) - 1);
+        r.now = hexText(u.a);
+        r.other = hexText(u.b);
+        rows << r;
+    }
+    return rows;
+}
+
+}  // namespace
+
+void MainWindow::buildServiceMenu() {
+    history_ = std::make_unique<HistoryStore>(pathOf(historyRoot(options_.historyDirectory)));
+
+    ServiceMenu = new QMenu(QStringLiteral("Сервис"), this);
+    ServiceMenu->setObjectName(QStringLiteral("ServiceMenu"));
+    ServiceMenu->menuAction()->setObjectName(QStringLiteral("ServiceMenuAction"));
+    const auto add = [this](const char* name, const QString& caption) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        ServiceMenu->addAction(a);
+        return a;
+    };
+    CompareFileAction = add("CompareFileAction", QStringLiteral("Сравнить с файлом…"));
+    CompareModuleAction = add("CompareModuleAction", QStringLiteral("Сравнить с модулем"));
+    VerifyWriteAction = add("VerifyWriteAction", QStringLiteral("Проверить запись"));
+    ServiceMenu->addSeparator();
+    HistoryAction = add("HistoryAction", QStringLiteral("История…"));
+    // Nothing to verify before a write has completed.
+    VerifyWriteAction->setEnabled(false);
+    menuBar()->addMenu(ServiceMenu);
+
+    connect(CompareFileAction, &QAction::triggered, this, &MainWindow::CompareFileClick);
+    connect(CompareModuleAction, &QAction::triggered, this, &MainWindow::CompareModuleClick);
+    connect(VerifyWriteAction, &QAction::triggered, this, &MainWindow::VerifyWriteClick);
+    connect(HistoryAction, &QAction::triggered, this, &MainWindow::HistoryClick);
+
+    compareWindow = new CompareWindow(this);
+    connect(compareWindow, &CompareWindow::fieldActivated, this, &MainWindow::focusField);
+
+    historyWindow = new HistoryWindow(this);
+    historyWindow->setStore(history_.get());
+    historyWindow->setChangeCounter([this](const Image& before, const Image& after) -> std::optional<int> {
+        CatalogueOptions options;
+        options.context.zoneTypeList = &Lists.ZoneTypeList;
+        options.context.eventTextList = &Lists.EventTextList;
+        options.context.zoneOffsetHours = zoneOffsetHours();
+        const CatalogueDiff diff = DiffImages(before, after, options);
+        return int(diff.fields.size() + diff.unnamed.size());
+    });
+    connect(historyWindow, &HistoryWindow::openRequested, this, [this](const QString& path) { loadProject(path); });
+    connect(historyWindow, &HistoryWindow::comparePagesRequested, this, [this](const QString& path) {
+        Image entry = pagesImage();
+        if (const ProjectFileResult r = LoadProjectFile(pathOf(path), entry); !r.ok) {
+            Prompts::exclamation(historyWindow, toQt(r.error), QStringLiteral(" История"));
+            return;
+        }
+        showComparison(QStringLiteral("Страницы и запись истории: %1").arg(entryText(path)),
+                       QStringLiteral("В записи"), pagesImage(), entry, DecodeVariant::FileLoad);
+    });
+    connect(historyWindow, &HistoryWindow::compareEntriesRequested, this,
+            [this](const QString& older, const QString& newer) {
+                Image a{}, b{};
+                a.fill(0xFF);
+                b.fill(0xFF);
+                for (const auto& [path, image] : {std::pair{older, &a}, std::pair{newer, &b}}) {
+                    if (const ProjectFileResult r = LoadProjectFile(pathOf(path), *image); !r.ok) {
+                        Prompts::exclamation(historyWindow, toQt(r.error), QStringLiteral(" История"));
+                        return;
+                    }
+                }
+                compareWindow->setWindowTitle(QStringLiteral("Сравнение"));
+                CatalogueOptions options;
+                options.context.zoneTypeList = &Lists.ZoneTypeList;
+                options.context.eventTextList = &Lists.EventTextList;
+                options.context.zoneOffsetHours = zoneOffsetHours();
+                compareWindow->setComparison(
+                    QStringLiteral("Записи истории: %1 и %2").arg(entryText(older), entryText(newer)),
+                    QStringLiteral("Раньше"), QStringLiteral("Позже"), rowsOf(DiffImages(a, b, options)));
+                compareWindow->show();
+                compareWindow->raise();
+            });
+}
+
+Image MainWindow::pagesImage() {
+    collectPages();
+    Image image = ConfigImage;
+    EncodeAllForFile(Pages, ReceivedImage, image);
+    return image;
+}
+
+void MainWindow::showComparison(const QString& title, const QString& otherHeader, const Image& now,
+                                const Image& other, DecodeVariant variant) {
+    CatalogueOptions options;
+    options.variant = variant;
+    options.context.zoneTypeList = &Lists.ZoneTypeList;
+    options.context.eventTextList = &Lists.EventTextList;
+    options.context.zoneOffsetHours = zoneOffsetHours();
+    compareWindow->setWindowTitle(QStringLiteral("Сравнение"));
+    compareWindow->setComparison(title, QStringLiteral("Сейчас"), otherHeader, rowsOf(DiffImages(now, other, options)));
+    compareWindow->show();
+    compareWindow->raise();
+}
+
+// --- compare with a file ---
+
+void MainWindow::CompareFileClick() {
+    const QString fileName = Prompts::openFileName(this);
+    if (fileName.isEmpty()) return;
+    const Image now = pagesImage();
+    // A short file replaces only its own bytes, as a load does; the rest then
+    // shows no difference.
+    Image file = now;
+    const ProjectFileResult result = LoadProjectFile(pathOf(fileName), file);
+    if (!result.ok) {
+        Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Сравнить с файлом"));
+        return;
+    }
+    showComparison(QStringLiteral("Страницы и файл «%1»").arg(QFileInfo(fileName).fileName()), QStringLiteral("В файле"),
+                   now, file, DecodeVariant::FileLoad);
+}
+
+// --- reads that compare ---
+
+void MainWindow::readForPages() {
+    readPurpose_ = ReadPurpose::Pages;
+    link_->setReadTarget(nullptr);
+    remote_->setReadTarget(nullptr);
+}
+
+void MainWindow::startScratchRead(ReadPurpose purpose) {
+    PasswordDlg->setNewPasswordVisible(false);
+    if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
+    link_->state().ReadPassword = ReadPasswordFromText(toU16(PasswordDlg->Password->text()));
+    // What the read does not reach (past the remote read's 1920 bytes) then
+    // shows no difference.
+    scratchImage_ = pagesImage();
+    readPurpose_ = purpose;
+    link_->setReadTarget(&scratchImage_);
+    remote_->setReadTarget(&scratchImage_);
+    if (serverActive()) {
+        remote_->startRemoteRead();
+        return;
+    }
+    reloadPortFile();
+    link_->setPortNumber(Form4->UpDown1->position());
+    link_->SpeedButton2Click();
+}
+
+void MainWindow::CompareModuleClick() { startScratchRead(ReadPurpose::Compare); }
+
+void MainWindow::VerifyWriteClick() {
+    if (lastWriteJobs_.empty()) {
+        Prompts::exclamation(this, QStringLiteral("Нет завершённой записи: проверять нечего."),
+                             QStringLiteral(" Проверить запись"));
+        return;
+    }
+    startScratchRead(ReadPurpose::Verify);
+}
+
+void MainWindow::readCompleted(DecodeVariant variant) {
+    if (readPurpose_ != ReadPurpose::Pages) {
+        scratchReadCompleted(variant);
+        return;
+    }
+    SpeedButton5Click();
+    decodeReceived(variant);
+    keepHistory(ReceivedImage, HistoryKind::Read);
+}
+
+void MainWindow::scratchReadCompleted(DecodeVariant variant) {
+    const ReadPurpose purpose = readPurpose_;
+    keepHistory(scratchImage_, HistoryKind::Read);
+    // The next read is for the pages again unless a command says otherwise.
+    readForPages();
+    if (purpose == ReadPurpose::Compare) {
+        showComparison(QStringLiteral("Страницы и модуль"), QStringLiteral("В модуле"), pagesImage(), scratchImage_,
+                       variant);
+        return;
+    }
+
+    std::vector<mem::Field> ranges;
+    for (const WriteJob& j : lastWriteJobs_) ranges.push_back({j.address, j.length});
+    CatalogueOptions options;
+    options.variant = variant;
+    options.context.zoneTypeList = &Lists.ZoneTypeList;
+    options.context.eventTextList = &Lists.EventTextList;
+    options.context.zoneOffsetHours = zoneOffsetHours();
+    const CatalogueDiff diff = DiffInRanges(ConfigImage, scratchImage_, ranges, options);
+    if (diff.same()) {
+        setStatus(1, QStringLiteral("Запись подтверждена"));
+        return;
+    }
+    const QList<CompareWindow::Row> rows = rowsOf(diff);
+    setStatus(1, QStringLiteral("Запись не подтверждена, различий: %1").arg(rows.size()));
+    compareWindow->setWindowTitle(QStringLiteral("Проверка записи"));
+    compareWindow->setComparison(QStringLiteral("Чего модуль не хранит из последней записи"), QStringLiteral("Записано"),
+                                 QStringLiteral("В модуле"), rows);
+    compareWindow->show();
+    compareWindow->raise();
+}
+
+// --- history ---
+
+void MainWindow::writeCompleted(const std::vector<WriteJob>& jobs) {
+    lastWriteJobs_ = jobs;
+    VerifyWriteAction->setEnabled(true);
+    keepHistory(ConfigImage, HistoryKind::Write);
+}
+
+void MainWindow::keepHistory(const Image& image, HistoryKind kind) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    HistoryKeepResult result;
+    try {
+        result = history_->keep(image, kind, {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()});
+    } catch (const std::exception& e) {
+        // Whatever goes wrong with the copy, the read or write it records stands.
+        result.error = u"История: " + u16(e.what());
+    }
+    if (result.ok) {
+        if (historyWindow->isVisible()) historyWindow->refresh();
+        return;
+    }
+    // The read or write itself has succeeded; only its copy is missing.
+    append(Memo::Memo1, "History^ " + toCp1251(result.error));
+    if (historyFailureShown_) return;
+    historyFailureShown_ = true;
+    setStatus(1, statusText(1) + QStringLiteral(" (копия в историю не сохранена)"));
+}
+
+void MainWindow::HistoryClick() {
+    historyWindow->refresh();
+    historyWindow->show();
+    historyWindow->raise();
+}
+
+// --- bringing a field into view ---
+
+void MainWindow::focusField(const QString& tab, const QString& widget, int index) {
+    QWidget* sheet = tab.isEmpty() ? nullptr : findChild<QWidget*>(tab);
+    if (!sheet) return;
+    const int tabIndex = PageControl1->indexOf(sheet);
+    if (tabIndex < 0 || !PageControl1->isTabVisible(tabIndex)) return;
+    PageControl1->setCurrentIndex(tabIndex);
+    raise();
+    activateWindow();
+    QWidget* control = widget.isEmpty() ? nullptr : sheet->findChild<QWidget*>(widget);
+    if (!control) return;
+    if (index >= 0) {
+        if (auto* table = qobject_cast<QTableWidget*>(control)) {
+            table->setCurrentCell(index, std::max(0, table->columnCount() - 1));
+            table->scrollToItem(table->currentItem());
+        } else if (auto* tree = qobject_cast<QTreeWidget*>(control)) {
+            if (QTreeWidgetItem* item = tree->topLevelItem(index)) tree->setCurrentItem(item);
+        }
+    }
+    control->setFocus(Qt::OtherFocusReason);
+}

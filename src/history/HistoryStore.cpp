@@ -1,0 +1,198 @@
+#include "history/HistoryStore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+
+#include "image/Decoder.h"
+#include "image/MemoryMap.h"
+#include "image/ProjectFile.h"
+#include "image/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kReadWord = "read";
+constexpr std::string_view kWriteWord = "write";
+constexpr std::string_view kSuffix = ".prg";
+// A sequence this high means the clock is stuck; the store stops looking.
+constexpr int kMaxSequence = 1000;
+
+std::string_view kindWord(HistoryKind kind) { return kind == HistoryKind::Read ? kReadWord : kWriteWord; }
+
+// Exactly `n` decimal digits at `pos`; nothing otherwise.
+std::optional<int> digitsAt(std::string_view s, std::size_t pos, std::size_t n) {
+    if (pos + n > s.size()) return std::nullopt;
+    int value = 0;
+    for (std::size_t i = pos; i < pos + n; ++i) {
+        if (s[i] < '0' || s[i] > '9') return std::nullopt;
+        value = value * 10 + (s[i] - '0');
+    }
+    return value;
+}
+
+std::u16string shown(const fs::path& p) {
+    try {
+        return p.u16string();
+    } catch (...) {
+        return u16(p.string());
+    }
+}
+
+std::u16string systemReason(const std::error_code& ec) { return u16(ec.message()); }
+
+}  // namespace
+
+bool NewerHistoryEntry(const HistoryEntry& a, const HistoryEntry& b) {
+    if (a.when != b.when) return a.when > b.when;
+    if (a.sequence != b.sequence) return a.sequence > b.sequence;
+    return a.path > b.path;
+}
+
+HistoryStore::HistoryStore(fs::path root, HistoryLimits limits) : root_(std::move(root)), limits_(limits) {}
+
+std::string HistoryStore::objectFolder(const Image& image) {
+    std::string name;
+    for (char16_t c : ReadTextField(image, mem::ObjectNumber)) {
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+            name.push_back(char(c));
+    }
+    return name.empty() ? std::string(kNoObjectFolder) : name;
+}
+
+std::string HistoryStore::fileName(const LocalDateTime& when, HistoryKind kind, int sequence) {
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d-%02d-%02d_", std::clamp(when.year, 0, 9999),
+                  std::clamp(when.month, 0, 99), std::clamp(when.day, 0, 99), std::clamp(when.hour, 0, 99),
+                  std::clamp(when.minute, 0, 99), std::clamp(when.second, 0, 99));
+    std::string name = stamp;
+    name += kindWord(kind);
+    if (sequence > 1) name += "-" + std::to_string(sequence);
+    name += kSuffix;
+    return name;
+}
+
+std::optional<HistoryEntry> HistoryStore::parseFileName(std::string_view name) {
+    // yyyy-mm-dd_hh-mm-ss_ is 20 characters.
+    if (name.size() < 20 + kReadWord.size() + kSuffix.size() || !name.ends_with(kSuffix)) return std::nullopt;
+    const auto year = digitsAt(name, 0, 4), month = digitsAt(name, 5, 2), day = digitsAt(name, 8, 2);
+    const auto hour = digitsAt(name, 11, 2), minute = digitsAt(name, 14, 2), second = digitsAt(name, 17, 2);
+    if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
+    if (name[4] != '-' || name[7] != '-' || name[10] != '_' || name[13] != '-' || name[16] != '-' || name[19] != '_')
+        return std::nullopt;
+
+    std::string_view rest = name.substr(20, name.size() - 20 - kSuffix.size());
+    HistoryEntry e;
+    if (rest.starts_with(kReadWord)) {
+        e.kind = HistoryKind::Read;
+        rest.remove_prefix(kReadWord.size());
+    } else if (rest.starts_with(kWriteWord)) {
+        e.kind = HistoryKind::Write;
+        rest.remove_prefix(kWriteWord.size());
+    } else {
+        return std::nullopt;
+    }
+    if (!rest.empty()) {
+        if (rest[0] != '-' || rest.size() < 2 || rest.size() > 5) return std::nullopt;
+        const auto n = digitsAt(rest, 1, rest.size() - 1);
+        if (!n || *n < 2) return std::nullopt;
+        e.sequence = *n;
+    }
+    e.when = {*year, *month, *day, *hour, *minute, *second};
+    return e;
+}
+
+HistoryKeepResult HistoryStore::keep(const Image& image, HistoryKind kind, const LocalDateTime& when) {
+    HistoryKeepResult result;
+    const fs::path folder = root_ / objectFolder(image);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) {
+        result.error = u"Не удалось создать папку истории «" + shown(folder) + u"»: " +
+                       systemReason(ec ? ec : std::make_error_code(std::errc::not_a_directory));
+        return result;
+    }
+
+    // The first sequence whose name no entry of that second holds, of either kind.
+    fs::path target;
+    for (int n = 1; n <= kMaxSequence && target.empty(); ++n) {
+        const fs::path asRead = folder / fileName(when, HistoryKind::Read, n);
+        const fs::path asWrite = folder / fileName(when, HistoryKind::Write, n);
+        if (!fs::exists(fs::symlink_status(asRead, ec)) && !fs::exists(fs::symlink_status(asWrite, ec)))
+            target = folder / fileName(when, kind, n);
+    }
+    if (target.empty()) {
+        result.error = u"Слишком много записей истории за одну секунду в «" + shown(folder) + u"»";
+        return result;
+    }
+
+    const ProjectFileResult saved = SaveProjectFile(target, image);
+    if (!saved.ok) {
+        result.error = saved.error;
+        return result;
+    }
+    result.ok = true;
+    result.path = target;
+    result.removed = prune();
+    return result;
+}
+
+std::vector<std::string> HistoryStore::objects() const {
+    std::vector<std::string> names;
+    for (const HistoryEntry& e : list())
+        if (std::find(names.begin(), names.end(), e.object) == names.end()) names.push_back(e.object);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<HistoryEntry> HistoryStore::list(std::optional<std::string_view> object) const {
+    std::vector<HistoryEntry> entries;
+    std::error_code ec;
+    // Iterated with error codes throughout: a folder that cannot be read is
+    // skipped, never thrown out of a read's or a write's completion.
+    for (fs::directory_iterator folders(root_, ec), end; !ec && folders != end; folders.increment(ec)) {
+        const fs::directory_entry& folder = *folders;
+        std::error_code fec;
+        if (!folder.is_directory(fec)) continue;
+        const std::string objectName = folder.path().filename().string();
+        if (object && objectName != *object) continue;
+        for (fs::directory_iterator files(folder.path(), fec); !fec && files != end; files.increment(fec)) {
+            const fs::directory_entry& file = *files;
+            std::error_code xec;
+            if (!file.is_regular_file(xec)) continue;
+            std::optional<HistoryEntry> e = parseFileName(file.path().filename().string());
+            if (!e) continue;
+            e->path = file.path();
+            e->object = objectName;
+            e->size = file.file_size(xec);
+            if (xec) e->size = 0;
+            entries.push_back(std::move(*e));
+        }
+    }
+    std::sort(entries.begin(), entries.end(), NewerHistoryEntry);
+    return entries;
+}
+
+int HistoryStore::prune() {
+    const std::vector<HistoryEntry> entries = list();
+    std::size_t kept = 0;
+    std::uintmax_t bytes = 0;
+    int removed = 0;
+    bool full = false;
+    std::error_code ec;
+    for (const HistoryEntry& e : entries) {
+        // The newest entry always stays, whatever its size; once one does not
+        // fit, every older one goes, so the kept entries are the newest run.
+        full = full || (kept > 0 && (kept >= limits_.maxFiles || bytes + e.size > limits_.maxBytes));
+        if (!full) {
+            ++kept;
+            bytes += e.size;
+            continue;
+        }
+        if (fs::remove(e.path, ec)) ++removed;
+        // A folder the bound has emptied goes too; one with other files stays.
+        fs::remove(e.path.parent_path(), ec);
+    }
+    return removed;
+}

@@ -1,0 +1,148 @@
+#include <QtTest>
+
+#include "history/HistoryStore.h"
+#include "image/MemoryMap.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path fsPath(const QString& p) { return fs::path(p.toStdString()); }
+
+Image imageOf(const char* objectNumber, std::uint8_t fill = 0x11) {
+    Image image;
+    image.fill(fill);
+    std::fill_n(image.begin() + mem::ObjectNumber.address, mem::ObjectNumber.size, std::uint8_t(0));
+    for (std::size_t i = 0; objectNumber[i] && i < mem::ObjectNumber.size; ++i)
+        image[mem::ObjectNumber.address + i] = std::uint8_t(objectNumber[i]);
+    return image;
+}
+
+LocalDateTime at(int minute, int second = 0) { return {2026, 12, 12, 10, minute, second}; }
+
+QStringList names(const std::vector<HistoryEntry>& entries) {
+    QStringList out;
+    for (const HistoryEntry& e : entries)
+        out << QString::fromStdString(e.object + "/" + e.path.filename().string());
+    return out;
+}
+
+}  // namespace
+
+class TestHistoryStore : public QObject {
+    Q_OBJECT
+private slots:
+    void fileNamesRoundTrip_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ours");
+        QTest::addRow("read") << "2026-12-12_09-05-07_read.prg" << true;
+        QTest::addRow("write, third of its second") << "2026-12-12_09-05-07_write-3.prg" << true;
+        QTest::addRow("sequence 1 is never spelled") << "2026-12-12_09-05-07_read-1.prg" << false;
+        QTest::addRow("other kind") << "2026-12-12_09-05-07_copy.prg" << false;
+        QTest::addRow("user's own file") << "site backup.prg" << false;
+        QTest::addRow("temporary of a save") << ".2026-12-12_09-05-07_read.prg.0123456789ab.tmp" << false;
+        QTest::addRow("letters in the date") << "2026-1x-12_09-05-07_read.prg" << false;
+    }
+    void fileNamesRoundTrip() {
+        QFETCH(QString, name);
+        QFETCH(bool, ours);
+        const auto e = HistoryStore::parseFileName(name.toStdString());
+        QCOMPARE(e.has_value(), ours);
+        if (ours) QCOMPARE(QString::fromStdString(HistoryStore::fileName(e->when, e->kind, e->sequence)), name);
+    }
+
+    void objectFolderFromTheImage_data() {
+        QTest::addColumn<QByteArray>("number");
+        QTest::addColumn<QString>("folder");
+        QTest::addRow("digits") << QByteArray("1234") << "1234";
+        QTest::addRow("six characters") << QByteArray("12AB56") << "12AB56";
+        QTest::addRow("empty") << QByteArray("") << "none";
+        QTest::addRow("path characters dropped") << QByteArray("../12") << "12";
+        QTest::addRow("only punctuation") << QByteArray("/./") << "none";
+    }
+    void objectFolderFromTheImage() {
+        QFETCH(QByteArray, number);
+        QFETCH(QString, folder);
+        QCOMPARE(QString::fromStdString(HistoryStore::objectFolder(imageOf(number.constData()))), folder);
+    }
+
+    void keepsEntriesPerObjectNewestFirst() {
+        QTemporaryDir dir;
+        HistoryStore store(fsPath(dir.path()));
+        QVERIFY(store.keep(imageOf("1234", 1), HistoryKind::Read, at(1)).ok);
+        QVERIFY(store.keep(imageOf("1234", 2), HistoryKind::Write, at(2)).ok);
+        QVERIFY(store.keep(imageOf("0777", 3), HistoryKind::Read, at(3)).ok);
+        // Two in the same second: neither overwrites the other, and the later sorts first.
+        QVERIFY(store.keep(imageOf("1234", 4), HistoryKind::Read, at(3)).ok);
+        const HistoryKeepResult last = store.keep(imageOf("1234", 5), HistoryKind::Write, at(3));
+        QVERIFY(last.ok);
+
+        QCOMPARE(names(store.list()), QStringList({"1234/2026-12-12_10-03-00_write-2.prg",
+                                                   "1234/2026-12-12_10-03-00_read.prg",
+                                                   "0777/2026-12-12_10-03-00_read.prg",
+                                                   "1234/2026-12-12_10-02-00_write.prg",
+                                                   "1234/2026-12-12_10-01-00_read.prg"}));
+        QCOMPARE(store.list("0777").size(), std::size_t(1));
+        QCOMPARE(store.objects(), std::vector<std::string>({"0777", "1234"}));
+
+        QFile f(QString::fromStdString(last.path.string()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray(reinterpret_cast<const char*>(imageOf("1234", 5).data()), 4096));
+    }
+
+    void boundRemovesTheOldest_data() {
+        QTest::addColumn<int>("maxFiles");
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<int>("left");
+        QTest::addRow("by count") << 3 << (qint64(1) << 30) << 3;
+        QTest::addRow("by size") << 100 << qint64(2 * 4096 + 100) << 2;
+        QTest::addRow("one entry always stays") << 5 << qint64(10) << 1;
+    }
+    void boundRemovesTheOldest() {
+        QFETCH(int, maxFiles);
+        QFETCH(qint64, maxBytes);
+        QFETCH(int, left);
+        QTemporaryDir dir;
+        HistoryStore store(fsPath(dir.path()), {std::size_t(maxFiles), std::uintmax_t(maxBytes)});
+        // A file of the user's own in an object folder is neither counted nor removed.
+        QVERIFY(QDir(dir.path()).mkpath("0002"));
+        QFile own(dir.filePath("0002/notes.txt"));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.close();
+        const char* objects[] = {"0001", "0002", "0001", "0003", "0001"};
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(store.keep(imageOf(objects[i]), i % 2 ? HistoryKind::Write : HistoryKind::Read, at(i)).ok);
+
+        const std::vector<HistoryEntry> entries = store.list();
+        QCOMPARE(int(entries.size()), left);
+        for (int i = 0; i < left; ++i) QCOMPARE(entries[std::size_t(i)].when, at(4 - i));
+        QVERIFY(own.exists());
+        // An object folder the bound emptied is gone unless it holds other files.
+        QCOMPARE(QDir(dir.filePath("0003")).exists(), left >= 2);
+        QVERIFY(QDir(dir.filePath("0002")).exists());
+    }
+
+    // Root or not, nothing can be made below a plain file.
+    void unwritableFolderIsReported_data() {
+        QTest::addColumn<QString>("blocker");
+        QTest::addColumn<QString>("root");
+        QTest::addRow("root below a file") << "plain" << "plain/history";
+        QTest::addRow("a file where the object's folder goes") << "1234" << "";
+    }
+    void unwritableFolderIsReported() {
+        QFETCH(QString, blocker);
+        QFETCH(QString, root);
+        QTemporaryDir dir;
+        QFile f(dir.filePath(blocker));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        HistoryStore store(fsPath(root.isEmpty() ? dir.path() : dir.filePath(root)));
+        const HistoryKeepResult r = store.keep(imageOf("1234"), HistoryKind::Read, at(1));
+        QVERIFY(!r.ok);
+        QVERIFY(!r.error.empty());
+        QVERIFY(store.list().empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistoryStore)
+#include "tst_historystore.moc"

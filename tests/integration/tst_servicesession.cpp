@@ -1,0 +1,233 @@
+// "Сервис" against the simulated module on the real serial port: comparing the
+// pages with the module, and verifying writes with a module that acknowledges
+// one write frame without keeping it.
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+
+#include "SimSerialLine.h"
+#include "app/CompareWindow.h"
+#include "app/MainWindow.h"
+#include "app/PasswordDialog.h"
+#include "app/Prompts.h"
+#include "history/HistoryStore.h"
+#include "image/MemoryMap.h"
+#include "link/ModuleLink.h"
+#include "pages/KeyValueGrid.h"
+#include "pages/ObjectPage.h"
+#include "pages/UpDown.h"
+#include "pages/ZonesPage.h"
+#include "remote/RemoteServer.h"
+#include "support/TestWindow.h"
+#include "support/PromptScript.h"
+
+namespace {
+
+const QString kReadDone = QStringLiteral(" Чтение данных завершено");
+const QString kWriteDone = QStringLiteral(" Запись данных завершена");
+
+class Session {
+public:
+    bool start(const QStringList& simArguments) {
+        const QDir dir(line.sim.directory());
+        for (const char* name : {"paramp", "paramd", "parame"}) {
+            if (!QFile::copy(QStringLiteral(SIDE_FILES_DIR "/") + QLatin1String(name), dir.filePath(QLatin1String(name))))
+                return false;
+        }
+        if (!line.start(1, simArguments)) return false;
+        MainWindow::Options o;
+        o.serial = &line.serial;
+        o.runTimers = false;
+        o.programDirectory = line.sim.directory();
+        o.biasMinutes = -180;
+        o.historyDirectory = dir.filePath(QStringLiteral("history"));
+        form = std::make_unique<MainWindow>(o);
+        form->Timer2Timer();  // the side files
+        return true;
+    }
+
+    void tick() {
+        line.exchange([this] { form->Timer2Timer(); }, [this] { form->Timer1Timer(); });
+    }
+    bool runUntil(const std::function<bool()>& done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            tick();
+        }
+        return done();
+    }
+    // The password dialog answered with the module's empty password, then the read.
+    bool read(const std::function<void()>& command) {
+        Prompts::setNextDialog([](QDialog* d) {
+            static_cast<PasswordDialog*>(d)->Password->clear();
+            return int(QDialog::Accepted);
+        });
+        form->setStatus(1, QString());
+        command();
+        return runUntil([this] { return form->statusText(1).startsWith(kReadDone) || !form->link().state().readActive; }, 60) &&
+               !form->link().state().readActive;
+    }
+    bool write(const std::function<void()>& command) {
+        Prompts::setNextAnswer(Prompts::Answer::Ok);
+        command();
+        return runUntil([this] { return form->WriteJobList.empty(); }, 400) && form->statusText(1) == kWriteDone;
+    }
+
+    SimSerialLine line;
+    std::unique_ptr<MainWindow> form;
+};
+
+QStringList rowNames(const CompareWindow& c) {
+    QStringList out;
+    for (const CompareWindow::Row& r : c.rows()) out << r.page + QStringLiteral(" | ") + r.label;
+    return out;
+}
+
+}  // namespace
+
+class TestServiceSession : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { beginPromptScript(); }
+    void cleanup() { endPromptScript(); }
+
+    void compareWithTheModule() {
+        Session s;
+        QVERIFY(s.start({}));
+        MainWindow& f = *s.form;
+        QVERIFY(s.read([&] { f.N8Click(); }));
+        const Image received = f.ReceivedImage, config = f.ConfigImage;
+
+        // Right after a read the pages differ from the module only where a
+        // read changes what they would write: output 1 is in a siren mode,
+        // whose partition checks the page clears.
+        const QString partitions = QStringLiteral("Характеристики | Режим выход 1 · Разделы");
+        QVERIFY(s.read([&] { f.CompareModuleClick(); }));
+        QCOMPARE(rowNames(*f.compareWindow), QStringList({partitions}));
+
+        f.zonesPage->UpDown11->setPosition(90);
+        QVERIFY(s.read([&] { f.CompareModuleClick(); }));
+        QCOMPARE(f.statusText(1), kReadDone);
+        QCOMPARE(rowNames(*f.compareWindow), QStringList({partitions, "Характеристики | Таймера, сек · Сирена"}));
+        QCOMPARE(f.compareWindow->rows().at(1).now, QStringLiteral("90"));
+        QCOMPARE(f.compareWindow->rows().at(1).other, QStringLiteral("120"));
+        QCOMPARE(f.ReceivedImage, received);
+        QCOMPARE(f.ConfigImage, config);
+        QCOMPARE(f.zonesPage->UpDown11->position(), 90);
+        QCOMPARE(f.history().list().size(), std::size_t(3));
+    }
+
+    // The module acknowledges the write frame at 750 but keeps its old bytes.
+    void verifyFindsTheWriteThatDidNotLand() {
+        Session s;
+        QVERIFY(s.start({QStringLiteral("--ignore-write"), QStringLiteral("750")}));
+        MainWindow& f = *s.form;
+        QVERIFY(s.read([&] { f.N8Click(); }));
+
+        // A page write that lands: confirmed.
+        f.objectPage->ValueListEditor1->setValue(1, QStringLiteral("R7A2"));
+        QVERIFY(s.write([&] { f.SpeedButton9Click(); }));
+        QVERIFY(f.VerifyWriteAction->isEnabled());
+        QVERIFY(s.read([&] { f.VerifyWriteClick(); }));
+        QCOMPARE(f.statusText(1), QStringLiteral("Запись подтверждена"));
+
+        // Everything written, one field changed in the dropped frame's bytes.
+        f.compareWindow->hide();
+        const int before = f.objectPage->UpDown7->position();
+        f.objectPage->UpDown7->setPosition(before == 40 ? 50 : 40);
+        QVERIFY(s.write([&] { f.N15Click(); }));
+        QCOMPARE(int(f.lastWriteJobs().size()), 20);
+        QVERIFY(s.read([&] { f.VerifyWriteClick(); }));
+        QVERIFY(f.statusText(1).startsWith(QStringLiteral("Запись не подтверждена")));
+        QVERIFY(f.compareWindow->isVisible());
+        QCOMPARE(rowNames(*f.compareWindow), QStringList({"Объект | Время попытки, сек."}));
+        QCOMPARE(f.compareWindow->rows().at(0).other, QString::number(before));
+
+        // Reads, writes and verifications are all in the history.
+        QStringList kinds;
+        for (const HistoryEntry& e : f.history().list()) kinds << (e.kind == HistoryKind::Read ? "R" : "W");
+        QCOMPARE(kinds, QStringList({"R", "W", "R", "W", "R"}));
+    }
+
+    // Over the remote connection: the same compare, with the remote read.
+    void compareWithTheModuleRemotely() {
+        TestWindow w;
+        MainWindow& f = *w.form;
+        SimProcess sim;
+        QVERIFY(connectModule(f, sim, {}));
+        const Image received = f.ReceivedImage, config = f.ConfigImage;
+        const QString objectShown = f.objectPage->ValueListEditor1->value(0);
+
+        QVERIFY(remoteRead(f, sim, [&] { f.CompareModuleClick(); }));
+        QVERIFY(w.serial.openedPorts.empty());
+        QVERIFY(f.compareWindow->isVisible());
+        QCOMPARE(f.compareWindow->Tree->headerItem()->text(3), QStringLiteral("В модуле"));
+        QVERIFY(rowNames(*f.compareWindow).contains(QStringLiteral("Объект | Объект №")));
+        QCOMPARE(f.ReceivedImage, received);
+        QCOMPARE(f.ConfigImage, config);
+        QCOMPARE(f.objectPage->ValueListEditor1->value(0), objectShown);
+        QVERIFY(!f.objectPage->SpeedButton9->isEnabled());
+        QCOMPARE(f.history().list().size(), std::size_t(1));
+    }
+
+    // A remote write whose frame at 750 the module acknowledges but does not keep.
+    void verifyRemotely() {
+        TestWindow w;
+        MainWindow& f = *w.form;
+        SimProcess sim;
+        QVERIFY(connectModule(f, sim, {QStringLiteral("--ignore-write"), QStringLiteral("750")}));
+        QVERIFY(remoteRead(f, sim, [&] { f.N8Click(); }));
+        f.objectPage->ValueListEditor2->setValue(6, QStringLiteral("8100"));
+        Prompts::setNextAnswer(Prompts::Answer::Ok);
+        f.N15Click();
+        for (int t = 0; t < 400 && !f.WriteJobList.empty(); ++t) {
+            f.Timer2Timer();
+            SimProcess::pumpUntil([&] { return f.link().state().writeStep == WriteStep::Acknowledged; }, 300);
+        }
+        QCOMPARE(f.statusText(1), kWriteDone);
+        QVERIFY(remoteRead(f, sim, [&] { f.VerifyWriteClick(); }, QStringLiteral("Запись не подтверждена")));
+        QCOMPARE(rowNames(*f.compareWindow), QStringList({"Объект | IP порт 2"}));
+        QCOMPARE(f.compareWindow->rows().at(0).now, QStringLiteral("8100"));
+    }
+
+private:
+    // "Ожидание" and the simulated module connecting over TCP with `arguments`.
+    static bool connectModule(MainWindow& f, SimProcess& sim, const QStringList& arguments) {
+        f.N18Click();
+        if (!f.serverActive()) return false;
+        return sim.start(1, arguments + QStringList{QStringLiteral("--tcp"),
+                                                    QStringLiteral("127.0.0.1:%1").arg(f.ServerSocket1->port())}) &&
+               SimProcess::pumpUntil(
+                   [&] { return f.statusText(2).startsWith(QStringLiteral("Удалённый доступ. Объект")); }, 10000);
+    }
+    // A read command while the server is active, with the module's own password,
+    // run until panel 1 starts with `done`.
+    static bool remoteRead(MainWindow& f, SimProcess& sim, const std::function<void()>& command,
+                           const QString& done = kReadDone) {
+        const QByteArray memory = sim.memory();
+        const quint16 password =
+            quint16(quint8(memory[mem::ReadPassword.address]) << 8 | quint8(memory[mem::ReadPassword.address + 1]));
+        Prompts::setNextDialog([password](QDialog* d) {
+            static_cast<PasswordDialog*>(d)->Password->setText(QString::number(password));
+            return int(QDialog::Accepted);
+        });
+        f.setStatus(1, QString());
+        command();
+        for (int t = 0; t < 100 && !f.statusText(1).startsWith(done); ++t) {
+            f.Timer4Timer();
+            if (f.remote().RemoteReplyTimer == RemoteAccess::kReplyTicks)
+                SimProcess::pumpUntil([&] { return f.remote().RemoteReplyTimer <= 0; }, 1500);
+        }
+        return f.statusText(1).startsWith(done);
+    }
+};
+
+QTEST_MAIN(TestServiceSession)
+#include "tst_servicesession.moc"
