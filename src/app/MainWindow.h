@@ -364,6 +364,9 @@ private:
     ReadPurpose readPurpose_ = ReadPurpose::Pages;
     Image scratchImage_{};
     std::vector<WriteJob> lastWriteJobs_;
+    // ConfigImage as the last completed write sent it: a verify compares the
+    // module with this, not with whatever a later load or read put there.
+    Image lastWrittenImage_{};
     bool historyFailureShown_ = false;
     bool centred_ = false;
 };

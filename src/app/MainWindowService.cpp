@@ -273,7 +273,7 @@ void MainWindow::scratchReadCompleted(DecodeVariant variant) {
     options.context.zoneTypeList = &Lists.ZoneTypeList;
     options.context.eventTextList = &Lists.EventTextList;
     options.context.zoneOffsetHours = zoneOffsetHours();
-    const CatalogueDiff diff = DiffInRanges(ConfigImage, scratchImage_, ranges, options);
+    const CatalogueDiff diff = DiffInRanges(lastWrittenImage_, scratchImage_, ranges, options);
     if (diff.same()) {
         setStatus(1, QStringLiteral("Запись подтверждена"));
         return;
@@ -291,6 +291,7 @@ void MainWindow::scratchReadCompleted(DecodeVariant variant) {
 
 void MainWindow::writeCompleted(const std::vector<WriteJob>& jobs) {
     lastWriteJobs_ = jobs;
+    lastWrittenImage_ = ConfigImage;
     VerifyWriteAction->setEnabled(true);
     keepHistory(ConfigImage, HistoryKind::Write);
 }

@@ -19,6 +19,7 @@
 #include "app/Prompts.h"
 #include "history/HistoryStore.h"
 #include "image/MemoryMap.h"
+#include "image/ProjectFile.h"
 #include "link/ModuleLink.h"
 #include "pages/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
@@ -138,6 +139,16 @@ private slots:
         QVERIFY(s.read([&] { f.VerifyWriteClick(); }));
         QCOMPARE(f.statusText(1), QStringLiteral("Запись подтверждена"));
 
+        // What is verified is what was written: another site's project loaded
+        // since then does not make the module look wrong.
+        Image otherSite = f.ConfigImage;
+        std::fill_n(otherSite.begin() + mem::ObjectNumber.address, mem::ObjectNumber.size, std::uint8_t('9'));
+        const QString otherFile = QDir(s.line.sim.directory()).filePath(QStringLiteral("other.prg"));
+        QVERIFY(SaveProjectFile(otherFile.toStdString(), otherSite).ok);
+        QVERIFY(f.loadProject(otherFile));
+        QVERIFY(s.read([&] { f.VerifyWriteClick(); }));
+        QCOMPARE(f.statusText(1), QStringLiteral("Запись подтверждена"));
+
         // Everything written, one field changed in the dropped frame's bytes.
         f.compareWindow->hide();
         const int before = f.objectPage->UpDown7->position();
@@ -153,7 +164,9 @@ private slots:
         // Reads, writes and verifications are all in the history.
         QStringList kinds;
         for (const HistoryEntry& e : f.history().list()) kinds << (e.kind == HistoryKind::Read ? "R" : "W");
-        QCOMPARE(kinds, QStringList({"R", "W", "R", "W", "R"}));
+        // Entries of the same second in two object folders have no fixed order.
+        kinds.sort();
+        QCOMPARE(kinds, QStringList({"R", "R", "R", "R", "W", "W"}));
     }
 
     // Over the remote connection: the same compare, with the remote read.
