@@ -14,6 +14,7 @@
 
 #include "catalogue/CatalogueText.h"
 #include "catalogue/FieldCatalogue.h"
+#include "KorvanConfig.h"
 #include "cli/ModuleSession.h"
 #include "cli/Progress.h"
 #include "eventlog/EventLog.h"

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "cli/Commands.h"
+#include "KorvanConfig.h"
 #include "cli/ModuleSession.h"
 
 namespace {
