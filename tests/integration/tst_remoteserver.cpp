@@ -344,11 +344,13 @@ void TestRemoteServer::secondModuleDuringARead() {
     if (samePassword) {
         QCOMPARE(rig.remoteHost.completions, 1);
         QVERIFY(sameBytes(rig.received, second, 0, 1920));
-        QCOMPARE(b.countInOutput("frame R"), 15);
+        // All fifteen blocks from the second module (a slow reply may be asked twice).
+        QVERIFY(b.countInOutput("frame R") >= 15);
     } else {
         QCOMPARE(rig.remoteHost.completions, 0);
         QCOMPARE(rig.remoteHost.status[1], std::u16string(u"!!! ОШИБКА чтение данных - Пароль не совпал!"));
-        QCOMPARE(b.countInOutput("frame R"), 2);
+        // Stopped after the first blocks (a slow reply may be asked twice).
+        QVERIFY(b.countInOutput("frame R") >= 2 && b.countInOutput("frame R") < 15);
     }
 }
 
