@@ -536,7 +536,25 @@ std::vector<FieldDifference> DiffCatalogues(const std::vector<CatalogueEntry>& a
         missing.raw.clear();
         differences.push_back({missing, f});
     }
-    return differences;
+    // An entry that shows the same on both sides differs only in bytes it
+    // shares with another entry (the PIN switch and the PIN digits). When an
+    // entry over those bytes shows the change, listing both would put a row
+    // "вкл / вкл" before the installer; it is left out.
+    const auto shareBytes = [](const CatalogueEntry& x, const CatalogueEntry& y) {
+        for (const FieldBytes& p : x.bytes)
+            for (const FieldBytes& q : y.bytes)
+                if (p.field.address < q.field.end() && q.field.address < p.field.end() && (p.mask & q.mask)) return true;
+        return false;
+    };
+    const auto looksSame = [](const FieldDifference& d) { return d.a.value == d.b.value; };
+    std::vector<FieldDifference> shown;
+    for (const FieldDifference& d : differences) {
+        const bool explained = looksSame(d) && std::any_of(differences.begin(), differences.end(), [&](const FieldDifference& o) {
+                                   return &o != &d && !looksSame(o) && shareBytes(d.a.bytes.empty() ? d.b : d.a, o.a.bytes.empty() ? o.b : o.a);
+                               });
+        if (!explained) shown.push_back(d);
+    }
+    return shown;
 }
 
 namespace {

@@ -172,6 +172,9 @@ private slots:
         row("journal record 0 zone", mem::eventLogZone(0), 0, 0x08, {"journal.zone#1"});
         row("reserved byte inside the attempts job", mem::IpAttempts, 1, 0x01, {}, 1);
         row("spare bit of a system event nibble", mem::systemSmsHigh(2), 0, 0x04, {}, 1);
+        // The switch shares the digits' bytes but shows "вкл" on both sides:
+        // the digits' row names the change.
+        row("a PIN digit", mem::SimPin, 3, 0x01, {"object.pin"});
     }
     void oneChangeOneDifference() {
         QFETCH(int, address);
