@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/Prompts.h"
+#include "pages/PageText.h"
 
 #include <algorithm>
 
@@ -141,7 +142,7 @@ void CompareWindow::fill() {
     }
     closeGroup();
     Tree->expandAll();
-    for (int c = 0; c < Tree->columnCount(); ++c) Tree->resizeColumnToContents(c);
+    fitColumns(Tree, Tree->columnCount());
     SaveButton->setEnabled(!rows_.isEmpty());
 }
 

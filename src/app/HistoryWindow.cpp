@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "image/ProjectFile.h"
+#include "pages/PageText.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ void HistoryWindow::fillList() {
         item->setToolTip(1, pathText(e.path));
         shown_.push_back(e);
     }
-    for (int c = 0; c < 3; ++c) List->resizeColumnToContents(c);
+    fitColumns(List, 3);
     CountLabel->setText(QStringLiteral("Записей: %1").arg(shown_.size()));
     updateButtons();
 }

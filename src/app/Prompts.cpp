@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -87,6 +89,15 @@ QString fileDialog(QWidget* owner, Kind kind, const QString& suggestedName,
     dialog.setDefaultSuffix(r.defaultSuffix);
     dialog.setDirectory(r.directory);
     if (!suggestedName.isEmpty()) dialog.selectFile(suggestedName);
+    // Room for a long folder path; the list's size, type and date columns
+    // follow their texts, so a Russian type name or date is never cut.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(780, 480)));
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     if (dialog.exec() != QDialog::Accepted) return QString();
     const QStringList files = dialog.selectedFiles();
     const QString result = files.isEmpty() ? QString() : files.first();

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "image/PageWrites.h"
@@ -73,6 +74,14 @@ QHBoxLayout* editWithUpDown(QLineEdit* edit, UpDown* updown) {
     row->addWidget(updown);
     row->addStretch();
     return row;
+}
+
+void fitColumns(QTreeView* view, int columns) {
+    constexpr int kGap = 16;
+    for (int c = 0; c < columns; ++c) {
+        view->resizeColumnToContents(c);
+        view->setColumnWidth(c, view->columnWidth(c) + kGap);
+    }
 }
 
 void fillSheet(QWidget* sheet, QWidget* page) {

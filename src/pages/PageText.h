@@ -45,5 +45,11 @@ UpDown* namedUpDown(QLineEdit* edit, int min, int max, int position, QWidget* pa
                     int increment = 1);
 QHBoxLayout* editWithUpDown(QLineEdit* edit, UpDown* updown);
 
+class QTreeView;
+
+// Sizes the first `columns` columns of a list to their texts and headers, with
+// a gap before the next column so neighbouring values never touch.
+void fitColumns(QTreeView* view, int columns);
+
 // Puts a page into its tab sheet, filling it edge to edge.
 void fillSheet(QWidget* sheet, QWidget* page);

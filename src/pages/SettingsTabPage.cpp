@@ -201,7 +201,10 @@ void SettingsTabPage::appendDevice(const DeviceRow& row) {
     ListView2->insertRow(r);
     ListView2->setItem(r, Number, new QTableWidgetItem(QString::number(r + 1)));
     ListView2->setItem(r, Address, new QTableWidgetItem(toQt(row.address)));
-    ListView2->setItem(r, Device, new QTableWidgetItem(toQt(row.name)));
+    auto* name = new QTableWidgetItem(toQt(row.name));
+    // The column keeps its width; a longer name shows whole in the tooltip.
+    name->setToolTip(name->text());
+    ListView2->setItem(r, Device, name);
     auto* onBus = new QTableWidgetItem(toQt(row.onBus));
     if (row.onBusImage) onBus->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     ListView2->setItem(r, OnBus, onBus);

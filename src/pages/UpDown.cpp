@@ -17,14 +17,24 @@ UpDown::UpDown(QLineEdit* associate, int minimum, int maximum, int position, QWi
     for (QToolButton* b : {up_, down_}) {
         b->setAutoRepeat(true);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        // The two arrows share the pair's height (each gets half of it).
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
         b->setFixedWidth(16);
         layout->addWidget(b);
     }
     setFixedWidth(16);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(up_, &QToolButton::clicked, this, &UpDown::stepUp);
     connect(down_, &QToolButton::clicked, this, &UpDown::stepDown);
     if (associate_) associate_->setText(QString::number(position_));
+}
+
+QSize UpDown::sizeHint() const {
+    int height = 22;
+    if (associate_)
+        height = associate_->minimumHeight() == associate_->maximumHeight() ? associate_->maximumHeight()
+                                                                             : associate_->sizeHint().height();
+    return {16, height};
 }
 
 int UpDown::position() const {

@@ -30,6 +30,10 @@ public:
     void stepUp() { setPosition(position() + increment_); }
     void stepDown() { setPosition(position() - increment_); }
 
+    // As tall as the edit beside it, whatever room its layout row offers.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 signals:
     void positionChanged(int position);
 

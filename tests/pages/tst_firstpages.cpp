@@ -70,6 +70,7 @@ private slots:
     void pinFrame_data();
     void pinFrame();
     void pinFrameFollowsTheGroup();
+    void upDownsSitBesideTheirEdits();
     void pinTakesDigitsOnly_data();
     void pinTakesDigitsOnly();
     void objectValuesRoundTrip();
@@ -231,6 +232,29 @@ void TestFirstPages::objectValuesRoundTrip() {
     page.Edit4->clear();
     QTest::keyClicks(page.Edit4, QStringLiteral("12345"));
     QCOMPARE(page.Edit4->text(), QStringLiteral("123"));
+}
+
+void TestFirstPages::upDownsSitBesideTheirEdits() {
+    // A layout row taller than its edit (the poll time's row, with the
+    // advanced rows hidden) must not stretch the arrows past the edit.
+    ObjectPage page;
+    page.resize(740, 380);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    for (const bool advanced : {false, true}) {
+        page.setAdvancedVisible(advanced);
+        QCoreApplication::processEvents();
+        int checked = 0;
+        for (const UpDown* u : page.findChildren<UpDown*>()) {
+            if (!u->isVisibleTo(&page) || !u->associate()) continue;
+            const QRect arrows(u->mapTo(&page, QPoint(0, 0)), u->size());
+            const QRect edit(u->associate()->mapTo(&page, QPoint(0, 0)), u->associate()->size());
+            QCOMPARE(arrows.top(), edit.top());
+            QCOMPARE(arrows.height(), edit.height());
+            ++checked;
+        }
+        QCOMPARE(checked, advanced ? 4 : 1);
+    }
 }
 
 void TestFirstPages::pinTakesDigitsOnly_data() {
