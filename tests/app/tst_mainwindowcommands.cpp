@@ -6,7 +6,6 @@
 // the write-all and the project save.
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -161,15 +160,11 @@ void TestTForm1Commands::halfTypedAddressStopsTheWrites() {
     QCOMPARE(f.WriteJobList.count(), 0);
     QCOMPARE(f.ConfigImage, before);
 
-    const QString path = w.file(QStringLiteral("draft.prg"));
-    Prompts::setNextFileName(path);
-    f.N5Click();
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray saved = file.readAll();
-    QCOMPARE(saved.size(), int(kImageSize));
+    const std::optional<QByteArray> saved = w.saveProject(QStringLiteral("draft.prg"));
+    QVERIFY(saved);
+    QCOMPARE(saved->size(), int(kImageSize));
     // The NTP server goes only to the module; a project keeps what the image held.
-    if (address != Address::Ntp) QCOMPARE(saved.mid(fieldOf(address).address, fieldOf(address).size), typed.toLatin1());
+    if (address != Address::Ntp) QCOMPARE(saved->mid(fieldOf(address).address, fieldOf(address).size), typed.toLatin1());
 }
 
 void TestTForm1Commands::completeAddressIsZeroPadded_data() {

@@ -119,12 +119,7 @@ void TestFirstPages::writePatternStopsOnPortFailureAndCancel() {
     f.objectPage->ValueListEditor1->setValue(0, QStringLiteral("999999"));
     Prompts::setNextAnswer(Prompts::Answer::Cancel);
     press();
-    const Prompts::Record q = Prompts::lastRecord();
-    QCOMPARE(q.text, QStringLiteral("Сохранить изменения ?"));
-    QCOMPARE(q.caption, QStringLiteral(" Запись"));
-    QCOMPARE(q.icon, Prompts::Icon::Information);
-    QCOMPARE(q.buttons, Prompts::Buttons::OkCancel);
-    QVERIFY(q.owned);
+    checkPageWriteQuestion(Prompts::lastRecord());
     QVERIFY(f.WriteJobList.empty());
     QCOMPARE(f.ConfigImage, before);
 }
