@@ -202,6 +202,8 @@ public:
     // The zone offset chosen in ComboBox18 (hours; 0 with no selection).
     int zoneOffsetHours() const override;
     void remoteReadCompleted() override;
+    // The side lists and the zone offset, as every decode and comparison takes them.
+    DecodeContext decodeContext() const;
 
     // --- DiagnosticLog ---
     void append(Memo memo, std::string_view line) override;
