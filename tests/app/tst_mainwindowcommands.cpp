@@ -17,6 +17,7 @@
 #include "pages/ObjectPage.h"
 #include "pages/SettingsTabPage.h"
 #include "support/FakeSerial.h"
+#include "support/ImageBytes.h"
 #include "support/PromptScript.h"
 #include "support/TestWindow.h"
 
@@ -56,9 +57,6 @@ void pageWrite(MainWindow& f, Address a) {
         f.SpeedButton9Click();
 }
 
-QByteArray bytesOf(const Image& image, mem::Field field) {
-    return QByteArray(reinterpret_cast<const char*>(image.data() + field.address), field.size);
-}
 
 } // namespace
 

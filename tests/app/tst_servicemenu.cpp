@@ -28,6 +28,7 @@
 #include "pages/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
 #include "support/ImageBuilder.h"
+#include "support/ImageBytes.h"
 #include "support/LinkFixture.h"
 #include "support/PromptScript.h"
 #include "support/TestWindow.h"
@@ -36,7 +37,6 @@ namespace {
 
 const QString kReadDone = QStringLiteral(" Чтение данных завершено");
 
-QByteArray bytesOf(const Image& image) { return QByteArray(reinterpret_cast<const char*>(image.data()), int(image.size())); }
 
 // The site's configuration: password 1234, object 004512.
 Image site() { return RealisticImage(); }
