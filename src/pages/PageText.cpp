@@ -1,5 +1,6 @@
 #include "pages/PageText.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -58,6 +59,14 @@ QMenu* namedMenu(QWidget* parent, const char* name, const QString& caption) {
     auto* m = named<QMenu>(name, caption, parent);
     m->menuAction()->setObjectName(QLatin1String(name) + QStringLiteral("Action"));
     return m;
+}
+
+QMenu* contextMenu(QWidget* parent, QAbstractScrollArea* view, const char* name) {
+    auto* menu = named<QMenu>(name, parent);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, menu,
+                     [menu, view](const QPoint& at) { menu->popup(view->viewport()->mapToGlobal(at)); });
+    return menu;
 }
 
 CodeBox makeCodeBox(QDialog* dialog, const QString& checkText) {

@@ -36,6 +36,12 @@ class QMenu;
 // A menu with its object name; its menu action is named `name` + "Action".
 QMenu* namedMenu(QWidget* parent, const char* name, const QString& caption);
 
+class QAbstractScrollArea;
+
+// A context menu for `view`, named `name` and owned by `parent`: it pops up
+// where the user right-clicks in the view.
+QMenu* contextMenu(QWidget* parent, QAbstractScrollArea* view, const char* name);
+
 class QCheckBox;
 class QDialog;
 class QGroupBox;
