@@ -468,15 +468,14 @@ void MainWindow::startWrite() { link_->startWrite(); }
 
 bool MainWindow::OpenModulePort() { return link_->OpenModulePort(); }
 
-bool MainWindow::confirmPageWrite() {
-    if (!serverActive() && !OpenModulePort()) return false;
-    return Prompts::confirm(this, QStringLiteral("Сохранить изменения ?"), QStringLiteral(" Запись"));
-}
+bool MainWindow::confirmPageWrite() { return confirmPageWrite(nullptr); }
 
 bool MainWindow::confirmPageWrite(std::optional<std::u16string> (*refusal)(const PageValues&)) {
     if (!serverActive() && !OpenModulePort()) return false;
-    collectPages();
-    if (refusedWrite(refusal(Pages))) return false;
+    if (refusal) {
+        collectPages();
+        if (refusedWrite(refusal(Pages))) return false;
+    }
     return Prompts::confirm(this, QStringLiteral("Сохранить изменения ?"), QStringLiteral(" Запись"));
 }
 
