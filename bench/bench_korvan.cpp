@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchSim.h"
 #include "catalogue/CatalogueText.h"
 #include "catalogue/FieldCatalogue.h"
 #include "cli/ModuleSession.h"
@@ -76,18 +77,13 @@ double medianProcessMs(const QString& program, const QStringList& arguments, int
     return times[times.size() / 2];
 }
 
-QString argument(const QStringList& args, const char* name, const char* fallback) {
-    const int at = int(args.indexOf(QLatin1String(name)));
-    return at >= 0 && at + 1 < args.size() ? args[at + 1] : QString::fromUtf8(fallback);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString simPath = argument(args, "--module-sim", MODULE_SIM_PATH);
-    const QString korvanPath = argument(args, "--korvan", KORVAN_PATH);
+    const QString simPath = benchArgument(args, "--module-sim", MODULE_SIM_PATH);
+    const QString korvanPath = benchArgument(args, "--korvan", KORVAN_PATH);
     QTemporaryDir dir;
 
     // --- show and diff ---
@@ -128,19 +124,7 @@ int main(int argc, char** argv) {
     QProcess sim;
     sim.setProcessChannelMode(QProcess::MergedChannels);
     const QString link = dir.filePath(QStringLiteral("COM1"));
-    sim.start(simPath, {"--link", link, "--pace", "--memory", fileA});
-    QElapsedTimer startup;
-    startup.start();
-    QByteArray simOutput;
-    while (!simOutput.contains("ready") && startup.elapsed() < 10000 && sim.state() != QProcess::NotRunning) {
-        sim.waitForReadyRead(100);
-        simOutput += sim.readAll();
-    }
-    if (!simOutput.contains("ready")) {
-        std::fprintf(stderr, "module-sim did not start (%s)\n", qPrintable(simPath));
-        return 1;
-    }
-    QObject::connect(&sim, &QProcess::readyRead, [&] { sim.readAll(); });
+    if (!startPacedSim(sim, simPath, link, fileA)) return 1;
 
     ModuleSession::Options o;
     o.programDirectory = dir.path();

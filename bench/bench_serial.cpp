@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "BenchSim.h"
 #include "image/Decoder.h"
 #include "image/DiagnosticLog.h"
 #include "image/PageValues.h"
@@ -96,29 +97,13 @@ void print(const char* what, const Figures& f) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QString simPath = QStringLiteral(MODULE_SIM_PATH);
-    const QStringList args = app.arguments();
-    const int at = int(args.indexOf(QStringLiteral("--module-sim")));
-    if (at > 0 && at + 1 < args.size()) simPath = args[at + 1];
+    const QString simPath = benchArgument(app.arguments(), "--module-sim", MODULE_SIM_PATH);
 
     QTemporaryDir dir;
     QProcess sim;
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString linkPath = QDir(dir.path()).filePath(QStringLiteral("COM%1").arg(kPort));
-    sim.start(simPath, {QStringLiteral("--link"), linkPath, QStringLiteral("--pace"), QStringLiteral("--memory"),
-                        QDir(dir.path()).filePath(QStringLiteral("module.prg"))});
-    QByteArray simOutput;
-    QElapsedTimer startup;
-    startup.start();
-    while (!simOutput.contains("ready") && startup.elapsed() < 10000 && sim.state() != QProcess::NotRunning) {
-        sim.waitForReadyRead(100);
-        simOutput += sim.readAll();
-    }
-    if (!simOutput.contains("ready")) {
-        std::fprintf(stderr, "module-sim did not start (%s)\n", qPrintable(simPath));
-        return 1;
-    }
-    QObject::connect(&sim, &QProcess::readyReadStandardOutput, [&] { sim.readAll(); });
+    if (!startPacedSim(sim, simPath, linkPath, QDir(dir.path()).filePath(QStringLiteral("module.prg")))) return 1;
 
     Image received{}, config{};
     WriteJobList jobs;

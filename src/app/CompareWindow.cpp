@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/Prompts.h"
+#include "eventlog/JournalCsv.h"
 #include "pages/PageText.h"
 
 #include <algorithm>
@@ -20,14 +21,7 @@ namespace {
 
 constexpr int kRowRole = Qt::UserRole + 1;
 
-QString csvField(const QString& value) {
-    if (!value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('\n')) &&
-        !value.contains(QLatin1Char('\r')))
-        return value;
-    QString quoted = value;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
+QString csvField(const QString& value) { return QString::fromStdString(CsvField(value.toStdU16String())); }
 
 QString differences(int n) {
     // Russian plural of "различие" after a number.

@@ -8,14 +8,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "FileNames.h"
 #include "image/ProjectFile.h"
 #include "pages/PageText.h"
-
-namespace {
-
-QString pathText(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
-
-}  // namespace
 
 HistoryWindow::HistoryWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("HistoryWindow"));

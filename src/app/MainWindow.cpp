@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "FileNames.h"
 #include "app/DesktopPaths.h"
 #include "app/PanelStatusBar.h"
 #include "app/Prompts.h"
@@ -62,31 +63,8 @@ const char* const kWriteCommandButtons[] = {
     "SpeedButton14", "SpeedButton16", "SpeedButton17", "SpeedButton18",
 };
 
-QAction* action(QObject* parent, const char* name, const QString& caption) {
-    auto* a = new QAction(caption, parent);
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
-
-QMenu* menu(QWidget* parent, const char* name, const QString& caption) {
-    auto* m = new QMenu(caption, parent);
-    m->setObjectName(QString::fromLatin1(name));
-    m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Action"));
-    return m;
-}
-
 void separator(QMenu* m, const char* name) {
     m->addSeparator()->setObjectName(QString::fromLatin1(name));
-}
-
-std::filesystem::path pathOf(const QString& fileName) {
-    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
-}
-
-QWidget* tabSheet(const char* name) {
-    auto* w = new QWidget;
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
 }
 
 } // namespace
@@ -204,15 +182,15 @@ void MainWindow::buildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
-    N26 = action(this, "N26", QStringLiteral("."));
+    N26 = named<QAction>("N26", QStringLiteral("."), this);
     N26->setEnabled(false);
     N26->setVisible(false);
     bar->addAction(N26);
 
-    N1 = menu(this, "N1", QStringLiteral("Файл"));
-    N5 = action(this, "N5", QStringLiteral("Сохранить в файл"));
-    N7 = action(this, "N7", QStringLiteral("Загрузить из файла"));
-    N3 = action(this, "N3", QStringLiteral("Выйти"));
+    N1 = namedMenu(this, "N1", QStringLiteral("Файл"));
+    N5 = named<QAction>("N5", QStringLiteral("Сохранить в файл"), this);
+    N7 = named<QAction>("N7", QStringLiteral("Загрузить из файла"), this);
+    N3 = named<QAction>("N3", QStringLiteral("Выйти"), this);
     N3->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     N1->addAction(N5);
     N1->addAction(N7);
@@ -220,15 +198,15 @@ void MainWindow::buildMenu() {
     N1->addAction(N3);
     bar->addMenu(N1);
 
-    N2 = menu(this, "N2", QStringLiteral("Настройки"));
-    COM1 = action(this, "COM1", QStringLiteral("COM порт"));
-    N11 = action(this, "N11", QStringLiteral("Дополнительно"));
+    N2 = namedMenu(this, "N2", QStringLiteral("Настройки"));
+    COM1 = named<QAction>("COM1", QStringLiteral("COM порт"), this);
+    N11 = named<QAction>("N11", QStringLiteral("Дополнительно"), this);
     N11->setCheckable(true);
-    N16 = action(this, "N16", QStringLiteral("Сменить пароль доступа"));
+    N16 = named<QAction>("N16", QStringLiteral("Сменить пароль доступа"), this);
     N16->setEnabled(false);
-    N22 = action(this, "N22", QStringLiteral("Сброс настроек прибора"));
-    N24 = menu(this, "N24", QStringLiteral("Сброс"));
-    N25 = action(this, "N25", QStringLiteral("Состояние разделов"));
+    N22 = named<QAction>("N22", QStringLiteral("Сброс настроек прибора"), this);
+    N24 = namedMenu(this, "N24", QStringLiteral("Сброс"));
+    N25 = named<QAction>("N25", QStringLiteral("Состояние разделов"), this);
     N24->addAction(N25);
     N2->addAction(COM1);
     separator(N2, "N10");
@@ -242,24 +220,24 @@ void MainWindow::buildMenu() {
     N24->menuAction()->setVisible(false);
     bar->addMenu(N2);
 
-    N4 = menu(this, "N4", QStringLiteral("Считать"));
-    N8 = action(this, "N8", QStringLiteral("Настройки модуля"));
+    N4 = namedMenu(this, "N4", QStringLiteral("Считать"));
+    N8 = named<QAction>("N8", QStringLiteral("Настройки модуля"), this);
     N4->addAction(N8);
     bar->addMenu(N4);
 
-    dad1 = action(this, "dad1", QStringLiteral("test"));
+    dad1 = named<QAction>("dad1", QStringLiteral("test"), this);
     dad1->setVisible(false);
     bar->addAction(dad1);
 
-    N14 = menu(this, "N14", QStringLiteral("Записать"));
-    N15 = action(this, "N15", QStringLiteral("Настройки модуля"));
+    N14 = namedMenu(this, "N14", QStringLiteral("Записать"));
+    N15 = named<QAction>("N15", QStringLiteral("Настройки модуля"), this);
     N14->addAction(N15);
     bar->addMenu(N14);
     N14->menuAction()->setEnabled(false);
 
-    IP1 = menu(this, "IP1", QStringLiteral("Удалённый доступ"));
-    N18 = action(this, "N18", QStringLiteral("Ожидание"));
-    N19 = action(this, "N19", QStringLiteral("Разъединить"));
+    IP1 = namedMenu(this, "IP1", QStringLiteral("Удалённый доступ"));
+    N18 = named<QAction>("N18", QStringLiteral("Ожидание"), this);
+    N19 = named<QAction>("N19", QStringLiteral("Разъединить"), this);
     IP1->addAction(N18);
     separator(IP1, "N20");
     IP1->addAction(N19);
@@ -284,27 +262,27 @@ void MainWindow::buildPages() {
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
-    TabSheet1 = tabSheet("TabSheet1");
+    TabSheet1 = named<QWidget>("TabSheet1");
     objectPage = new ObjectPage(TabSheet1);
     fillSheet(TabSheet1, objectPage);
 
-    TabSheet2 = tabSheet("TabSheet2");
+    TabSheet2 = named<QWidget>("TabSheet2");
     gsmPage = new GsmPage(TabSheet2);
     fillSheet(TabSheet2, gsmPage);
 
-    TabSheet3 = tabSheet("TabSheet3");
+    TabSheet3 = named<QWidget>("TabSheet3");
     codesPage = new CodesPage(ReceivedImage, TabSheet3);
     fillSheet(TabSheet3, codesPage);
 
     // The other pages' widgets go into these sheets.
-    TabSheet4 = tabSheet("TabSheet4");
-    TabSheet5 = tabSheet("TabSheet5");
-    TabSheet6 = tabSheet("TabSheet6");
-    TabSheet7 = tabSheet("TabSheet7");
-    TabSheet11 = tabSheet("TabSheet11");
-    TabSheet8 = tabSheet("TabSheet8");
-    TabSheet9 = tabSheet("TabSheet9");
-    TabSheet10 = tabSheet("TabSheet10");
+    TabSheet4 = named<QWidget>("TabSheet4");
+    TabSheet5 = named<QWidget>("TabSheet5");
+    TabSheet6 = named<QWidget>("TabSheet6");
+    TabSheet7 = named<QWidget>("TabSheet7");
+    TabSheet11 = named<QWidget>("TabSheet11");
+    TabSheet8 = named<QWidget>("TabSheet8");
+    TabSheet9 = named<QWidget>("TabSheet9");
+    TabSheet10 = named<QWidget>("TabSheet10");
 
     const struct {
         QWidget* sheet;
@@ -469,13 +447,17 @@ void MainWindow::showPages() {
 
 int MainWindow::zoneOffsetHours() const { return settingsTabPage->zoneOffsetHours(); }
 
-void MainWindow::decodeReceived(DecodeVariant variant) {
-    collectPages();
+DecodeContext MainWindow::decodeContext() const {
     DecodeContext context;
     context.zoneTypeList = &Lists.ZoneTypeList;
     context.eventTextList = &Lists.EventTextList;
     context.zoneOffsetHours = zoneOffsetHours();
-    DecodeImage(variant, ReceivedImage, ConfigImage, Pages, context);
+    return context;
+}
+
+void MainWindow::decodeReceived(DecodeVariant variant) {
+    collectPages();
+    DecodeImage(variant, ReceivedImage, ConfigImage, Pages, decodeContext());
     showPages();
     zonePagesDecoded(variant);
 }
@@ -486,15 +468,14 @@ void MainWindow::startWrite() { link_->startWrite(); }
 
 bool MainWindow::OpenModulePort() { return link_->OpenModulePort(); }
 
-bool MainWindow::confirmPageWrite() {
-    if (!serverActive() && !OpenModulePort()) return false;
-    return Prompts::confirm(this, QStringLiteral("Сохранить изменения ?"), QStringLiteral(" Запись"));
-}
+bool MainWindow::confirmPageWrite() { return confirmPageWrite(nullptr); }
 
 bool MainWindow::confirmPageWrite(std::optional<std::u16string> (*refusal)(const PageValues&)) {
     if (!serverActive() && !OpenModulePort()) return false;
-    collectPages();
-    if (refusedWrite(refusal(Pages))) return false;
+    if (refusal) {
+        collectPages();
+        if (refusedWrite(refusal(Pages))) return false;
+    }
     return Prompts::confirm(this, QStringLiteral("Сохранить изменения ?"), QStringLiteral(" Запись"));
 }
 

@@ -157,8 +157,9 @@ public:
     // port (false when that fails), then ask "Сохранить изменения ?". True
     // when the write may go on.
     bool confirmPageWrite();
-    // The same, with the pages collected first and `refusal` asked before the
-    // question: when it gives a text, that box is shown and the write stops.
+    // The same, with the pages collected first and `refusal` (when given)
+    // asked before the question: when it gives a text, that box is shown and
+    // the write stops.
     bool confirmPageWrite(std::optional<std::u16string> (*refusal)(const PageValues&));
     // Shows the box of a refused write (caption " Запись"); true when refused.
     bool refusedWrite(const std::optional<std::u16string>& refusal);
@@ -202,6 +203,8 @@ public:
     // The zone offset chosen in ComboBox18 (hours; 0 with no selection).
     int zoneOffsetHours() const override;
     void remoteReadCompleted() override;
+    // The side lists and the zone offset, as every decode and comparison takes them.
+    DecodeContext decodeContext() const;
 
     // --- DiagnosticLog ---
     void append(Memo memo, std::string_view line) override;

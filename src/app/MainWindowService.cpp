@@ -22,6 +22,7 @@
 
 #include <algorithm>
 
+#include "FileNames.h"
 #include "app/CompareWindow.h"
 #include "app/HistoryWindow.h"
 #include "app/MainWindow.h"
@@ -38,10 +39,6 @@
 #include "pages/UpDown.h"
 
 namespace {
-
-std::filesystem::path pathOf(const QString& fileName) {
-    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
-}
 
 QString historyRoot(const QString& configured) {
     if (!configured.isEmpty()) return configured;
@@ -60,7 +57,7 @@ QString entryText(const QString& path) {
 
 QString hexText(const std::vector<std::uint8_t>& bytes) {
     QString out;
-    for (std::uint8_t b : bytes) out += QStringLiteral("%1 ").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    for (std::uint8_t b : bytes) out += QString::fromStdString(hex2(b)) + QLatin1Char(' ');
     return out.trimmed();
 }
 
@@ -99,12 +96,9 @@ QList<CompareWindow::Row> rowsOf(const CatalogueDiff& diff) {
 void MainWindow::buildServiceMenu() {
     history_ = std::make_unique<HistoryStore>(pathOf(historyRoot(options_.historyDirectory)));
 
-    ServiceMenu = new QMenu(QStringLiteral("Сервис"), this);
-    ServiceMenu->setObjectName(QStringLiteral("ServiceMenu"));
-    ServiceMenu->menuAction()->setObjectName(QStringLiteral("ServiceMenuAction"));
+    ServiceMenu = namedMenu(this, "ServiceMenu", QStringLiteral("Сервис"));
     const auto add = [this](const char* name, const QString& caption) {
-        auto* a = new QAction(caption, this);
-        a->setObjectName(QString::fromLatin1(name));
+        auto* a = named<QAction>(name, caption, this);
         ServiceMenu->addAction(a);
         return a;
     };
@@ -129,9 +123,7 @@ void MainWindow::buildServiceMenu() {
     historyWindow->setStore(history_.get());
     historyWindow->setChangeCounter([this](const Image& before, const Image& after) -> std::optional<int> {
         CatalogueOptions options;
-        options.context.zoneTypeList = &Lists.ZoneTypeList;
-        options.context.eventTextList = &Lists.EventTextList;
-        options.context.zoneOffsetHours = zoneOffsetHours();
+        options.context = decodeContext();
         const CatalogueDiff diff = DiffImages(before, after, options);
         return int(diff.fields.size() + diff.unnamed.size());
     });
@@ -158,9 +150,7 @@ void MainWindow::buildServiceMenu() {
                 }
                 compareWindow->setWindowTitle(QStringLiteral("Сравнение"));
                 CatalogueOptions options;
-                options.context.zoneTypeList = &Lists.ZoneTypeList;
-                options.context.eventTextList = &Lists.EventTextList;
-                options.context.zoneOffsetHours = zoneOffsetHours();
+                options.context = decodeContext();
                 compareWindow->setComparison(
                     QStringLiteral("Записи истории: %1 и %2").arg(entryText(older), entryText(newer)),
                     QStringLiteral("Раньше"), QStringLiteral("Позже"), rowsOf(DiffImages(a, b, options)));
@@ -180,9 +170,7 @@ void MainWindow::showComparison(const QString& title, const QString& otherHeader
                                 const Image& other, DecodeVariant variant) {
     CatalogueOptions options;
     options.variant = variant;
-    options.context.zoneTypeList = &Lists.ZoneTypeList;
-    options.context.eventTextList = &Lists.EventTextList;
-    options.context.zoneOffsetHours = zoneOffsetHours();
+    options.context = decodeContext();
     compareWindow->setWindowTitle(QStringLiteral("Сравнение"));
     compareWindow->setComparison(title, QStringLiteral("Сейчас"), otherHeader, rowsOf(DiffImages(now, other, options)));
     compareWindow->show();
@@ -270,9 +258,7 @@ void MainWindow::scratchReadCompleted(DecodeVariant variant) {
     for (const WriteJob& j : lastWriteJobs_) ranges.push_back({j.address, j.length});
     CatalogueOptions options;
     options.variant = variant;
-    options.context.zoneTypeList = &Lists.ZoneTypeList;
-    options.context.eventTextList = &Lists.EventTextList;
-    options.context.zoneOffsetHours = zoneOffsetHours();
+    options.context = decodeContext();
     const CatalogueDiff diff = DiffInRanges(lastWrittenImage_, scratchImage_, ranges, options);
     if (diff.same()) {
         setStatus(1, QStringLiteral("Запись подтверждена"));

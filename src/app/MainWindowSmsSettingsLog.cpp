@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "FileNames.h"
 #include "app/Prompts.h"
 #include "app/MainWindow.h"
 #include "eventlog/JournalCsv.h"
@@ -78,6 +79,6 @@ void MainWindow::saveJournalCsv() {
     // The rows as the list shows them, newest first, as `korvan journal --csv` writes them.
     eventLogPage->collectValues(Pages);
     const ProjectFileResult result =
-        SaveFileWhole(std::filesystem::path(QFile::encodeName(fileName).toStdString()), JournalCsv(Pages.eventLog));
+        SaveFileWhole(pathOf(fileName), JournalCsv(Pages.eventLog));
     if (!result.ok) Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Журнал событий"));
 }

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include "pages/PageText.h"
 #include "pages/UpDown.h"
 
 PortDialog::PortDialog(QWidget* parent) : QDialog(parent) {
@@ -15,13 +16,9 @@ PortDialog::PortDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Выбрать порт"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
-    auto* label = new QLabel(QStringLiteral("Последовательный порт: "), this);
-    label->setObjectName(QStringLiteral("Label1"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setFixedWidth(40);
-    UpDown1 = new UpDown(Edit1, 1, 99, 1, this);
-    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    auto* label = named<QLabel>("Label1", QStringLiteral("Последовательный порт: "), this);
+    Edit1 = numberEdit(this, "Edit1", 40);
+    UpDown1 = namedUpDown(Edit1, 1, 99, 1, this, "UpDown1");
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);

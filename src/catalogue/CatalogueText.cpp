@@ -7,17 +7,11 @@
 namespace {
 
 std::string hex(const std::vector<std::uint8_t>& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (std::uint8_t b : bytes) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 0x0F]);
-    }
+    for (std::uint8_t b : bytes) out += hex2(b);
     return out;
 }
-
-std::string hexByte(std::uint8_t b) { return hex({b}); }
 
 const char* showName(FieldShow show) {
     switch (show) {
@@ -54,7 +48,7 @@ std::string fieldTail(const CatalogueEntry& e) {
         const FieldBytes& b = e.bytes[i];
         if (i) out += ',';
         out += "{\"name\":" + jsonString(b.name) + ",\"address\":" + std::to_string(b.field.address) +
-               ",\"size\":" + std::to_string(b.field.size) + ",\"mask\":\"" + hexByte(b.mask) + "\"}";
+               ",\"size\":" + std::to_string(b.field.size) + ",\"mask\":\"" + hex2(b.mask) + "\"}";
     }
     out += "],\"tab\":" + jsonString(e.tab) + ",\"widget\":" + jsonString(e.widget) +
            ",\"show\":\"" + showName(e.show) + "\",\"row\":" + std::to_string(e.row) +

@@ -84,12 +84,6 @@ std::u16string dateTimeText(const LocalDateTime& t) {
     return u16(buffer);
 }
 
-std::u16string hexByte(std::uint8_t b) {
-    char buffer[4];
-    std::snprintf(buffer, sizeof buffer, "%02X", b);
-    return u16(buffer);
-}
-
 std::u16string indexed(std::u16string_view prefix, int n) { return std::u16string(prefix) + number(n); }
 
 // Collects the entries of one page.
@@ -409,7 +403,7 @@ void moduleFields(const Image& image, std::vector<CatalogueEntry>& out) {
     p.add("module.readPassword", 0, {}, u"Пароль на чтение", number(password), {{"ReadPassword", mem::ReadPassword}},
           FieldShow::None, {})
         .secret = true;
-    p.add("module.version", 0, {}, u"Версия", hexByte(image[mem::ModuleVersion.address]),
+    p.add("module.version", 0, {}, u"Версия", u16(hex2(image[mem::ModuleVersion.address])),
           {{"ModuleVersion", mem::ModuleVersion}}, FieldShow::None, {});
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <unistd.h>
 
+#include "FileNames.h"
 #include "catalogue/CatalogueText.h"
 #include "catalogue/FieldCatalogue.h"
 #include "KorvanConfig.h"
@@ -39,7 +40,6 @@ void err(const QString& text) {
     std::fflush(stderr);
 }
 
-std::filesystem::path pathOf(const QString& file) { return std::filesystem::path(QFile::encodeName(file).toStdString()); }
 
 // The options of one command line: flags, options with a value, and the
 // positional arguments in order.

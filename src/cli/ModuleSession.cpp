@@ -10,6 +10,7 @@
 
 #include <cstdio>
 
+#include "FileNames.h"
 #include "cli/Progress.h"
 #include "image/Decoder.h"
 #include "image/DeviceTime.h"
@@ -31,10 +32,6 @@ QString boxText(const QString& text) {
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& line : lines) line = line.trimmed();
     return lines.join(QLatin1Char('\n'));
-}
-
-std::filesystem::path pathOf(const QString& directory) {
-    return std::filesystem::path(QFile::encodeName(directory).toStdString());
 }
 
 }  // namespace

@@ -32,14 +32,6 @@ std::optional<int> digitsAt(std::string_view s, std::size_t pos, std::size_t n) 
     return value;
 }
 
-std::u16string shown(const fs::path& p) {
-    try {
-        return p.u16string();
-    } catch (...) {
-        return u16(p.string());
-    }
-}
-
 std::u16string systemReason(const std::error_code& ec) { return u16(ec.message()); }
 
 }  // namespace
@@ -109,7 +101,7 @@ HistoryKeepResult HistoryStore::keep(const Image& image, HistoryKind kind, const
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder, ec)) {
-        result.error = u"Не удалось создать папку истории «" + shown(folder) + u"»: " +
+        result.error = u"Не удалось создать папку истории «" + ShownPath(folder) + u"»: " +
                        systemReason(ec ? ec : std::make_error_code(std::errc::not_a_directory));
         return result;
     }
@@ -123,7 +115,7 @@ HistoryKeepResult HistoryStore::keep(const Image& image, HistoryKind kind, const
             target = folder / fileName(when, kind, n);
     }
     if (target.empty()) {
-        result.error = u"Слишком много записей истории за одну секунду в «" + shown(folder) + u"»";
+        result.error = u"Слишком много записей истории за одну секунду в «" + ShownPath(folder) + u"»";
         return result;
     }
 

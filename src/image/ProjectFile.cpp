@@ -9,9 +9,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::u16string shownPath(const fs::path& path) {
+std::u16string ShownPath(const fs::path& path) {
     try {
         return path.u16string();
     } catch (...) {
@@ -22,6 +20,8 @@ std::u16string shownPath(const fs::path& path) {
         return u16(raw);
     }
 }
+
+namespace {
 
 // The installer reads this, so the reasons are in plain Russian.
 std::u16string reason(int error) {
@@ -52,7 +52,7 @@ std::u16string reason(const std::error_code& ec) { return reason(ec.value()); }
 
 ProjectFileResult failure(std::u16string_view what, const fs::path& path, std::u16string_view why) {
     ProjectFileResult r;
-    r.error = std::u16string(what) + u" «" + shownPath(path) + u"»: " + std::u16string(why);
+    r.error = std::u16string(what) + u" «" + ShownPath(path) + u"»: " + std::u16string(why);
     return r;
 }
 

@@ -16,6 +16,10 @@ struct ProjectFileResult {
     std::size_t bytesRead = 0;   // load only: how many image bytes the file replaced
 };
 
+// A path as the messages show it; a name that is not valid UTF-8 shows its
+// ASCII bytes and '?' for the others.
+std::u16string ShownPath(const std::filesystem::path& path);
+
 // Reads at most 4096 bytes from the start of the file into `received`; a
 // shorter file replaces only its own bytes. When the file cannot be opened or
 // read, `received` is left exactly as it was.

@@ -45,8 +45,7 @@ EventLogPage::EventLogPage(QWidget* parent) : QWidget(parent) {
     // The code stays in the row for lookups but is not shown.
     ListView3->setColumnHidden(Code, true);
 
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2 = contextMenu(this, ListView3, "PopupMenu2");
     N12 = PopupMenu2->addSeparator();
     N12->setObjectName(QStringLiteral("N12"));
     N13 = PopupMenu2->addAction(QStringLiteral("Очистить журнал событий"));
@@ -56,9 +55,6 @@ EventLogPage::EventLogPage(QWidget* parent) : QWidget(parent) {
     PopupMenu2->addSeparator();
     SaveJournalCsv = PopupMenu2->addAction(QStringLiteral("Сохранить журнал в CSV…"));
     SaveJournalCsv->setObjectName(QStringLiteral("SaveJournalCsv"));
-    ListView3->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListView3, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu2->popup(ListView3->viewport()->mapToGlobal(at)); });
 
     GroupBoxStatus = new QGroupBox(QStringLiteral("Состояние прибора"), this);
     GroupBoxStatus->setObjectName(QStringLiteral("GroupBoxStatus"));

@@ -16,34 +16,22 @@ GsmNumberDialog::GsmNumberDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("GSM номер"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
-    auto* label1 = new QLabel(QStringLiteral("Номер"), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    auto* label1 = named<QLabel>("Label1", QStringLiteral("Номер"), this);
+    Edit1 = named<QLineEdit>("Edit1", this);
     Edit1->setMaxLength(10);
-    auto* label2 = new QLabel(QStringLiteral("Функция"), this);
-    label2->setObjectName(QStringLiteral("Label2"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    auto* label2 = named<QLabel>("Label2", QStringLiteral("Функция"), this);
+    ComboBox1 = named<QComboBox>("ComboBox1", this);
     ComboBox1->addItems({QStringLiteral("Нет"), QStringLiteral("Контроль"),
                          QStringLiteral("Перепостановка"), QStringLiteral("Постановка/Снятие"),
                          QStringLiteral("Сервис")});
-    Label3 = new QLabel(QStringLiteral("Разделы"), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Label3 = named<QLabel>("Label3", QStringLiteral("Разделы"), this);
+    Edit2 = numberEdit(this, "Edit2", 36);
     Edit2->setReadOnly(true);
-    Edit2->setFixedWidth(36);
-    UpDown1 = new UpDown(Edit2, 1, 8, 1, this);
-    UpDown1->setObjectName(QStringLiteral("UpDown1"));
-    Label4 = new QLabel(QStringLiteral("Код:    99"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Edit3 = new QLineEdit(this);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
+    UpDown1 = namedUpDown(Edit2, 1, 8, 1, this, "UpDown1");
+    Label4 = named<QLabel>("Label4", QStringLiteral("Код:    99"), this);
+    Edit3 = numberEdit(this, "Edit3", 36);
     Edit3->setReadOnly(true);
-    Edit3->setFixedWidth(36);
-    UpDown2 = new UpDown(Edit3, 1, 24, 1, this);
-    UpDown2->setObjectName(QStringLiteral("UpDown2"));
+    UpDown2 = namedUpDown(Edit3, 1, 24, 1, this, "UpDown2");
     const DialogButtons buttons = makeDialogButtons(this, "BitBtn1", "BitBtn2", QStringLiteral("Отменить"));
     BitBtn1 = buttons.ok;
     BitBtn2 = buttons.cancel;

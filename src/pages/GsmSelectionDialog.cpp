@@ -26,13 +26,9 @@ GsmSelectionDialog::GsmSelectionDialog(QWidget* parent) : QDialog(parent) {
     CheckListBox1->setFixedSize(2 * 90 + 2 * CheckListBox1->frameWidth() + 2,
                                 5 * rowHeight + 2 * CheckListBox1->frameWidth() + 4);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1 = contextMenu(this, CheckListBox1, "PopupMenu1");
     N1 = PopupMenu1->addAction(QStringLiteral("Очистить"));
     N1->setObjectName(QStringLiteral("N1"));
-    CheckListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(CheckListBox1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(CheckListBox1->viewport()->mapToGlobal(at)); });
     connect(N1, &QAction::triggered, this, &GsmSelectionDialog::N1Click);
 
     const DialogButtons buttons = makeDialogButtons(this, "BitBtn1", "BitBtn2", QStringLiteral("Отмена"));

@@ -1,8 +1,12 @@
 #include "pages/PageText.h"
 
+#include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -50,6 +54,39 @@ DialogButtons makeDialogButtons(QDialog* dialog, const char* okName, const char*
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return {ok, cancel, row};
+}
+
+QMenu* namedMenu(QWidget* parent, const char* name, const QString& caption) {
+    auto* m = named<QMenu>(name, caption, parent);
+    m->menuAction()->setObjectName(QLatin1String(name) + QStringLiteral("Action"));
+    return m;
+}
+
+QMenu* contextMenu(QWidget* parent, QAbstractScrollArea* view, const char* name) {
+    auto* menu = named<QMenu>(name, parent);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, menu,
+                     [menu, view](const QPoint& at) { menu->popup(view->viewport()->mapToGlobal(at)); });
+    return menu;
+}
+
+CodeBox makeCodeBox(QDialog* dialog, const QString& checkText) {
+    auto* box = named<QGroupBox>("GroupBox1", QStringLiteral("Код Пользователя"), dialog);
+    auto* edit = named<QLineEdit>("Edit1", box);
+    auto* check = named<QCheckBox>("CheckBox1", checkText, box);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(edit);
+    layout->addWidget(check);
+    return {box, layout, edit, check};
+}
+
+DialogButtons boxOverButtons(QDialog* dialog, QGroupBox* box) {
+    const DialogButtons buttons = makeDialogButtons(dialog, "BitBtn2", "BitBtn1", QStringLiteral("Отмена"));
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(box);
+    layout->addLayout(buttons.row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    return buttons;
 }
 
 QLineEdit* numberEdit(QWidget* parent, const char* name, int width) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <string>
+#include <utility>
 
 class QLineEdit;
 class QToolButton;
@@ -22,9 +23,31 @@ QToolButton* makeWriteButton(QWidget* parent, const char* objectName);
 void setTypingLimit(QLineEdit* edit, int limit);
 int typingLimit(const QLineEdit* edit);
 
+// A widget (or action) built from `args` with its object name.
+template <typename W, typename... Args>
+W* named(const char* name, Args&&... args) {
+    auto* w = new W(std::forward<Args>(args)...);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+class QMenu;
+
+// A menu with its object name; its menu action is named `name` + "Action".
+QMenu* namedMenu(QWidget* parent, const char* name, const QString& caption);
+
+class QAbstractScrollArea;
+
+// A context menu for `view`, named `name` and owned by `parent`: it pops up
+// where the user right-clicks in the view.
+QMenu* contextMenu(QWidget* parent, QAbstractScrollArea* view, const char* name);
+
+class QCheckBox;
 class QDialog;
+class QGroupBox;
 class QHBoxLayout;
 class QPushButton;
+class QVBoxLayout;
 
 // OK and Cancel of the program's dialogs: named by the caller,
 // right-aligned in one row, OK the default button, wired to accept and reject.
@@ -35,6 +58,19 @@ struct DialogButtons {
 };
 DialogButtons makeDialogButtons(QDialog* dialog, const char* okName, const char* cancelName,
                                 const QString& cancelText);
+
+// The box of the code dialogs: GroupBox1 "Код Пользователя" holding Edit1
+// over CheckBox1 `checkText`. The caller limits Edit1 and may add widgets
+// under the check box to `layout`.
+struct CodeBox {
+    QGroupBox* box;
+    QVBoxLayout* layout;
+    QLineEdit* edit;
+    QCheckBox* check;
+};
+CodeBox makeCodeBox(QDialog* dialog, const QString& checkText);
+// OK (BitBtn2) and "Отмена" (BitBtn1) under `box`, the dialog at its fixed size.
+DialogButtons boxOverButtons(QDialog* dialog, QGroupBox* box);
 
 class UpDown;
 

@@ -3,30 +3,17 @@
 #include "pages/PageText.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 RearmCodeDialog::RearmCodeDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TForm3"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    auto* box = new QGroupBox(QStringLiteral("Код Пользователя"), this);
-    box->setObjectName(QStringLiteral("GroupBox1"));
-    Edit1 = new QLineEdit(box);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    const CodeBox code = makeCodeBox(this, QStringLiteral("Перепостановка"));
+    Edit1 = code.edit;
     Edit1->setMaxLength(6);
-    CheckBox1 = new QCheckBox(QStringLiteral("Перепостановка"), box);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    auto* boxLayout = new QVBoxLayout(box);
-    boxLayout->addWidget(Edit1);
-    boxLayout->addWidget(CheckBox1);
-    const DialogButtons buttons = makeDialogButtons(this, "BitBtn2", "BitBtn1", QStringLiteral("Отмена"));
+    CheckBox1 = code.check;
+    const DialogButtons buttons = boxOverButtons(this, code.box);
     BitBtn2 = buttons.ok;
     BitBtn1 = buttons.cancel;
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(box);
-    layout->addLayout(buttons.row);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 }

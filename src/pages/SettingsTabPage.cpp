@@ -80,13 +80,9 @@ SettingsTabPage::SettingsTabPage(QWidget* parent) : QWidget(parent) {
     ListView2->setColumnWidth(Device, 120);
     ListView2->setColumnWidth(OnBus, 60);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1 = contextMenu(this, ListView2, "PopupMenu1");
     N9 = PopupMenu1->addAction(QStringLiteral("Удалить"));
     N9->setObjectName(QStringLiteral("N9"));
-    ListView2->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListView2, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(ListView2->viewport()->mapToGlobal(at)); });
     connect(N9, &QAction::triggered, this, &SettingsTabPage::N9Click);
 
     SpeedButton16 = makeWriteButton(GroupBoxDevices, "SpeedButton16");

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,29 +13,19 @@ UserCodeDialog::UserCodeDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TForm7"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    auto* box = new QGroupBox(QStringLiteral("Код Пользователя"), this);
-    box->setObjectName(QStringLiteral("GroupBox1"));
-    Edit1 = new QLineEdit(box);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    const CodeBox code = makeCodeBox(this, QStringLiteral("Обход зон"));
+    Edit1 = code.edit;
     setTypingLimit(Edit1, 4);
-    CheckBox1 = new QCheckBox(QStringLiteral("Обход зон"), box);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1 = code.check;
     QStringList partitions;
     for (int i = 1; i <= 8; ++i) partitions << QStringLiteral("Раздел %1").arg(i);
-    CheckListBox1 = new CheckListBox(partitions, 2, box);
+    CheckListBox1 = new CheckListBox(partitions, 2, code.box);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     CheckListBox1->setFixedSize(180, 4 * (CheckListBox1->fontMetrics().height() + 6) + 8);
-    auto* boxLayout = new QVBoxLayout(box);
-    boxLayout->addWidget(Edit1);
-    boxLayout->addWidget(CheckBox1);
-    boxLayout->addWidget(CheckListBox1);
-    const DialogButtons buttons = makeDialogButtons(this, "BitBtn2", "BitBtn1", QStringLiteral("Отмена"));
+    code.layout->addWidget(CheckListBox1);
+    const DialogButtons buttons = boxOverButtons(this, code.box);
     BitBtn2 = buttons.ok;
     BitBtn1 = buttons.cancel;
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(box);
-    layout->addLayout(buttons.row);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(CheckListBox1, &CheckListBox::clickCheck, this, &UserCodeDialog::CheckListBox1ClickCheck);
 }
 

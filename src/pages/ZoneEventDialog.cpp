@@ -21,22 +21,9 @@
 namespace {
 
 QComboBox* combo(QWidget* parent, const char* name, const QStringList& items) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
+    auto* c = named<QComboBox>(name, parent);
     c->addItems(items);
     return c;
-}
-
-QCheckBox* check(QWidget* parent, const char* name, const QString& caption) {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
-
-QGroupBox* group(QWidget* parent, const char* name, const QString& caption) {
-    auto* g = new QGroupBox(caption, parent);
-    g->setObjectName(QString::fromLatin1(name));
-    return g;
 }
 
 QStringList gsmNumbers() {
@@ -66,7 +53,7 @@ ZoneEventDialog::ZoneEventDialog(QWidget* parent) : QDialog(parent) {
                    Qt::MSWindowsFixedSizeDialogHint);
 
     // --- zone mode ---
-    GroupBox7 = group(this, "GroupBox7", QStringLiteral("Тип Зоны"));
+    GroupBox7 = named<QGroupBox>("GroupBox7", QStringLiteral("Тип Зоны"), this);
     ComboBox10 = combo(GroupBox7, "ComboBox10", {});
     ComboBox10->setMinimumWidth(190);
     Edit3 = new QLineEdit(GroupBox7);
@@ -80,8 +67,8 @@ ZoneEventDialog::ZoneEventDialog(QWidget* parent) : QDialog(parent) {
     Memo1 = new QPlainTextEdit(GroupBox7);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->hide();
-    CheckBox1 = check(GroupBox7, "CheckBox1", QStringLiteral("Сирена"));
-    CheckBox3 = check(GroupBox7, "CheckBox3", QStringLiteral("Передавать Восстановление"));
+    CheckBox1 = named<QCheckBox>("CheckBox1", QStringLiteral("Сирена"), GroupBox7);
+    CheckBox3 = named<QCheckBox>("CheckBox3", QStringLiteral("Передавать Восстановление"), GroupBox7);
     auto* partitionLabel = new QLabel(QStringLiteral("Раздел"), GroupBox7);
     partitionLabel->setObjectName(QStringLiteral("Label5"));
     Edit2 = new QLineEdit(GroupBox7);
@@ -90,7 +77,7 @@ ZoneEventDialog::ZoneEventDialog(QWidget* parent) : QDialog(parent) {
     Edit2->setReadOnly(true);
     UpDown1 = new UpDown(Edit2, 1, kZonePartitions, 1, GroupBox7);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
-    CheckBox2 = check(GroupBox7, "CheckBox2", QStringLiteral("Зона внешнего расширителя"));
+    CheckBox2 = named<QCheckBox>("CheckBox2", QStringLiteral("Зона внешнего расширителя"), GroupBox7);
 
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(ComboBox10, 1);
@@ -112,20 +99,20 @@ ZoneEventDialog::ZoneEventDialog(QWidget* parent) : QDialog(parent) {
     zoneGrid->addWidget(CheckBox2, 2, 1);
 
     // --- event mode ---
-    GroupBox5 = group(this, "GroupBox5", QStringLiteral("Код Contact ID"));
+    GroupBox5 = named<QGroupBox>("GroupBox5", QStringLiteral("Код Contact ID"), this);
     Edit1 = new QLineEdit(GroupBox5);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(kEventCodeLength);
     Edit1->setFixedWidth(60);
     (new QHBoxLayout(GroupBox5))->addWidget(Edit1);
-    GroupBox6 = group(this, "GroupBox6", QStringLiteral("Тип информации"));
+    GroupBox6 = named<QGroupBox>("GroupBox6", QStringLiteral("Тип информации"), this);
     ComboBox9 = combo(GroupBox6, "ComboBox9",
                       {QStringLiteral("Нет"), QStringLiteral("Код"), QStringLiteral("Зона"),
                        QStringLiteral("Устройство")});
     (new QHBoxLayout(GroupBox6))->addWidget(ComboBox9);
 
     // --- TCLIP ---
-    GroupBox1 = group(this, "GroupBox1", QStringLiteral("TCLIP"));
+    GroupBox1 = named<QGroupBox>("GroupBox1", QStringLiteral("TCLIP"), this);
     ComboBox1 = combo(GroupBox1, "ComboBox1", gsmNumbers());
     ComboBox2 = combo(GroupBox1, "ComboBox2", keys());
     auto* tclipLayout = new QVBoxLayout(GroupBox1);
@@ -134,7 +121,7 @@ ZoneEventDialog::ZoneEventDialog(QWidget* parent) : QDialog(parent) {
     tclipLayout->addStretch();
 
     // --- SMS ---
-    GroupBox3 = group(this, "GroupBox3", QStringLiteral("SMS"));
+    GroupBox3 = named<QGroupBox>("GroupBox3", QStringLiteral("SMS"), this);
     ComboBox3 = combo(GroupBox3, "ComboBox3", gsmNumbers());
     QStringList gsm;
     for (int n = 1; n <= kZoneSmsGsmCount; ++n) gsm << QStringLiteral("GSM %1").arg(n);
@@ -149,8 +136,8 @@ ZoneEventDialog::ZoneEventDialog(QWidget* parent) : QDialog(parent) {
     CheckListBox1->addAction(N1);
     CheckListBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
     ComboBox7 = combo(GroupBox3, "ComboBox7", messages(kZoneSmsMessages));
-    CheckBox4 = check(GroupBox3, "CheckBox4", QStringLiteral("Вкл. Резервный SMS канал"));
-    CheckBox5 = check(GroupBox3, "CheckBox5", QStringLiteral("Передавать Восст."));
+    CheckBox4 = named<QCheckBox>("CheckBox4", QStringLiteral("Вкл. Резервный SMS канал"), GroupBox3);
+    CheckBox5 = named<QCheckBox>("CheckBox5", QStringLiteral("Передавать Восст."), GroupBox3);
     auto* smsLayout = new QVBoxLayout(GroupBox3);
     smsLayout->addWidget(ComboBox3);
     smsLayout->addWidget(CheckListBox1);
@@ -160,7 +147,7 @@ ZoneEventDialog::ZoneEventDialog(QWidget* parent) : QDialog(parent) {
     smsLayout->addStretch();
 
     // --- restore, never shown ---
-    GroupBox2 = group(this, "GroupBox2", QStringLiteral("Тип События - R (Восстановление)"));
+    GroupBox2 = named<QGroupBox>("GroupBox2", QStringLiteral("Тип События - R (Восстановление)"), this);
     ComboBox4 = combo(GroupBox2, "ComboBox4", gsmNumbers());
     ComboBox5 = combo(GroupBox2, "ComboBox5", keys());
     ComboBox6 = combo(GroupBox2, "ComboBox6", gsmNumbers());

@@ -29,12 +29,6 @@
 
 namespace {
 
-QGroupBox* group(QWidget* parent, const char* name, const QString& caption) {
-    auto* g = new QGroupBox(caption, parent);
-    g->setObjectName(QString::fromLatin1(name));
-    return g;
-}
-
 QComboBox* outputCombo(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
@@ -91,10 +85,10 @@ const std::vector<std::u16string>& builtInZoneTypes() {
 
 ZonesPage::ZonesPage(Image& received, QWidget* parent) : QWidget(parent), received_(received) {
     setObjectName(QStringLiteral("ZonesPage"));
-    GroupBox8 = group(this, "GroupBox8", QStringLiteral("Настройки режима работы"));
+    GroupBox8 = named<QGroupBox>("GroupBox8", QStringLiteral("Настройки режима работы"), this);
 
     // --- the zone grid ---
-    GroupBox9 = group(GroupBox8, "GroupBox9", QStringLiteral("Характеристики зон "));
+    GroupBox9 = named<QGroupBox>("GroupBox9", QStringLiteral("Характеристики зон "), GroupBox8);
     ValueListEditor8 = new KeyValueGrid(GroupBox9);
     ValueListEditor8->setObjectName(QStringLiteral("ValueListEditor8"));
     ValueListEditor8->setTitles(QStringLiteral("Зона"), QStringLiteral("Характеристика"));
@@ -124,19 +118,19 @@ ZonesPage::ZonesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
     gridLayout->addLayout(gridButton);
 
     // --- outputs ---
-    GroupBox10 = group(GroupBox8, "GroupBox10", QStringLiteral("Режим выход 1"));
+    GroupBox10 = named<QGroupBox>("GroupBox10", QStringLiteral("Режим выход 1"), GroupBox8);
     ComboBox6 = outputCombo(GroupBox10, "ComboBox6");
     CheckListBox5 = partitionList(GroupBox10, "CheckListBox5");
     RadioGroup3 = sirenGroup(GroupBox10, "RadioGroup3");
     outputLayout(GroupBox10, ComboBox6, CheckListBox5, RadioGroup3);
-    GroupBox11 = group(GroupBox8, "GroupBox11", QStringLiteral("Режим выход 2"));
+    GroupBox11 = named<QGroupBox>("GroupBox11", QStringLiteral("Режим выход 2"), GroupBox8);
     ComboBox8 = outputCombo(GroupBox11, "ComboBox8");
     CheckListBox4 = partitionList(GroupBox11, "CheckListBox4");
     RadioGroup4 = sirenGroup(GroupBox11, "RadioGroup4");
     outputLayout(GroupBox11, ComboBox8, CheckListBox4, RadioGroup4);
 
     // --- timers, buzzer, trigger count ---
-    GroupBox12 = group(GroupBox8, "GroupBox12", QStringLiteral("Таймера, сек"));
+    GroupBox12 = named<QGroupBox>("GroupBox12", QStringLiteral("Таймера, сек"), GroupBox8);
     Edit6 = numberEdit(GroupBox12, "Edit6", 40);
     UpDown5 = namedUpDown(Edit6, 0, 255, 10, GroupBox12, "UpDown5", 5);
     Edit7 = numberEdit(GroupBox12, "Edit7", 40);
@@ -162,7 +156,7 @@ ZonesPage::ZonesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
         ++row;
     }
 
-    GroupBox13 = group(GroupBox8, "GroupBox13", QStringLiteral("Зуммер прибора"));
+    GroupBox13 = named<QGroupBox>("GroupBox13", QStringLiteral("Зуммер прибора"), GroupBox8);
     CheckBox5 = new QCheckBox(QStringLiteral("Отключить зуммер"), GroupBox13);
     CheckBox5->setObjectName(QStringLiteral("CheckBox5"));
     (new QVBoxLayout(GroupBox13))->addWidget(CheckBox5);
@@ -176,13 +170,13 @@ ZonesPage::ZonesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
     SpeedButton13 = makeWriteButton(GroupBox8, "SpeedButton13");
 
     // --- never shown ---
-    GroupBox14 = group(GroupBox8, "GroupBox14", QStringLiteral("Начальный № зоны"));
+    GroupBox14 = named<QGroupBox>("GroupBox14", QStringLiteral("Начальный № зоны"), GroupBox8);
     ComboBox5 = new QComboBox(GroupBox14);
     ComboBox5->setObjectName(QStringLiteral("ComboBox5"));
     ComboBox5->addItems({QStringLiteral("Зона 5"), QStringLiteral("Зона 9"), QStringLiteral("Зона 17")});
     (new QVBoxLayout(GroupBox14))->addWidget(ComboBox5);
     GroupBox14->hide();
-    GroupBox15 = group(GroupBox8, "GroupBox15", QStringLiteral("Игнорировать неисправность зон"));
+    GroupBox15 = named<QGroupBox>("GroupBox15", QStringLiteral("Игнорировать неисправность зон"), GroupBox8);
     QStringList expanderZones;
     for (int z = 1; z <= 6; ++z) expanderZones << QStringLiteral("Зона расширителя %1").arg(z);
     CheckListBox3 = new CheckListBox(expanderZones, 1, GroupBox15);

@@ -268,12 +268,9 @@ void TestTForm1::projectFileSaveAndLoad() {
     Window w;
     MainWindow& f = *w.form;
     f.objectPage->ValueListEditor1->setValue(0, QStringLiteral("654321"));
-    const QString path = w.file(QStringLiteral("site.prg"));
-    Prompts::setNextFileName(path);
-    f.N5Click();
-    QFile saved(path);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    const QByteArray bytes = saved.readAll();
+    const std::optional<QByteArray> saved = w.saveProject(QStringLiteral("site.prg"));
+    QVERIFY(saved);
+    const QByteArray bytes = *saved;
     QCOMPARE(bytes.size(), 4096);
     QCOMPARE(bytes.left(6), QByteArray("654321"));
     QCOMPARE(Prompts::lastRecord().kind, Prompts::Kind::SaveFile);
@@ -283,7 +280,7 @@ void TestTForm1::projectFileSaveAndLoad() {
     MainWindow& g = *other.form;
     QVERIFY(!g.N14->menuAction()->isEnabled());
     g.codesPage->ValueListEditor9->setCurrentCell(5, 1);
-    Prompts::setNextFileName(path);
+    Prompts::setNextFileName(w.file(QStringLiteral("site.prg")));
     g.N7Click();
     // After a decode the codes grid has its first code selected.
     QCOMPARE(g.codesPage->ValueListEditor9->currentRow(), 0);

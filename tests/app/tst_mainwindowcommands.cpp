@@ -6,7 +6,6 @@
 // the write-all and the project save.
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +17,7 @@
 #include "pages/ObjectPage.h"
 #include "pages/SettingsTabPage.h"
 #include "support/FakeSerial.h"
+#include "support/ImageBytes.h"
 #include "support/PromptScript.h"
 #include "support/TestWindow.h"
 
@@ -57,9 +57,6 @@ void pageWrite(MainWindow& f, Address a) {
         f.SpeedButton9Click();
 }
 
-QByteArray bytesOf(const Image& image, mem::Field field) {
-    return QByteArray(reinterpret_cast<const char*>(image.data() + field.address), field.size);
-}
 
 } // namespace
 
@@ -161,15 +158,11 @@ void TestTForm1Commands::halfTypedAddressStopsTheWrites() {
     QCOMPARE(f.WriteJobList.count(), 0);
     QCOMPARE(f.ConfigImage, before);
 
-    const QString path = w.file(QStringLiteral("draft.prg"));
-    Prompts::setNextFileName(path);
-    f.N5Click();
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray saved = file.readAll();
-    QCOMPARE(saved.size(), int(kImageSize));
+    const std::optional<QByteArray> saved = w.saveProject(QStringLiteral("draft.prg"));
+    QVERIFY(saved);
+    QCOMPARE(saved->size(), int(kImageSize));
     // The NTP server goes only to the module; a project keeps what the image held.
-    if (address != Address::Ntp) QCOMPARE(saved.mid(fieldOf(address).address, fieldOf(address).size), typed.toLatin1());
+    if (address != Address::Ntp) QCOMPARE(saved->mid(fieldOf(address).address, fieldOf(address).size), typed.toLatin1());
 }
 
 void TestTForm1Commands::completeAddressIsZeroPadded_data() {

@@ -55,21 +55,6 @@ Image moduleWithZones() {
     return m;
 }
 
-void serialRead(Window& w, const Image& module) {
-    MainWindow& f = *w.form;
-    Prompts::setNextDialog([](QDialog* d) {
-        static_cast<PasswordDialog*>(d)->Password->clear();
-        return int(QDialog::Accepted);
-    });
-    f.N8Click();
-    for (int block = 0; block < 8; ++block) {
-        f.Timer2Timer();
-        w.serial.feed(LinkFixture::blockAnswer(module, block));
-        f.Timer1Timer();
-    }
-    f.Timer2Timer();
-}
-
 }  // namespace
 
 class TestTForm1Zones : public QObject {
@@ -152,12 +137,7 @@ void TestTForm1Zones::operatingModeWrite() {
     const Image before = f.ConfigImage;
     Prompts::setNextAnswer(Prompts::Answer::Cancel);
     p.SpeedButton13->click();
-    const Prompts::Record question = Prompts::lastRecord();
-    QCOMPARE(question.text, QStringLiteral("Сохранить изменения ?"));
-    QCOMPARE(question.caption, QStringLiteral(" Запись"));
-    QCOMPARE(question.icon, Prompts::Icon::Information);
-    QCOMPARE(question.buttons, Prompts::Buttons::OkCancel);
-    QVERIFY(question.owned);
+    checkPageWriteQuestion(Prompts::lastRecord());
     QVERIFY(f.ConfigImage == before);
     QCOMPARE(w.jobs(), QString());
 
@@ -256,12 +236,9 @@ void TestTForm1Zones::eventsWrite() {
     QCOMPARE(w.jobs(), QString());
 
     // Saving a project file carries the table.
-    const QString path = w.dir.filePath(QStringLiteral("events.prg"));
-    Prompts::setNextFileName(path);
-    f.N5Click();
-    QFile saved(path);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll().mid(mem::eventRouteEntry(0).address, 3), QByteArray("602"));
+    const std::optional<QByteArray> saved = w.saveProject(QStringLiteral("events.prg"));
+    QVERIFY(saved);
+    QCOMPARE(saved->mid(mem::eventRouteEntry(0).address, 3), QByteArray("602"));
 }
 
 // This page opens the serial port even while the remote server would serve,
@@ -301,7 +278,7 @@ void TestTForm1Zones::serialReadShowsZonesAndOutputs() {
     events.ComboBox3->setCurrentIndex(1);
     QVERIFY(events.changes().ledMode);
 
-    serialRead(w, moduleWithZones());
+    w.serialRead(moduleWithZones());
     QCOMPARE(f.statusText(1), QStringLiteral(" Чтение данных завершено"));
     ZonesPage& p = *f.zonesPage;
     QCOMPARE(p.ValueListEditor8->value(1), QStringLiteral("24х часовая"));

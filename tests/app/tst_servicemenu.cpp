@@ -28,6 +28,7 @@
 #include "pages/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
 #include "support/ImageBuilder.h"
+#include "support/ImageBytes.h"
 #include "support/LinkFixture.h"
 #include "support/PromptScript.h"
 #include "support/TestWindow.h"
@@ -36,7 +37,6 @@ namespace {
 
 const QString kReadDone = QStringLiteral(" Чтение данных завершено");
 
-QByteArray bytesOf(const Image& image) { return QByteArray(reinterpret_cast<const char*>(image.data()), int(image.size())); }
 
 // The site's configuration: password 1234, object 004512.
 Image site() { return RealisticImage(); }
@@ -46,16 +46,6 @@ void scriptPassword(const QString& password) {
         static_cast<PasswordDialog*>(d)->Password->setText(password);
         return int(QDialog::Accepted);
     });
-}
-
-// Eight block requests answered from `module`, and the tick that completes the read.
-void answerRead(TestWindow& w, const Image& module) {
-    for (int block = 0; block < 8; ++block) {
-        w.form->Timer2Timer();
-        w.serial.feed(LinkFixture::blockAnswer(module, block));
-        w.form->Timer1Timer();
-    }
-    w.form->Timer2Timer();
 }
 
 // Every write frame acknowledged until the list is empty.
@@ -252,7 +242,7 @@ private slots:
         scriptPassword(QStringLiteral("1234"));
         f.CompareModuleClick();
         QCOMPARE(w.serial.openedPorts.size(), std::size_t(1));
-        answerRead(w, site());
+        w.answerRead(site());
 
         QCOMPARE(f.statusText(1), kReadDone);
         QCOMPARE(f.ReceivedImage, received);
@@ -269,7 +259,7 @@ private slots:
         // The next read is for the pages again.
         scriptPassword(QStringLiteral("1234"));
         f.N8Click();
-        answerRead(w, site());
+        w.answerRead(site());
         QCOMPARE(f.objectPage->ValueListEditor1->value(0), QStringLiteral("004512"));
     }
 
@@ -280,7 +270,7 @@ private slots:
         QVERIFY(f.loadProject(w.file(QStringLiteral("site.prg"))));
         scriptPassword(QStringLiteral("1234"));
         f.CompareModuleClick();
-        answerRead(w, ImageBuilder(site()).byte(mem::SirenTime, 60).image());
+        w.answerRead(ImageBuilder(site()).byte(mem::SirenTime, 60).image());
         QCOMPARE(rowNames(*f.compareWindow), QStringList({"Характеристики | Таймера, сек · Сирена"}));
         QCOMPARE(f.compareWindow->rows().at(0).now, QStringLiteral("120"));
         QCOMPARE(f.compareWindow->rows().at(0).other, QStringLiteral("60"));
@@ -289,7 +279,7 @@ private slots:
         f.compareWindow->hide();
         scriptPassword(QStringLiteral("1"));
         f.CompareModuleClick();
-        answerRead(w, site());
+        w.answerRead(site());
         QCOMPARE(f.statusText(1), QStringLiteral("!!! ОШИБКА чтение данных - Пароль не совпал!"));
         QVERIFY(!f.compareWindow->isVisible());
     }
@@ -307,7 +297,7 @@ private slots:
         MainWindow& f = *w.form;
         scriptPassword(QStringLiteral("1234"));
         f.N8Click();
-        answerRead(w, site());
+        w.answerRead(site());
         QCOMPARE(entryNames(f.history().list()), QStringList({"004512 Чтение"}));
 
         // One change on the object page, written.
@@ -369,7 +359,7 @@ private slots:
         MainWindow& f = *w.form;
         scriptPassword(QStringLiteral("1234"));
         f.N8Click();
-        answerRead(w, site());
+        w.answerRead(site());
         QCOMPARE(f.statusText(1), kReadDone + QStringLiteral(" (копия в историю не сохранена)"));
         QCOMPARE(f.objectPage->ValueListEditor1->value(0), QStringLiteral("004512"));
         QVERIFY(f.N14->menuAction()->isEnabled());
@@ -378,7 +368,7 @@ private slots:
         // Said once per session.
         scriptPassword(QStringLiteral("1234"));
         f.N8Click();
-        answerRead(w, site());
+        w.answerRead(site());
         QCOMPARE(f.statusText(1), kReadDone);
     }
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "image/ProjectFile.h"
+#include "support/ImageBytes.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-QByteArray asBytes(const Image& image) { return QByteArray(reinterpret_cast<const char*>(image.data()), int(image.size())); }
 
 // Names of the entries of a directory, to see that no temporary file is left.
 QStringList entries(const QString& dir) { return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
@@ -61,8 +61,8 @@ private slots:
         QVERIFY(r.ok);
         QVERIFY(r.error.empty());
         QCOMPARE(int(r.bytesRead), replaced);
-        QCOMPARE(asBytes(received).left(replaced), file.left(replaced));
-        QCOMPARE(asBytes(received).mid(replaced), asBytes(before).mid(replaced));
+        QCOMPARE(bytesOf(received).left(replaced), file.left(replaced));
+        QCOMPARE(bytesOf(received).mid(replaced), bytesOf(before).mid(replaced));
     }
 
     void loadFailureChangesNothing_data() {
@@ -109,7 +109,7 @@ private slots:
         const Image config = pattern(4);
         const ProjectFileResult r = SaveProjectFile(fsPath(path), config);
         QVERIFY2(r.ok, qPrintable(QString::fromStdU16String(r.error)));
-        QCOMPARE(contents(path), asBytes(config));
+        QCOMPARE(contents(path), bytesOf(config));
         QCOMPARE(entries(dir.path()), QStringList{"объект 12.prg"});
 
         Image back = pattern(9);
@@ -136,7 +136,7 @@ private slots:
         QVERIFY(QFile::link(real, link));
         QVERIFY(SaveProjectFile(fsPath(link), pattern(6)).ok);
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(contents(real), asBytes(pattern(6)));
+        QCOMPARE(contents(real), bytesOf(pattern(6)));
     }
 
     void saveOntoAFolderIsRefused() {

@@ -4,6 +4,7 @@
 #include "image/MemoryMap.h"
 #include "image/ZoneRecord.h"
 #include "support/ImageBuilder.h"
+#include "support/ImageBytes.h"
 
 namespace {
 
@@ -18,9 +19,6 @@ const std::vector<std::u16string> kZoneTypes = {
 };
 constexpr int kPerimeter = 1, kNoTypeCode = 3, kTwentyFour = 4;
 
-QByteArray bytesAt(const Image& image, mem::Field field) {
-    return QByteArray(reinterpret_cast<const char*>(image.data() + field.address), field.size);
-}
 QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 
 // Every byte of the image differs from its neighbours, so a write that strays
@@ -117,9 +115,9 @@ void TestZoneRecord::applyZone() {
     const std::u16string row = ApplyZoneEditor(image, zone, s, kZoneTypes);
 
     QCOMPARE(q(row), q(kZoneTypes[std::size_t(typeIndex)]).section('\t', 0, 0));
-    const QByteArray got = bytesAt(image, mem::zoneType(zone)) + bytesAt(image, mem::zoneEventCode(zone)) +
-                           bytesAt(image, mem::zoneTclip(zone)) + bytesAt(image, mem::zoneSmsHigh(zone)) +
-                           bytesAt(image, mem::zoneSmsMask(zone));
+    const QByteArray got = bytesOf(image, mem::zoneType(zone)) + bytesOf(image, mem::zoneEventCode(zone)) +
+                           bytesOf(image, mem::zoneTclip(zone)) + bytesOf(image, mem::zoneSmsHigh(zone)) +
+                           bytesOf(image, mem::zoneSmsMask(zone));
     QCOMPARE(got.toHex(' '), expected.toHex(' '));
 }
 
@@ -154,7 +152,7 @@ void TestZoneRecord::applyZoneTouchesOnlyItsBytes() {
         const std::uint8_t flagsBefore = before[mem::zoneSmsFlags(c.zone).address];
         QCOMPARE(image[mem::zoneSmsFlags(c.zone).address], std::uint8_t((flagsBefore & 0xFC) | 0x01));
         QCOMPARE(image[mem::zonePartition(c.zone).address], std::uint8_t(7));
-        QCOMPARE(bytesAt(image, mem::zoneEventCode(c.zone)), hex("01 23"));
+        QCOMPARE(bytesOf(image, mem::zoneEventCode(c.zone)), hex("01 23"));
 
         const std::uint8_t typeBefore = before[mem::zoneType(c.zone).address];
         const std::uint8_t expanderBefore = before[mem::ExpanderZoneMask.address];

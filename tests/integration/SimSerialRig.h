@@ -13,6 +13,7 @@
 #include "image/Image.h"
 #include "image/WriteJobs.h"
 #include "link/ModuleLink.h"
+#include "support/ImageBytes.h"
 #include "support/RecordingHost.h"
 #include "support/TestLog.h"
 
@@ -43,7 +44,3 @@ public:
     ModuleLink link{received, config, jobs, serial, host, log};
     int ticks = 0;
 };
-
-inline QByteArray bytesOfImage(const Image& image, int from, int count) {
-    return QByteArray(reinterpret_cast<const char*>(image.data()) + from, count);
-}

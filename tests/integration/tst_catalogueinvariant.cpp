@@ -27,12 +27,12 @@
 #include "pages/RadioGroup.h"
 #include "pages/SettingsTabPage.h"
 #include "support/ImageBuilder.h"
+#include "support/ImageBytes.h"
 #include "support/PromptScript.h"
 #include "support/TestWindow.h"
 
 namespace {
 
-QByteArray bytesOf(const Image& image) { return QByteArray(reinterpret_cast<const char*>(image.data()), int(image.size())); }
 
 Image randomImage(unsigned seed) {
     std::mt19937 random(seed);

@@ -10,10 +10,10 @@
 
 #include "KorvanRun.h"
 #include "support/ImageBuilder.h"
+#include "support/ImageBytes.h"
 
 namespace {
 
-QByteArray bytesOf(const Image& image) { return QByteArray(reinterpret_cast<const char*>(image.data()), int(image.size())); }
 
 }  // namespace
 

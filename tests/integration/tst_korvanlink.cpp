@@ -16,6 +16,7 @@
 #include "image/PageWrites.h"
 #include "image/WriteJobs.h"
 #include "support/ImageBuilder.h"
+#include "support/ImageBytes.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ QByteArray siteImage() {
     return QByteArray(reinterpret_cast<const char*>(image.data()), int(image.size()));
 }
 
-QByteArray bytesOf(const Image& image) { return QByteArray(reinterpret_cast<const char*>(image.data()), int(image.size())); }
 
 Image imageOf(const QByteArray& bytes) {
     Image image{};

@@ -66,9 +66,9 @@ void TestSerialLink::readThenWriteEverything() {
     QCOMPARE(rig.host.progress(), std::u16string(u" Чтение данных завершено"));
     QVERIFY(rig.host.boxes.empty());
     QCOMPARE(rig.ticks, 9);  // one block per tick, the completion on the ninth
-    QCOMPARE(bytesOfImage(rig.received, 0, 2000), before.left(2000));
+    QCOMPARE(bytesOf(rig.received, 0, 2000), before.left(2000));
     QCOMPARE(rig.received[2000], std::uint8_t(';'));  // the last block's terminator
-    QCOMPARE(bytesOfImage(rig.received, 2001, int(kImageSize) - 2001), QByteArray(int(kImageSize) - 2001, char(0xFF)));
+    QCOMPARE(bytesOf(rig.received, 2001, int(kImageSize) - 2001), QByteArray(int(kImageSize) - 2001, char(0xFF)));
 
     PageValues pages;
     DecodeImage(DecodeVariant::SerialRead, rig.received, rig.config, pages, DecodeContext{});
@@ -132,14 +132,14 @@ void TestSerialLink::firstBlockChecks() {
     const bool completes = status == QStringLiteral(" Чтение данных завершено");
     QCOMPARE(rig.host.completions, completes ? 1 : 0);
     if (completes) {
-        QCOMPARE(bytesOfImage(rig.received, 0, 2000), memory.left(2000));
+        QCOMPARE(bytesOf(rig.received, 0, 2000), memory.left(2000));
         return;
     }
     // Stopped on the tick after block 0 arrived, before block 1 was asked for.
     QCOMPARE(rig.ticks, 2);
     QCOMPARE(rig.requests("BLRD"), 1);
     const bool wrongPassword = modulePassword != enteredPassword;
-    QCOMPARE(bytesOfImage(rig.received, 0, 250),
+    QCOMPARE(bytesOf(rig.received, 0, 250),
              wrongPassword ? QByteArray(250, char(0xFF)) : memory.left(250));
     QCOMPARE(rig.config, Image{});  // nothing reaches the pages
 }
@@ -184,10 +184,10 @@ void TestSerialLink::readFailureModes() {
     }
     QCOMPARE(rig.host.completions, 1);
     QVERIFY(rig.host.boxes.empty());
-    QCOMPARE(bytesOfImage(rig.received, 0, 2000), memory.left(2000));
+    QCOMPARE(bytesOf(rig.received, 0, 2000), memory.left(2000));
     if (simArguments.contains(QLatin1String("--extra-bytes"))) {
         // The surplus of the last block lands after it, then its ";".
-        QCOMPARE(bytesOfImage(rig.received, 2000, 3), memory.mid(2000, 3));
+        QCOMPARE(bytesOf(rig.received, 2000, 3), memory.mid(2000, 3));
         QCOMPARE(rig.received[2003], std::uint8_t(';'));
     } else {
         QCOMPARE(rig.received[2000], std::uint8_t(';'));
@@ -229,7 +229,7 @@ void TestSerialLink::writeFailureModes() {
     if (completes) {
         QCOMPARE(rig.host.progress(), std::u16string(u" Запись данных завершена"));
         QVERIFY(rig.host.boxes.empty());
-        QCOMPARE(after, bytesOfImage(rig.config, 0, int(kImageSize)));
+        QCOMPARE(after, bytesOf(rig.config, 0, int(kImageSize)));
     } else {
         QCOMPARE(rig.host.progress(), std::u16string(u" Ошибка записи данных"));
         QCOMPARE(rig.host.boxes.size(), std::size_t(1));
@@ -298,7 +298,7 @@ void TestSerialLink::answersCutAtEveryByte() {
     QVERIFY(rig.jobs.empty());
     QCOMPARE(rig.host.progress(), std::u16string(u" Запись данных завершена"));
     QCOMPARE(rig.requests("BLWR"), 20);
-    QCOMPARE(rig.moduleMemory(), bytesOfImage(rig.config, 0, int(kImageSize)));
+    QCOMPARE(rig.moduleMemory(), bytesOf(rig.config, 0, int(kImageSize)));
 
     // Seven answers of eight bytes each: every cut once.
     const struct {

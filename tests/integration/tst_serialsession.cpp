@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "SimSerialLine.h"
+#include "SimWindowRig.h"
 #include "app/Prompts.h"
 #include "app/MainWindow.h"
 #include "app/PasswordDialog.h"
@@ -46,46 +46,10 @@ namespace {
 const QString kReadDone = QStringLiteral(" Чтение данных завершено");
 const QString kWriteDone = QStringLiteral(" Запись данных завершена");
 
-// The window on the simulated module's COM1, its program directory the
-// simulator's, with the side files the program ships.
-class Session {
+// The window on the simulated module's COM1, named by the program's port file.
+class Session : public SimWindowRig {
 public:
-    bool start() {
-        const QDir dir(line.sim.directory());
-        for (const char* name : {"paramp", "paramd", "parame"}) {
-            if (!QFile::copy(QStringLiteral(SIDE_FILES_DIR "/") + QLatin1String(name), dir.filePath(QLatin1String(name))))
-                return false;
-        }
-        QFile portFile(dir.filePath(QStringLiteral("param2")));
-        if (!portFile.open(QIODevice::WriteOnly) || portFile.write("1\r\n") != 3) return false;
-        portFile.close();
-        if (!line.start(1)) return false;
-
-        MainWindow::Options o;
-        o.serial = &line.serial;
-        o.runTimers = false;
-        o.programDirectory = line.sim.directory();
-        o.biasMinutes = -180;  // GMT+03:00
-        form = std::make_unique<MainWindow>(o);
-        return true;
-    }
-
-    // One tick of each timer as the program runs them: the engine, the
-    // module's answer to whatever it sent, the receive pass.
-    void tick() {
-        line.exchange([this] { form->Timer2Timer(); }, [this] { form->Timer1Timer(); });
-    }
-
-    bool runUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            tick();
-        }
-        return done();
-    }
-
-    SimSerialLine line;
-    std::unique_ptr<MainWindow> form;  // destroyed before the line it talks through
+    bool start() { return writeProgramFile(QStringLiteral("param2"), "1\r\n") && SimWindowRig::start(); }
 };
 
 // A field of the module as it must read after a write.
@@ -388,11 +352,7 @@ void changePassword(Session& s, const QString& current, const QString& next) {
     s.line.exchange([&] { s.form->N16Click(); }, [&] { s.form->Timer1Timer(); });
 }
 
-bool writeEverything(Session& s) {
-    Prompts::setNextAnswer(Prompts::Answer::Ok);
-    s.form->N15Click();
-    return s.runUntil([&] { return s.form->WriteJobList.empty(); }, 200) && s.form->statusText(1) == kWriteDone;
-}
+bool writeEverything(Session& s) { return s.write([&] { s.form->N15Click(); }, 200); }
 
 }  // namespace
 

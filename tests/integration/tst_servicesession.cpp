@@ -3,16 +3,14 @@
 // one write frame without keeping it.
 
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <functional>
-#include <memory>
 
-#include "SimSerialLine.h"
+#include "SimWindowRig.h"
 #include "app/CompareWindow.h"
 #include "app/MainWindow.h"
 #include "app/PasswordDialog.h"
@@ -34,36 +32,18 @@ namespace {
 const QString kReadDone = QStringLiteral(" Чтение данных завершено");
 const QString kWriteDone = QStringLiteral(" Запись данных завершена");
 
-class Session {
+// The window on the simulated module, with a history folder, the side files
+// loaded by its first tick.
+class Session : public SimWindowRig {
 public:
     bool start(const QStringList& simArguments) {
-        const QDir dir(line.sim.directory());
-        for (const char* name : {"paramp", "paramd", "parame"}) {
-            if (!QFile::copy(QStringLiteral(SIDE_FILES_DIR "/") + QLatin1String(name), dir.filePath(QLatin1String(name))))
-                return false;
-        }
-        if (!line.start(1, simArguments)) return false;
-        MainWindow::Options o;
-        o.serial = &line.serial;
-        o.runTimers = false;
-        o.programDirectory = line.sim.directory();
-        o.biasMinutes = -180;
-        o.historyDirectory = dir.filePath(QStringLiteral("history"));
-        form = std::make_unique<MainWindow>(o);
+        const QString history = QDir(line.sim.directory()).filePath(QStringLiteral("history"));
+        if (!SimWindowRig::start(simArguments, [&](MainWindow::Options& o) { o.historyDirectory = history; }))
+            return false;
         form->Timer2Timer();  // the side files
         return true;
     }
 
-    void tick() {
-        line.exchange([this] { form->Timer2Timer(); }, [this] { form->Timer1Timer(); });
-    }
-    bool runUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            tick();
-        }
-        return done();
-    }
     // The password dialog answered with the module's empty password, then the read.
     bool read(const std::function<void()>& command) {
         Prompts::setNextDialog([](QDialog* d) {
@@ -75,14 +55,7 @@ public:
         return runUntil([this] { return form->statusText(1).startsWith(kReadDone) || !form->link().state().readActive; }, 60) &&
                !form->link().state().readActive;
     }
-    bool write(const std::function<void()>& command) {
-        Prompts::setNextAnswer(Prompts::Answer::Ok);
-        command();
-        return runUntil([this] { return form->WriteJobList.empty(); }, 400) && form->statusText(1) == kWriteDone;
-    }
-
-    SimSerialLine line;
-    std::unique_ptr<MainWindow> form;
+    bool write(const std::function<void()>& command) { return SimWindowRig::write(command, 400); }
 };
 
 QStringList rowNames(const CompareWindow& c) {

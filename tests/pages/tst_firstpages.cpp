@@ -30,6 +30,7 @@
 #include "pages/UpDown.h"
 #include "pages/ZonesPage.h"
 #include "support/FakeSerial.h"
+#include "support/ImageBytes.h"
 #include "support/TestWindow.h"
 
 namespace {
@@ -44,9 +45,6 @@ std::vector<WriteJob> jobsOf(const WriteJobList& list) {
     return out;
 }
 
-QByteArray bytesAt(const Image& image, int address, int count) {
-    return QByteArray(reinterpret_cast<const char*>(image.data()) + address, count);
-}
 
 // Runs a dialog with `fill` as the user's entries, then OK (or Cancel).
 void answerDialog(std::function<void(QDialog*)> fill, bool ok = true) {
@@ -120,12 +118,7 @@ void TestFirstPages::writePatternStopsOnPortFailureAndCancel() {
     f.objectPage->ValueListEditor1->setValue(0, QStringLiteral("999999"));
     Prompts::setNextAnswer(Prompts::Answer::Cancel);
     press();
-    const Prompts::Record q = Prompts::lastRecord();
-    QCOMPARE(q.text, QStringLiteral("Сохранить изменения ?"));
-    QCOMPARE(q.caption, QStringLiteral(" Запись"));
-    QCOMPARE(q.icon, Prompts::Icon::Information);
-    QCOMPARE(q.buttons, Prompts::Buttons::OkCancel);
-    QVERIFY(q.owned);
+    checkPageWriteQuestion(Prompts::lastRecord());
     QVERIFY(f.WriteJobList.empty());
     QCOMPARE(f.ConfigImage, before);
 }
@@ -156,17 +149,17 @@ void TestFirstPages::objectPageWrite() {
     p.SpeedButton9->click();
 
     const Image& c = f.ConfigImage;
-    QCOMPARE(bytesAt(c, 0, 14), QByteArray("123456A1B20001"));
-    QCOMPARE(bytesAt(c, 115, 19), QByteArray("8099192.168.001.010"));
-    QCOMPARE(bytesAt(c, 134, 10), QByteArray("internet;\0", 10));
-    QCOMPARE(bytesAt(c, 175, 2), QByteArray(";\0", 2));  // an empty user is ";" and zeros
-    QCOMPARE(bytesAt(c, 196, 4), QByteArray("pw;\0", 4));
+    QCOMPARE(bytesOf(c, 0, 14), QByteArray("123456A1B20001"));
+    QCOMPARE(bytesOf(c, 115, 19), QByteArray("8099192.168.001.010"));
+    QCOMPARE(bytesOf(c, 134, 10), QByteArray("internet;\0", 10));
+    QCOMPARE(bytesOf(c, 175, 2), QByteArray(";\0", 2));  // an empty user is ";" and zeros
+    QCOMPARE(bytesOf(c, 196, 4), QByteArray("pw;\0", 4));
     QCOMPARE(c[760], 6);
     QCOMPARE(c[1508], 0xFB);  // GPRS off set, programming report cleared, the rest kept
-    QCOMPARE(bytesAt(c, 1579, 2), QByteArray("\x2C\x01", 2));
+    QCOMPARE(bytesOf(c, 1579, 2), QByteArray("\x2C\x01", 2));
     QCOMPARE(c[763], 0x0E);
     QCOMPARE(c[765], 20);
-    QCOMPARE(bytesAt(c, 1022, 5), QByteArray("\xFF" "2\0\0\x02", 5));  // a short PIN is written as off
+    QCOMPARE(bytesOf(c, 1022, 5), QByteArray("\xFF" "2\0\0\x02", 5));  // a short PIN is written as off
 
     const std::vector<WriteJob> expected = {{0, 14},   {115, 19}, {134, 41}, {175, 42},  {768, 19},
                                             {760, 1},  {1508, 1}, {1579, 2}, {763, 3},   {1022, 5}};
@@ -397,7 +390,7 @@ void TestFirstPages::gsmCellDialogAndWriteAgree() {
     page.SpeedButton12->click();
     QByteArray stored = number.toLatin1();
     stored.resize(10, '\0');
-    QCOMPARE(bytesAt(f.ConfigImage, mem::gsmNumber(1).address, 10), stored);
+    QCOMPARE(bytesOf(f.ConfigImage, mem::gsmNumber(1).address, 10), stored);
 }
 
 void TestFirstPages::gsmPageWrite() {
@@ -419,8 +412,8 @@ void TestFirstPages::gsmPageWrite() {
     Prompts::setNextAnswer(Prompts::Answer::Ok);
     page.SpeedButton12->click();
     const Image& c = f.ConfigImage;
-    QCOMPARE(bytesAt(c, 14, 10), QByteArray("111\0\0\0\0\0\0\0", 10));
-    QCOMPARE(bytesAt(c, 104, 10), QByteArray("1010101010"));
+    QCOMPARE(bytesOf(c, 14, 10), QByteArray("111\0\0\0\0\0\0\0", 10));
+    QCOMPARE(bytesOf(c, 104, 10), QByteArray("1010101010"));
     QCOMPARE(c[114], 0x37);
     QCOMPARE(c[750], 7);
     QCOMPARE(c[1038], 5);
@@ -586,7 +579,7 @@ void TestFirstPages::codeLengthBackAndForthKeepsTyping() {
 
     Prompts::setNextAnswer(Prompts::Answer::Ok);
     page.SpeedButton14->click();
-    QCOMPARE(bytesAt(f.ConfigImage, mem::userCode(5).address, 3), stored);
+    QCOMPARE(bytesOf(f.ConfigImage, mem::userCode(5).address, 3), stored);
 }
 
 void TestFirstPages::codesPageWrite() {
@@ -612,10 +605,10 @@ void TestFirstPages::codesPageWrite() {
     Prompts::setNextAnswer(Prompts::Answer::Ok);
     page.SpeedButton14->click();
     const Image& c = f.ConfigImage;
-    QCOMPARE(bytesAt(c, 1195, 6), QByteArray("\x21\x43\x00\xFF\xFF\x00", 6));
+    QCOMPARE(bytesOf(c, 1195, 6), QByteArray("\x21\x43\x00\xFF\xFF\x00", 6));
     QCOMPARE(c[mem::codePartitions(1).address], 0x05);
     QCOMPARE(c[243], 0x10);
-    QCOMPARE(bytesAt(c, 990, 8), QByteArray("\xFF\xFF\xFF\xFF\x01\x23\x00\x12", 8));
+    QCOMPARE(bytesOf(c, 990, 8), QByteArray("\xFF\xFF\xFF\xFF\x01\x23\x00\x12", 8));
     QCOMPARE(c[1159], 0x01);
     QCOMPARE(c[1508], 0x1B);
     const std::vector<WriteJob> expected = {{1195, 48}, {1642, 24}, {1163, 32}, {243, 1},

@@ -4,6 +4,27 @@
 
 #include "pages/KeyValueGrid.h"
 
+namespace {
+
+// Shows the grid and opens the editor of row 0's value, as the user's click does.
+QLineEdit* openValueEditor(KeyValueGrid& grid) {
+    grid.show();
+    if (!QTest::qWaitForWindowExposed(&grid)) return nullptr;
+    grid.setCurrentCell(0, 1);
+    grid.editItem(grid.item(0, 1));
+    return grid.findChild<QLineEdit*>();
+}
+
+// Types `text` at the cursor and ends the edit with Return.
+void typeAndCommit(QLineEdit* edit, const QString& text) {
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    // The view commits a Return through a queued call.
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
 // The masks as the user meets them: what typing leaves in the cell.
 class TestKeyValueGrid : public QObject {
     Q_OBJECT
@@ -41,17 +62,10 @@ void TestKeyValueGrid::typedEntry() {
     KeyValueGrid grid;
     grid.setKeys({QStringLiteral("Row")});
     grid.setRowMask(0, mask);
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    grid.setCurrentCell(0, 1);
-    grid.editItem(grid.item(0, 1));
-    auto* edit = grid.findChild<QLineEdit*>();
+    auto* edit = openValueEditor(grid);
     QVERIFY(edit);
     edit->setCursorPosition(0);
-    QTest::keyClicks(edit, typed);
-    QTest::keyClick(edit, Qt::Key_Return);
-    // The view commits a Return through a queued call.
-    QCoreApplication::processEvents();
+    typeAndCommit(edit, typed);
     QCOMPARE(grid.value(0), stored);
 }
 
@@ -60,18 +74,12 @@ void TestKeyValueGrid::blanksOfAnAddressSurviveAnotherEdit() {
     grid.setKeys({QStringLiteral("Row")});
     grid.setRowMask(0, QStringLiteral("000.000.000.000"));
     grid.setValue(0, QStringLiteral("10 .0  .   .   "));
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    grid.setCurrentCell(0, 1);
-    grid.editItem(grid.item(0, 1));
-    auto* edit = grid.findChild<QLineEdit*>();
+    auto* edit = openValueEditor(grid);
     QVERIFY(edit);
     QCOMPARE(edit->displayText(), QStringLiteral("10_.0__.___.___"));
     // The third group typed after its dot: the first two stay where they were.
     edit->setCursorPosition(8);
-    QTest::keyClicks(edit, QStringLiteral("7"));
-    QTest::keyClick(edit, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    typeAndCommit(edit, QStringLiteral("7"));
     QCOMPARE(grid.value(0), QStringLiteral("10 .0  .7  .   "));
 }
 

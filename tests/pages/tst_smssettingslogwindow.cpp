@@ -46,20 +46,6 @@ struct Window : TestWindow {
     QByteArray config(mem::Field f) const {
         return QByteArray(reinterpret_cast<const char*>(form->ConfigImage.data() + f.address), f.size);
     }
-    // A serial read of `module` through the fake line, as the user starts it.
-    void serialRead(const Image& module) {
-        Prompts::setNextDialog([](QDialog* d) {
-            static_cast<PasswordDialog*>(d)->Password->clear();
-            return int(QDialog::Accepted);
-        });
-        form->N8Click();
-        for (int block = 0; block < 8; ++block) {
-            form->Timer2Timer();
-            serial.feed(LinkFixture::blockAnswer(module, block));
-            form->Timer1Timer();
-        }
-        form->Timer2Timer();
-    }
 };
 
 // A module that passes the read checks, with a journal, a status and SMS settings.
@@ -148,12 +134,7 @@ void TestSmsSettingsLogWindow::smsWrite() {
     page.ComboBox19->setCurrentIndex(2);
     Prompts::setNextAnswer(Prompts::Answer::Ok);
     page.SpeedButton11->click();
-    const Prompts::Record asked = Prompts::lastRecord();
-    QCOMPARE(asked.text, QStringLiteral("Сохранить изменения ?"));
-    QCOMPARE(asked.caption, QStringLiteral(" Запись"));
-    QCOMPARE(asked.icon, Prompts::Icon::Information);
-    QCOMPARE(asked.buttons, Prompts::Buttons::OkCancel);
-    QVERIFY(asked.owned);
+    checkPageWriteQuestion(Prompts::lastRecord());
     QCOMPARE(w.jobs(), QStringLiteral("1583/4 1699/8 788/40 828/40 868/40 908/40 948/40 "
                                       "1307/40 1347/40 1387/40 1427/40 1467/40 1603/2"));
     QCOMPARE(w.config(mem::smsText(1)).toHex(), QByteArray("22044004350432043e0433043004ffffffffffff"));

@@ -18,3 +18,13 @@ inline void endPromptScript() {
     QCOMPARE(Prompts::pendingAnswers(), 0);
     Prompts::endScript();
 }
+
+// The question a page's write button asks before it encodes anything:
+// "Сохранить изменения ?", owned by the window. A failed check fails the test.
+inline void checkPageWriteQuestion(const Prompts::Record& q) {
+    QCOMPARE(q.text, QStringLiteral("Сохранить изменения ?"));
+    QCOMPARE(q.caption, QStringLiteral(" Запись"));
+    QCOMPARE(q.icon, Prompts::Icon::Information);
+    QCOMPARE(q.buttons, Prompts::Buttons::OkCancel);
+    QVERIFY(q.owned);
+}

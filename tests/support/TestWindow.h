@@ -12,7 +12,10 @@
 #include <optional>
 
 #include "app/MainWindow.h"
+#include "app/PasswordDialog.h"
+#include "app/Prompts.h"
 #include "support/FakeSerial.h"
+#include "support/LinkFixture.h"
 
 struct TestWindow {
     struct Setup {
@@ -46,12 +49,41 @@ struct TestWindow {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
+    // "Сохранить в файл" to `name` in the temporary directory, and the bytes
+    // saved; nothing when no file can be read there.
+    std::optional<QByteArray> saveProject(const QString& name) const {
+        Prompts::setNextFileName(file(name));
+        form->N5Click();
+        QFile saved(file(name));
+        if (!saved.open(QIODevice::ReadOnly)) return std::nullopt;
+        return saved.readAll();
+    }
     // The queued jobs as "address/length ...".
     QString jobs() const {
         QStringList parts;
         for (int i = 0; i < form->WriteJobList.count(); ++i)
             parts << QStringLiteral("%1/%2").arg(form->WriteJobList.at(i).address).arg(form->WriteJobList.at(i).length);
         return parts.join(' ');
+    }
+
+    // Eight block requests answered from `module`, and the tick that completes the read.
+    void answerRead(const Image& module) {
+        for (int block = 0; block < 8; ++block) {
+            form->Timer2Timer();
+            serial.feed(LinkFixture::blockAnswer(module, block));
+            form->Timer1Timer();
+        }
+        form->Timer2Timer();
+    }
+    // "Считать / Настройки модуля" as the user starts it, with the empty
+    // password, answered from `module`.
+    void serialRead(const Image& module) {
+        Prompts::setNextDialog([](QDialog* d) {
+            static_cast<PasswordDialog*>(d)->Password->clear();
+            return int(QDialog::Accepted);
+        });
+        form->N8Click();
+        answerRead(module);
     }
 
     QTemporaryDir dir;
