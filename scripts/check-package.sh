@@ -40,6 +40,18 @@ for side in paramp paramd parame; do
     { echo "the installed window did not find $side in /usr/share/programmer-korvan" >&2; exit 1; }
 done
 
+if dpkg -L programmer-korvan | grep -qx /usr/bin/korvan; then
+  echo "== the installed korvan and the shared side files"
+  # An erased image whose newest journal record is event 1100: its
+  # description comes from parame, found where the window finds it.
+  image="$home/journal.prg"
+  head -c 4096 /dev/zero | tr '\0' '\377' >"$image"
+  printf '\x11\x00' | dd of="$image" bs=1 seek=250 conv=notrunc status=none
+  journal=$(cd "$home" && HOME="$home" XDG_DATA_HOME= korvan journal "$image")
+  grep -q "Медицинская тревога" <<<"$journal" ||
+    { echo "the installed korvan did not find parame in /usr/share/programmer-korvan" >&2; exit 1; }
+fi
+
 echo "== desktop entry and metainfo"
 desktop-file-validate /usr/share/applications/programmer-korvan.desktop
 appstreamcli validate --no-net /usr/share/metainfo/*.metainfo.xml

@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 
 #include "FileNames.h"
-#include "app/DesktopPaths.h"
+#include "desktop/DesktopPaths.h"
 #include "app/PanelStatusBar.h"
 #include "app/Prompts.h"
 #include "app/PortDialog.h"
@@ -502,12 +502,7 @@ void MainWindow::Timer3Timer() {}
 std::filesystem::path MainWindow::programPath() const { return pathOf(ProgramDirectory); }
 
 SideFolders MainWindow::sideFolders() const {
-    const auto path = [](const QString& folder) { return folder.isEmpty() ? std::filesystem::path() : pathOf(folder); };
-    // The installed program's folder (/usr/bin) is left out: it holds no side
-    // file, and a port number saved by root must not land there.
-    const std::filesystem::path program =
-        DesktopPaths::isInstalledProgramDirectory(ProgramDirectory) ? std::filesystem::path() : programPath();
-    return SideFolders({program, path(UserDataDirectory), path(SharedDataDirectory)}, path(UserDataDirectory));
+    return DesktopPaths::sideFolders(ProgramDirectory, UserDataDirectory, SharedDataDirectory);
 }
 
 void MainWindow::loadSideFiles() {

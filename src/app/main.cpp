@@ -6,7 +6,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "app/DesktopPaths.h"
+#include "desktop/DesktopPaths.h"
 #include "app/MainWindow.h"
 #include "app/Prompts.h"
 #include "image/SideFiles.h"

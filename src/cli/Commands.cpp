@@ -162,9 +162,8 @@ int failed(const ModuleSession::Result& result, const QString& what) {
 bool terminal(int fd) { return ::isatty(fd) == 1; }
 
 // Where side files and COMn links are looked for.
-QString programDirectory(const Arguments& a) {
-    return a.value(QStringLiteral("program-dir")).value_or(QCoreApplication::applicationDirPath());
-}
+// Empty without --program-dir: the session then looks where the window does.
+QString programDirectory(const Arguments& a) { return a.value(QStringLiteral("program-dir")).value_or(QString()); }
 
 // Side lists and zone as the window has them after its first engine tick.
 struct Context {
@@ -477,8 +476,11 @@ QString helpText() {
         "  --password P   the read password (0..65535); none is an empty field (65535).\n"
         "  --show-secrets user codes, re-arm codes, the PIN and the read password in clear\n"
         "                 (masked as **** otherwise).\n"
-        "  --program-dir D  where the side files (param2, paramp, paramd, parame) and\n"
-        "                 COMn links are looked for; the program's folder by default.\n"
+        "  --program-dir D  look for the side files (param2, paramp, paramd, parame)\n"
+        "                 and COMn links in D alone. By default they are looked for as\n"
+        "                 the window does: the program's folder, then\n"
+        "                 ~/.local/share/programmer-korvan, then (side files only)\n"
+        "                 /usr/share/programmer-korvan.\n"
         "  --trace        the window's trace lines on standard error.\n"
         "  --help, --version\n"
         "\n"

@@ -12,6 +12,7 @@
 
 #include "FileNames.h"
 #include "cli/Progress.h"
+#include "desktop/DesktopPaths.h"
 #include "image/Decoder.h"
 #include "image/DeviceTime.h"
 #include "image/Encoder.h"
@@ -37,10 +38,16 @@ QString boxText(const QString& text) {
 }  // namespace
 
 ModuleSession::ModuleSession(const Options& options) : options_(options) {
-    if (options_.programDirectory.isEmpty()) options_.programDirectory = QCoreApplication::applicationDirPath();
+    if (options_.programDirectory.isEmpty()) {
+        options_.programDirectory = QCoreApplication::applicationDirPath();
+        options_.userDataDirectory = DesktopPaths::userDataDirectory();
+        options_.sharedDataDirectory = DesktopPaths::sharedDataDirectory();
+    }
 
     // The window's first engine tick: param2, parame, paramp, paramd.
-    const SideFilesLoad load = LoadSideFiles(pathOf(options_.programDirectory), lists_, this);
+    const SideFilesLoad load = LoadSideFiles(
+        DesktopPaths::sideFolders(options_.programDirectory, options_.userDataDirectory, options_.sharedDataDirectory),
+        lists_, this);
     if (options_.portNumber <= 0) options_.portNumber = load.portNumber.value_or(1);
 
     // The time zone the window starts with: the computer's standard offset.
@@ -58,6 +65,11 @@ ModuleSession::ModuleSession(const Options& options) : options_(options) {
         options_.portNumber = 1;
     }
     serial_ = std::make_unique<SerialPort>(linkDirectory);
+    if (options_.device.isEmpty()) {
+        QStringList linkFolders{options_.programDirectory};
+        if (!options_.userDataDirectory.isEmpty()) linkFolders << options_.userDataDirectory;
+        serial_->setLinkFolders(linkFolders);
+    }
     link_ = std::make_unique<ModuleLink>(received_, config_, jobs_, *serial_, *this, *this);
     link_->setPortNumber(options_.portNumber);
 

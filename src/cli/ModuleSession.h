@@ -57,8 +57,13 @@ public:
     };
 
     struct Options {
-        // Where the side files and the COMn links are looked for.
+        // Where the side files and the COMn links are looked for, as the window
+        // looks: the program's folder, the user's data folder and (side files
+        // only) the package's shared folder. A given program folder alone is
+        // used when the other two are empty.
         QString programDirectory;
+        QString userDataDirectory;
+        QString sharedDataDirectory;
         // A serial device given by its path instead of a port number.
         QString device;
         // The port number; 0 takes param2's, as the window does (1 without one).

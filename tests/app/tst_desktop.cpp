@@ -25,7 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/DesktopPaths.h"
+#include "desktop/DesktopPaths.h"
 #include "app/MainWindow.h"
 #include "app/PortDialog.h"
 #include "app/Prompts.h"

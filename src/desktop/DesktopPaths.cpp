@@ -1,4 +1,4 @@
-#include "app/DesktopPaths.h"
+#include "desktop/DesktopPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+#include "FileNames.h"
 #include "KorvanConfig.h"
 
 namespace DesktopPaths {
@@ -19,6 +20,15 @@ QString sharedDataDirectory() { return QStringLiteral(KORVAN_SHARED_DATA_DIR); }
 bool isInstalledProgramDirectory(const QString& directory) {
     const QString installed = QDir(QStringLiteral(KORVAN_INSTALL_BIN_DIR)).canonicalPath();
     return !installed.isEmpty() && QDir(directory).canonicalPath() == installed;
+}
+
+SideFolders sideFolders(const QString& programDirectory, const QString& userData, const QString& sharedData) {
+    const auto path = [](const QString& folder) { return folder.isEmpty() ? std::filesystem::path() : pathOf(folder); };
+    // The installed program's folder (/usr/bin) is left out: it holds no side
+    // file, and a port number saved by root must not land there.
+    const std::filesystem::path program =
+        isInstalledProgramDirectory(programDirectory) ? std::filesystem::path() : path(programDirectory);
+    return SideFolders({program, path(userData), path(sharedData)}, path(userData));
 }
 
 QString version() { return QStringLiteral(KORVAN_VERSION); }
