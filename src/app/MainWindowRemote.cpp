@@ -18,14 +18,7 @@ void MainWindow::setupRemoteAccess() {
     ServerSocket1->setObjectName(QStringLiteral("ServerSocket1"));
     remote_ = std::make_unique<RemoteAccess>(ReceivedImage, *link_, *this, *ServerSocket1, *this);
 
-    connect(ServerSocket1, &RemoteServer::clientConnected, this,
-            [this](int connection, int remotePort) { remote_->ServerSocket1ClientConnect(connection, remotePort); });
-    connect(ServerSocket1, &RemoteServer::clientRead, this, [this](int connection, const QByteArray& bytes) {
-        remote_->ServerSocket1ClientRead(
-            connection, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
-    });
-    connect(ServerSocket1, &RemoteServer::clientDisconnected, this,
-            [this](int connection) { remote_->ServerSocket1ClientDisconnect(connection); });
+    ServerSocket1->deliverTo(*remote_);
 }
 
 void MainWindow::Timer4Timer() { remote_->Timer4Timer(); }

@@ -209,18 +209,11 @@ ModuleSession::Result ModuleSession::ensureConnected() {
     if (!server_) {
         server_ = new RemoteServer(this, options_.listenPort, options_.listenAddress);
         remote_ = std::make_unique<RemoteAccess>(received_, *link_, *this, *server_, *this);
-        connect(server_, &RemoteServer::clientConnected, this, [this](int connection, int remotePort) {
-            remote_->ServerSocket1ClientConnect(connection, remotePort);
-            connected_ = true;
-        });
-        connect(server_, &RemoteServer::clientRead, this, [this](int connection, const QByteArray& bytes) {
-            remote_->ServerSocket1ClientRead(
-                connection, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
-        });
-        connect(server_, &RemoteServer::clientDisconnected, this, [this](int connection) {
-            remote_->ServerSocket1ClientDisconnect(connection);
-            connected_ = server_->hasConnection();
-        });
+        server_->deliverTo(*remote_);
+        // After the remote access logic has seen the event (connections are
+        // called in the order they were made).
+        connect(server_, &RemoteServer::clientConnected, this, [this] { connected_ = true; });
+        connect(server_, &RemoteServer::clientDisconnected, this, [this] { connected_ = server_->hasConnection(); });
     }
     if (!server_->isActive()) {
         warning_.clear();

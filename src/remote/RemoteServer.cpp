@@ -4,6 +4,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <span>
+
+#include "remote/RemoteAccess.h"
 
 RemoteServer::RemoteServer(QObject* parent, quint16 port, const QHostAddress& address)
     : QObject(parent), port_(port), address_(address) {
@@ -120,4 +123,15 @@ void RemoteServer::dropConnection(int connection) {
         socket->deleteLater();
         emit clientDisconnected(connection);
     });
+}
+
+void RemoteServer::deliverTo(RemoteAccess& remote) {
+    connect(this, &RemoteServer::clientConnected, this,
+            [&remote](int connection, int remotePort) { remote.ServerSocket1ClientConnect(connection, remotePort); });
+    connect(this, &RemoteServer::clientRead, this, [&remote](int connection, const QByteArray& bytes) {
+        remote.ServerSocket1ClientRead(
+            connection, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
+    });
+    connect(this, &RemoteServer::clientDisconnected, this,
+            [&remote](int connection) { remote.ServerSocket1ClientDisconnect(connection); });
 }

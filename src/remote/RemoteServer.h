@@ -16,6 +16,7 @@
 #include "remote/RemoteSockets.h"
 
 class QTcpSocket;
+class RemoteAccess;
 
 class RemoteServer : public QObject, public RemoteSockets {
     Q_OBJECT
@@ -46,6 +47,10 @@ public:
     bool sendTo(int connection, const std::vector<std::uint8_t>& bytes) override;
     void dropConnection(int connection) override;
     void setReplacementChooser(std::function<int()> choose) override { chooseReplacement_ = std::move(choose); }
+
+    // Hands the three socket events to the remote access logic's handlers
+    // (ServerSocket1ClientConnect, ClientRead, ClientDisconnect).
+    void deliverTo(RemoteAccess& remote);
 
 signals:
     void clientConnected(int connection, int remotePort);

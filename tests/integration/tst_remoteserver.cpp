@@ -44,16 +44,7 @@ struct Rig {
     Rig() {
         linkHost.remote = &remote;
         received.fill(0x5A);
-        QObject::connect(&server, &RemoteServer::clientConnected, [this](int c, int port) {
-            remote.ServerSocket1ClientConnect(c, port);
-        });
-        QObject::connect(&server, &RemoteServer::clientRead, [this](int c, const QByteArray& bytes) {
-            remote.ServerSocket1ClientRead(c, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                                        std::size_t(bytes.size())));
-        });
-        QObject::connect(&server, &RemoteServer::clientDisconnected, [this](int c) {
-            remote.ServerSocket1ClientDisconnect(c);
-        });
+        server.deliverTo(remote);
     }
 
     // "Ожидание", then the simulator connects with `arguments`.
