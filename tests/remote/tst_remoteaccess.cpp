@@ -12,6 +12,7 @@
 #include "remote/RemoteAccess.h"
 #include "remote/RemoteMessages.h"
 #include "remote/RemoteSockets.h"
+#include "support/FakeSockets.h"
 #include "support/LinkFixture.h"
 #include "support/RecordingRemoteHost.h"
 
@@ -20,54 +21,6 @@ Q_DECLARE_METATYPE(std::vector<int>)
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-class FakeSockets : public RemoteSockets {
-public:
-    bool isActive() const override { return active; }
-    ListenResult startListening() override {
-        ++starts;
-        if (failure) return {false, inUse, 8099, u"Permission denied"};
-        active = true;
-        return {true, false, 8099, {}};
-    }
-    void stopListening() override {
-        ++stops;
-        active = false;
-        open.clear();
-    }
-    bool hasConnection() const override { return !open.empty(); }
-    bool sendToFirst(const Bytes& bytes) override {
-        if (open.empty()) return false;
-        sent.emplace_back(open.front(), bytes);
-        return true;
-    }
-    bool sendTo(int connection, const Bytes& bytes) override {
-        if (std::find(open.begin(), open.end(), connection) == open.end()) return false;
-        sent.emplace_back(connection, bytes);
-        return true;
-    }
-    void dropConnection(int connection) override {
-        dropped.push_back(connection);
-        open.erase(std::remove(open.begin(), open.end(), connection), open.end());
-    }
-
-    // The read requests sent so far, as their addresses.
-    std::vector<int> requestedAddresses() const {
-        std::vector<int> out;
-        for (const auto& [c, f] : sent)
-            if (f.size() == kRemoteFrameSize && f[3] == 'R') out.push_back(f[4] * 256 + f[5]);
-        return out;
-    }
-
-    bool active = false;
-    bool failure = false;
-    bool inUse = true;
-    int starts = 0;
-    int stops = 0;
-    std::vector<int> open;
-    std::vector<std::pair<int, Bytes>> sent;
-    std::vector<int> dropped;
-};
 
 // A data reply of the module: "~", object 0123, "R", address, 128, checksum, data.
 Bytes dataReply(const Image& memory, int address, std::size_t dataBytes = kRemoteBlockSize) {
