@@ -27,7 +27,7 @@ void StoreGsmPage(const GsmPageValues& page, WriteTarget target);
 void StoreCodesPage(const PageValues& pages, const Image& received, WriteTarget target);
 // "SMS сообщения" (SpeedButton11): thirteen jobs; recipients come from `received`.
 void StoreSmsPage(const SmsPageValues& page, const Image& received, WriteTarget target);
-// "Характеристики", operating mode (SpeedButton13): three jobs.
+// "Характеристики", operating mode (SpeedButton13): four jobs.
 void StoreOperatingMode(const ZonesPageValues& page, WriteTarget target);
 // "Характеристики", zone table (SpeedButton18): nine jobs copied from `received`.
 void StoreZoneTable(const Image& received, WriteTarget target);

@@ -1,9 +1,13 @@
 #include "image/ProjectFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <random>
 #include <system_error>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "image/Text.h"
 
@@ -60,13 +64,82 @@ constexpr std::u16string_view kOpenFailed = u"Не удалось открыть
 constexpr std::u16string_view kReadFailed = u"Не удалось прочитать файл";
 constexpr std::u16string_view kSaveFailed = u"Не удалось сохранить файл";
 
+// ".<name>.<pid>-<12 hex>.tmp": the pid tells whose save a temporary belongs
+// to, so a later save can tell a dead one's leftover from a live one's work.
 fs::path temporaryBeside(const fs::path& target) {
     std::random_device rd;
     std::mt19937_64 gen((std::uint64_t(rd()) << 32) ^ rd());
     static const char digits[] = "0123456789abcdef";
     std::string suffix;
     for (int i = 0; i < 12; ++i) suffix.push_back(digits[gen() & 15]);
-    return target.parent_path() / ("." + target.filename().string() + "." + suffix + ".tmp");
+    return target.parent_path() /
+           ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" + suffix + ".tmp");
+}
+
+bool allOf(std::string_view s, bool (*accept)(char)) {
+    for (char c : s)
+        if (!accept(c)) return false;
+    return true;
+}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLowerHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); }
+bool isHex12(std::string_view s) { return s.size() == 12 && allOf(s, isLowerHex); }
+
+// True when no process has this pid (a pid too large for the system is none).
+bool processIsGone(std::string_view digits) {
+    if (digits.size() > 9) return true;  // beyond any pid the kernel hands out
+    const long pid = std::stol(std::string(digits));
+    if (pid <= 0) return true;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+enum class Leftover { No, Stale, IfOld };
+
+// What a name in the target's folder is: not a temporary of this target, a
+// stale one whatever its age, or one that is stale only once an hour old.
+Leftover classifyTemporary(std::string_view name, const std::string& targetName) {
+    const std::string prefix = "." + targetName + ".";
+    constexpr std::string_view suffix = ".tmp";
+    if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return Leftover::No;
+    const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+
+    const std::size_t dash = middle.find('-');
+    if (dash != std::string_view::npos) {
+        const std::string_view pid = middle.substr(0, dash);
+        if (pid.empty() || !allOf(pid, isDigit) || !isHex12(middle.substr(dash + 1))) return Leftover::No;
+        if (pid == std::to_string(::getpid()) || processIsGone(pid)) return Leftover::Stale;
+        return Leftover::IfOld;
+    }
+    // The earlier forms carry no pid: only their age tells.
+    if (isHex12(middle)) return Leftover::IfOld;
+    if (targetName == "param2" && allOf(middle, isDigit)) return Leftover::IfOld;
+    return Leftover::No;
+}
+
+// Removes the temporaries an interrupted save of `target` left in its folder.
+// Failures are ignored: the save goes on regardless.
+void removeStaleTemporaries(const fs::path& target) {
+    const std::string targetName = target.filename().string();
+    if (targetName.empty()) return;
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+
+    std::error_code ec;
+    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path path = it->path();
+        const Leftover kind = classifyTemporary(path.filename().string(), targetName);
+        if (kind == Leftover::No) continue;
+        std::error_code ignored;
+        if (!fs::is_regular_file(fs::symlink_status(path, ignored))) continue;
+        if (kind == Leftover::IfOld) {
+            const auto modified = fs::last_write_time(path, ignored);
+            if (ignored || modified >= hourAgo) continue;
+        }
+        fs::remove(path, ignored);
+    }
 }
 
 }  // namespace
@@ -110,6 +183,7 @@ ProjectFileResult SaveFileWhole(const fs::path& requested, std::string_view byte
     if (existed && !fs::is_regular_file(st)) return failure(kSaveFailed, requested, u"это не обычный файл");
 
     const std::u16string keptNote = existed ? u16(". ") + u"Прежний файл не изменён." : std::u16string();
+    removeStaleTemporaries(target);
     const fs::path temporary = temporaryBeside(target);
     auto fail = [&](const std::u16string& why) {
         std::error_code ignored;

@@ -2,6 +2,19 @@
 // Project files (.prg): the 4096 bytes of the image, byte i at address i, with
 // no header. Saving goes through a temporary file beside the target, so an
 // existing project is never lost to a failed save.
+//
+// The temporary is named ".<name>.<pid>-<12 lower-case hex digits>.tmp", <pid>
+// being the saving process's. A save killed half-way leaves it behind, so each
+// save first removes, in the target's folder, the regular files (never folders
+// or links) that are leftovers of the same target:
+//  - ".<name>.<pid>-<12 hex>.tmp" when <pid> is this process's own (its saves
+//    run one at a time, so none of them is under way), when no process has
+//    that pid, or when the file was last modified more than an hour ago;
+//  - the earlier forms ".<name>.<12 hex>.tmp" and, for param2,
+//    ".param2.<digits>.tmp", when last modified more than an hour ago.
+// Nothing else is touched: another target's temporaries, a live process's
+// temporary younger than an hour, any name not of these exact forms. A
+// leftover that cannot be removed is left, and the save goes on.
 
 #include <cstddef>
 #include <filesystem>

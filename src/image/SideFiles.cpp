@@ -2,11 +2,11 @@
 
 #include <fstream>
 #include <limits>
-#include <random>
 #include <string>
 #include <system_error>
 
 #include "image/DiagnosticLog.h"
+#include "image/ProjectFile.h"
 #include "image/Text.h"
 
 namespace fs = std::filesystem;
@@ -41,12 +41,24 @@ std::u16string fromUtf16(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
+enum class Mark { None, Utf8, Utf16Le, Utf16Be };
+
 // The side files come from Windows editors: a byte-order mark tells a file
 // saved as "UTF-8" or "Unicode" from the usual ANSI one.
+Mark byteOrderMark(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return Mark::Utf8;
+    if (bytes.substr(0, 2) == "\xFF\xFE") return Mark::Utf16Le;
+    if (bytes.substr(0, 2) == "\xFE\xFF") return Mark::Utf16Be;
+    return Mark::None;
+}
+
 std::u16string decode(std::string_view bytes) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return fromUtf8(bytes.substr(3));
-    if (bytes.substr(0, 2) == "\xFF\xFE") return fromUtf16(bytes.substr(2), false);
-    if (bytes.substr(0, 2) == "\xFE\xFF") return fromUtf16(bytes.substr(2), true);
+    switch (byteOrderMark(bytes)) {
+    case Mark::Utf8: return fromUtf8(bytes.substr(3));
+    case Mark::Utf16Le: return fromUtf16(bytes.substr(2), false);
+    case Mark::Utf16Be: return fromUtf16(bytes.substr(2), true);
+    case Mark::None: break;
+    }
     return fromCp1251(bytes);
 }
 
@@ -63,35 +75,32 @@ SideList splitLines(std::u16string_view text) {
     return lines;
 }
 
-// One folder's attempt at saving: through a temporary file, so a failed save
-// leaves the old file.
+// One folder's attempt at saving param2.
 bool writePortFile(const fs::path& folder, const std::string& bytes) {
     const fs::path target = folder / "param2";
     std::error_code ec;
     if (!fs::is_directory(folder, ec) || fs::is_directory(target, ec)) return false;
-    std::random_device rd;
-    const fs::path temporary = folder / (".param2." + std::to_string(rd()) + ".tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out.is_open()) return false;
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temporary, ec);
-            return false;
-        }
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    return SaveFileWhole(target, bytes).ok;
 }
 
 }  // namespace
+
+std::string EncodeSideFile(const SideList& lines) {
+    std::string cp1251;
+    bool exact = true;
+    for (const std::u16string& line : lines) {
+        std::string bytes = toCp1251(line);
+        if (exact && fromCp1251(bytes) != line) exact = false;
+        cp1251 += bytes + "\r\n";
+    }
+    // Bytes that open like a byte-order mark would be read back as UTF-8 or
+    // UTF-16, so such a file is written in UTF-8 too.
+    if (exact && byteOrderMark(cp1251) == Mark::None) return cp1251;
+
+    std::string utf8 = "\xEF\xBB\xBF";
+    for (const std::u16string& line : lines) utf8 += toUtf8(line) + "\r\n";
+    return utf8;
+}
 
 fs::path FindSideFile(const SideFolders& where, std::string_view name) {
     for (const fs::path& folder : where.folders) {
@@ -170,8 +179,7 @@ fs::path SavePortFile(const SideFolders& where, SideLists& lists, std::u16string
     if (lists.portNumberList.empty()) lists.portNumberList.emplace_back();
     lists.portNumberList.front() = std::u16string(typedText);
 
-    std::string bytes;
-    for (const std::u16string& line : lists.portNumberList) bytes += toCp1251(line) + "\r\n";
+    const std::string bytes = EncodeSideFile(lists.portNumberList);
 
     for (const fs::path& folder : where.folders) {
         if (folder.empty()) continue;

@@ -1,7 +1,9 @@
 #pragma once
 // The side files: param2 (port number), paramp (zone types), paramd (bus
 // devices), parame (event descriptions). Windows-1251 text, one entry a line,
-// fields separated by TAB.
+// fields separated by TAB; a file edited elsewhere may be UTF-8 or UTF-16
+// after a byte-order mark, and param2 is saved as UTF-8 after a mark when
+// Windows-1251 cannot give its lines back exactly (EncodeSideFile).
 //
 // Each file is looked for in a list of folders, in order: the program's own
 // folder (a build folder or a portable copy), the user's data folder, the
@@ -78,9 +80,17 @@ SideFilesLoad LoadSideFiles(const SideFolders& where, SideLists& lists, Diagnost
 // file is missing or unreadable, empty, or line 0 is not a number.
 std::optional<int> LoadPortFile(const SideFolders& where, SideLists& lists, DiagnosticLog* log);
 
+// The bytes of a side file holding `lines`, each ended by CR LF, such that
+// ReadSideFile gives the same lines back (for lines without CR, LF, NUL or an
+// unpaired surrogate). Windows-1251 without a mark, as installers expect,
+// whenever that is exact: every character has a Windows-1251 byte and the
+// bytes do not begin like a byte-order mark (FF FE "яю", FE FF "юя",
+// EF BB BF "п»ї"). Otherwise the whole file is UTF-8 after an EF BB BF mark.
+std::string EncodeSideFile(const SideList& lines);
+
 // The port dialog's save: line 0 becomes `typedText` (an empty list first
-// gets one empty line) and the list is written back in Windows-1251, through a
-// temporary file so a failed save leaves the old file. It goes to the first
+// gets one empty line) and the list is written back as EncodeSideFile gives
+// it, through SaveFileWhole so a failed save leaves the old file. It goes to the first
 // folder that takes it (the makeable one is created when missing); the path
 // written, empty when no folder took it.
 std::filesystem::path SavePortFile(const SideFolders& where, SideLists& lists, std::u16string_view typedText);

@@ -1,8 +1,10 @@
 #include <QtTest>
 
+#include <chrono>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "image/ProjectFile.h"
@@ -171,6 +173,112 @@ private slots:
         QCOMPARE(QString::fromStdU16String(r.error),
                  "Не удалось сохранить файл «" + path + "»: нет прав доступа. Прежний файл не изменён.");
         QCOMPARE(contents(path), QByteArray(4096, 'o'));
+    }
+
+    // A save removes the temporaries an interrupted save of the same target
+    // left, and nothing else. In names, %own, %dead and %live stand for this
+    // process's pid, a pid no process can have and a live other process's.
+    void staleTemporariesAreRemoved_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");  // "file", "folder" or "link"
+        QTest::addColumn<bool>("aged");     // last modified two hours ago
+        QTest::addColumn<bool>("removed");
+        const QString hex = "0123456789ab";
+        QTest::addRow("own pid") << "site.prg" << ".site.prg.%own-" + hex + ".tmp" << "file" << false << true;
+        QTest::addRow("dead pid") << "site.prg" << ".site.prg.%dead-" + hex + ".tmp" << "file" << false << true;
+        QTest::addRow("live other pid, fresh") << "site.prg" << ".site.prg.%live-" + hex + ".tmp" << "file" << false << false;
+        QTest::addRow("live other pid, aged") << "site.prg" << ".site.prg.%live-" + hex + ".tmp" << "file" << true << true;
+        QTest::addRow("earlier form, fresh") << "site.prg" << ".site.prg." + hex + ".tmp" << "file" << false << false;
+        QTest::addRow("earlier form, aged") << "site.prg" << ".site.prg." + hex + ".tmp" << "file" << true << true;
+        QTest::addRow("earlier param2 form, fresh") << "param2" << ".param2.3141592653.tmp" << "file" << false << false;
+        QTest::addRow("earlier param2 form, aged") << "param2" << ".param2.3141592653.tmp" << "file" << true << true;
+        QTest::addRow("param2 form of another target") << "site.prg" << ".site.prg.3141592653.tmp" << "file" << true << false;
+        QTest::addRow("another target's") << "site.prg" << ".other.prg.%dead-" + hex + ".tmp" << "file" << true << false;
+        QTest::addRow("a longer target's") << "site.prg" << ".site.prg.bak.%dead-" + hex + ".tmp" << "file" << true << false;
+        QTest::addRow("eleven hex digits") << "site.prg" << ".site.prg.%dead-0123456789a.tmp" << "file" << true << false;
+        QTest::addRow("upper-case hex") << "site.prg" << ".site.prg.%dead-0123456789AB.tmp" << "file" << true << false;
+        QTest::addRow("no pid") << "site.prg" << ".site.prg.-" + hex + ".tmp" << "file" << true << false;
+        QTest::addRow("more after .tmp") << "site.prg" << ".site.prg.%dead-" + hex + ".tmp.bak" << "file" << true << false;
+        QTest::addRow("without the dot") << "site.prg" << "site.prg.%dead-" + hex + ".tmp" << "file" << true << false;
+        QTest::addRow("folder") << "site.prg" << ".site.prg.%dead-" + hex + ".tmp" << "folder" << true << false;
+        QTest::addRow("link") << "site.prg" << ".site.prg.%dead-" + hex + ".tmp" << "link" << false << false;
+    }
+    void staleTemporariesAreRemoved() {
+        QFETCH(QString, target);
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, aged);
+        QFETCH(bool, removed);
+
+        QFile pidMax("/proc/sys/kernel/pid_max");
+        QVERIFY(pidMax.open(QIODevice::ReadOnly));
+        const long deadPid = pidMax.readAll().trimmed().toLong() + 1;
+        QVERIFY(deadPid > 1);
+        name.replace("%own", QString::number(::getpid()))
+            .replace("%dead", QString::number(deadPid))
+            .replace("%live", QString::number(::getppid()));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        const QString elsewhere = dir.filePath("elsewhere");
+        if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        } else if (kind == "link") {
+            writeFile(elsewhere, "kept");
+            QVERIFY(QFile::link(elsewhere, path));
+        } else {
+            writeFile(path, "left over");
+        }
+        if (aged)
+            std::filesystem::last_write_time(fsPath(path),
+                                             std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+
+        QVERIFY(SaveFileWhole(fsPath(dir.filePath(target)), "new").ok);
+        QCOMPARE(contents(dir.filePath(target)), QByteArray("new"));
+        std::error_code ec;
+        QCOMPARE(!std::filesystem::exists(std::filesystem::symlink_status(fsPath(path), ec)), removed);
+        if (kind == "link") QCOMPARE(contents(elsewhere), QByteArray("kept"));
+        // The save's own temporary is gone as well.
+        QStringList expected{target};
+        if (!removed) expected << name;
+        if (kind == "link") expected << "elsewhere";
+        expected.sort();
+        QStringList left = entries(dir.path());
+        left.sort();
+        QCOMPARE(left, expected);
+    }
+
+    // A save killed half-way (here by the file size limit's signal) leaves its
+    // temporary; the next save removes it, as no process has its pid now.
+    void aKilledSavesTemporaryGoesWithTheNextSave() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("old.prg");
+        writeFile(path, QByteArray(4096, 'o'));
+
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            rlimit none{0, 0};
+            ::setrlimit(RLIMIT_CORE, &none);
+            rlimit small{1000, 1000};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            std::signal(SIGXFSZ, SIG_DFL);
+            SaveProjectFile(fsPath(path), pattern(3));
+            ::_exit(0);  // not reached: the write past the limit ends the process
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+        const QStringList left = entries(dir.path());
+        QCOMPARE(left.size(), 2);
+        QVERIFY2(left.contains(QRegularExpression("^\\.old\\.prg\\." + QString::number(child) + "-[0-9a-f]{12}\\.tmp$")),
+                 qPrintable(left.join(' ')));
+        QCOMPARE(contents(path), QByteArray(4096, 'o'));
+
+        QVERIFY(SaveProjectFile(fsPath(path), pattern(4)).ok);
+        QCOMPARE(entries(dir.path()), QStringList{"old.prg"});
+        QCOMPARE(contents(path), bytesOf(pattern(4)));
     }
 
     // A write that runs out of room half-way (here: a file size limit, which

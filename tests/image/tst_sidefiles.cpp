@@ -219,6 +219,58 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"param2"});
     }
 
+    // What the port dialog saves is what the next load reads, line for line:
+    // Windows-1251 without a mark when that is exact, otherwise UTF-8 after a
+    // mark (a text whose Windows-1251 bytes open like a mark, or a character
+    // the code page lacks).
+    void portFileRoundTrip_data() {
+        QTest::addColumn<QByteArray>("before");  // param2 before the save; empty for none
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("lines");  // the list saved and read back
+        QTest::addColumn<bool>("utf8");
+        const QByteArray mark("\xEF\xBB\xBF");
+        QTest::addRow("digits") << QByteArray() << "12" << QStringList{"12"} << false;
+        QTest::addRow("empty text") << QByteArray() << "" << QStringList{""} << false;
+        QTest::addRow("Cyrillic note kept") << cp1251("3\r\nзаметка\r\n") << "4" << QStringList{"4", "заметка"} << false;
+        QTest::addRow("euro sign is in the code page") << QByteArray() << "€5" << QStringList{"€5"} << false;
+        QTest::addRow("mark-like bytes later on") << QByteArray() << "5яю" << QStringList{"5яю"} << false;
+        QTest::addRow("FF FE") << QByteArray() << "яю5" << QStringList{"яю5"} << true;
+        QTest::addRow("FE FF") << QByteArray() << "юя" << QStringList{"юя"} << true;
+        QTest::addRow("EF BB BF") << QByteArray() << "п»ї1" << QStringList{"п»ї1"} << true;
+        QTest::addRow("FF FE with a note") << cp1251("3\r\nзаметка\r\n") << "яю" << QStringList{"яю", "заметка"} << true;
+        QTest::addRow("omega") << QByteArray() << "Ω" << QStringList{"Ω"} << true;
+        QTest::addRow("beyond 16 bits") << QByteArray() << "7 😀" << QStringList{"7 😀"} << true;
+        QTest::addRow("replacement character") << QByteArray() << "\uFFFD" << QStringList{"\uFFFD"} << true;
+        QTest::addRow("UTF-8 note kept") << mark + "3\r\n✓ проверено\r\n" << "7" << QStringList{"7", "✓ проверено"} << true;
+        QTest::addRow("UTF-8 file that fits the code page")
+            << mark + QString("3\r\nзаметка\r\n").toUtf8() << "4" << QStringList{"4", "заметка"} << false;
+    }
+    void portFileRoundTrip() {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, utf8);
+
+        QTemporaryDir dir;
+        SideLists lists;
+        if (!before.isEmpty()) {
+            writeFile(dir.filePath("param2"), before);
+            LoadPortFile(fsPath(dir.path()), lists, nullptr);
+        }
+        QCOMPARE(SavePortFile(fsPath(dir.path()), lists, typed.toStdU16String()), fsPath(dir.filePath("param2")));
+        QCOMPARE(qt(lists.portNumberList), lines);
+
+        const QString text = lines.join("\r\n") + "\r\n";
+        QFile f(dir.filePath("param2"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), utf8 ? "\xEF\xBB\xBF" + text.toUtf8() : cp1251(text));
+
+        SideLists reloaded;
+        LoadPortFile(fsPath(dir.path()), reloaded, nullptr);
+        QCOMPARE(qt(reloaded.portNumberList), lines);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"param2"});
+    }
+
     void savingWhereAFolderStands() {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("param2"));
