@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and running need,
-# only those that are missing, without prompts. Usage: deps.sh [--run | --package]
-# --package adds what building and checking the Debian package needs.
+# only those that are missing, without prompts. Usage: deps.sh [--run | --package | --fuzz]
+# --package adds what building and checking the Debian package needs;
+# --fuzz adds clang, its libFuzzer and sanitizer runtimes, and llvm-cov.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-qpa-plugins
       libqt6serialport6 qt6-translations-l10n)
@@ -10,6 +11,9 @@ if [ "${1:-}" = "--run" ]; then
 fi
 if [ "${1:-}" = "--package" ]; then
   pkgs+=(dpkg-dev fakeroot file librsvg2-bin lintian appstream desktop-file-utils man-db)
+fi
+if [ "${1:-}" = "--fuzz" ]; then
+  pkgs+=(clang libclang-rt-14-dev llvm-14)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

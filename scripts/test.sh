@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, then builds the core alone under
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs its tests again.
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs its tests again,
+# then runs every fuzz target for a short while (scripts/fuzz.sh --short).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -14,3 +15,5 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVAN_CORE_ONLY=ON
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j "$jobs")
+
+bash scripts/fuzz.sh --short
