@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "image/Decoder.h"
@@ -42,6 +45,25 @@ inline void checkJobs(const WriteJobList& jobs) {
                    "every write job lies inside the image");
     }
 }
+
+// The write frames that went out during the write running now: a completed
+// write may list only jobs among them.
+class FramesOut {
+public:
+    void sent(std::size_t address, std::size_t length) { frames_.insert({address, length}); }
+    void completed(const std::vector<WriteJob>& done) {
+        for (const WriteJob& j : done)
+            FUZZ_CHECK(frames_.count({j.address, j.length}), "a completed job's frame went out");
+        frames_.clear();
+    }
+    // No write runs: the next one starts afresh.
+    void idle(const WriteJobList& jobs) {
+        if (jobs.empty()) frames_.clear();
+    }
+
+private:
+    std::set<std::pair<std::size_t, std::size_t>> frames_;
+};
 
 // One of the write commands, on the pages as the last decode left them: what
 // a page's write button or "Записать / Настройки модуля" stores and queues.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FuzzFiles.h"
+#include "FuzzLink.h"
 #include "FuzzSupport.h"
 #include "image/Decoder.h"
 #include "image/Encoder.h"
@@ -45,13 +46,6 @@ Image saveEncoding(const Image& file) {
     return out;
 }
 
-void checkJobs(const WriteJobList& jobs) {
-    FUZZ_CHECK(jobs.count() <= kMaxWriteJobs, "at most 512 write jobs");
-    for (int i = 0; i < jobs.count(); ++i)
-        FUZZ_CHECK(jobs.at(i).length >= 1 && std::size_t(jobs.at(i).address) + jobs.at(i).length <= kImageSize,
-                   "every write job lies inside the image");
-}
-
 // Every write command on the pages decoded from `received`.
 void everyPageWrite(const PageValues& pages, const Image& received, const Image& decodedConfig) {
     Image config = decodedConfig;
@@ -74,11 +68,11 @@ void everyPageWrite(const PageValues& pages, const Image& received, const Image&
     StoreEventsPage(pages.events, EventPageChanges{true, true, true, true, true, true}, t);
     ClearEventLog(t);
     QueuePartitionStateReset(t);
-    checkJobs(jobs);
+    fuzzlink::checkJobs(jobs);
     jobs.clear();
     EncodeAllForModule(pages, received, config);
     QueueWriteEverything(t);
-    checkJobs(jobs);
+    fuzzlink::checkJobs(jobs);
 }
 
 }  // namespace

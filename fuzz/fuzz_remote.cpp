@@ -52,9 +52,7 @@ public:
     void serialReadCompleted() override { FUZZ_CHECK(false, "no serial read here"); }
     void serialReadStarted() override {}
     void writeCompleted(const std::vector<WriteJob>& done) override {
-        for (const WriteJob& j : done)
-            FUZZ_CHECK(framesOut.count({j.address, j.length}), "a completed job's frame went out");
-        framesOut.clear();
+        framesOut.completed(done);
         ++completedWrites;
     }
     bool serverActive() const override { return sockets.isActive(); }
@@ -125,14 +123,14 @@ public:
                            "a remote write frame lies inside the image");
                 FUZZ_CHECK(std::equal(payload.begin(), payload.begin() + long(n), config.begin() + long(address)),
                            "a remote write frame carries ConfigImage's bytes");
-                framesOut.insert({std::uint16_t(address), std::uint8_t(n)});
+                framesOut.sent(address, n);
             } else if (f[3] == 'R') {
                 FUZZ_CHECK(address + kRemoteBlockSize <= kImageSize, "a remote read request asks inside the image");
                 requested.insert(int(address));
             }
         }
         fuzzlink::checkJobs(jobs);
-        if (jobs.empty()) framesOut.clear();
+        framesOut.idle(jobs);
     }
 
     FuzzInput& in_;
@@ -150,7 +148,7 @@ public:
     ModuleLink link{received, config, jobs, serial, *this, log};
     RemoteAccess remote{received, link, *this, sockets, log};
     std::size_t answered = 0, checked = 0;
-    std::set<std::pair<std::uint16_t, std::uint8_t>> framesOut;  // of the write running now
+    fuzzlink::FramesOut framesOut;
     std::set<int> requested;                                     // of the remote read running now
     int completedReads = 0;
     int completedWrites = 0;

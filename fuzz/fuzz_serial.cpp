@@ -51,9 +51,7 @@ public:
         ++completedReads;
     }
     void writeCompleted(const std::vector<WriteJob>& done) override {
-        for (const WriteJob& j : done)
-            FUZZ_CHECK(framesOut.count({j.address, j.length}), "a completed job's frame went out");
-        framesOut.clear();
+        framesOut.completed(done);
         ++completedWrites;
     }
     bool serverActive() const override { return false; }
@@ -75,7 +73,7 @@ public:
                 FUZZ_CHECK(n >= 1 && address + n <= kImageSize, "a write frame's bytes lie inside the image");
                 FUZZ_CHECK(std::equal(f.begin() + 13, f.end() - 1, config.begin() + long(address)),
                            "a write frame carries ConfigImage's bytes");
-                framesOut.insert({std::uint16_t(address), std::uint8_t(n)});
+                framesOut.sent(address, n);
             } else if (startsWith(f, "IP~BLRD=")) {
                 FUZZ_CHECK(f.size() == 13 && f[10] == ',', "a read request is 13 bytes");
                 const std::size_t address = std::size_t(f[8]) << 8 | f[9];
@@ -88,7 +86,7 @@ public:
             }
         }
         fuzzlink::checkJobs(jobs);
-        if (jobs.empty()) framesOut.clear();
+        framesOut.idle(jobs);
     }
 
     // The module's answer to the block being read, in one or two passes.
@@ -117,7 +115,7 @@ public:
     NullLog log;
     ModuleLink link{received, config, jobs, serial, *this, log};
     std::size_t seenFrames = 0;
-    std::set<std::pair<std::uint16_t, std::uint8_t>> framesOut;  // of the write running now
+    fuzzlink::FramesOut framesOut;
     std::set<int> requestedBlocks;                               // of the read running now
     int completedReads = 0;
     int completedWrites = 0;
