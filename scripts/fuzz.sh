@@ -7,6 +7,7 @@
 #   bash scripts/fuzz.sh --short [SECONDS]  the test command's run: every target for
 #                                           SECONDS (default 20) from the seeds alone,
 #                                           as many at once as there are cores
+#   bash scripts/fuzz.sh --report           the summary of the last long run again
 #
 # FUZZ_TARGETS="serial remote" runs only those; FUZZ_JOBS=N runs N at once.
 # The corpus cache is ${XDG_CACHE_HOME:-~/.cache}/programmer-korvan/fuzz/<target>.
@@ -19,8 +20,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 short=0
+report=0
 if [ "${1:-}" = "--short" ]; then
   short=1
+  shift
+elif [ "${1:-}" = "--report" ]; then
+  report=1
   shift
 fi
 seconds=${1:-$([ $short = 1 ] && echo 20 || echo 300)}
@@ -32,6 +37,7 @@ bash scripts/deps.sh --fuzz
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_COMPILER=clang++ -DKORVAN_FUZZ=ON > /dev/null
 cmake --build build-fuzz -j "$(nproc)"
+built=$SECONDS
 
 artifacts=build-fuzz/artifacts
 logs=build-fuzz/logs
@@ -77,9 +83,12 @@ run_target() {
 export -f run_target max_len_of
 export seconds corpus_root artifacts logs
 
-echo "Fuzzing for ${seconds} s each: $targets"
 status=0
-printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'run_target {} || echo "{}" >> "$logs/failed"' || true
+if [ $report = 0 ]; then
+  echo "Fuzzing for ${seconds} s each: $targets"
+  printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'run_target {} || echo "{}" >> "$logs/failed"' || true
+  echo "Built in $built s, fuzzed in $((SECONDS - built)) s ($jobs at a time)."
+fi
 
 # Line coverage (long runs): the corpus replayed through programs built with
 # clang's source coverage, counted over the sources each target is there for.
@@ -112,6 +121,21 @@ for t in $targets; do
   [ $short = 0 ] && lines=$(lines_covered "$t")
   printf '%-10s %12s %8s %12s %8s %24s\n' "$t" "${runs:-?}" "${speed:-?}" "${cov:-?}" "${corp:-?}" "${lines:-?}"
 done
+# All targets together, per source file of the program (long runs).
+if [ $short = 0 ]; then
+  profiles=(build-fuzz-cov/profiles/*.profraw)
+  if [ -e "${profiles[0]}" ] && llvm-profdata-14 merge -sparse "${profiles[@]}" \
+       -o build-fuzz-cov/profiles/all.profdata 2>/dev/null; then
+    objects=()
+    for t in $targets; do objects+=(-object "build-fuzz-cov/bin/replay_$t"); done
+    echo
+    echo "Lines covered by all targets together:"
+    llvm-cov-14 report "${objects[@]:1}" -instr-profile=build-fuzz-cov/profiles/all.profdata 2>/dev/null |
+      awk '$1 ~ /(^|\/)src\// && $1 !~ /_autogen\// && NF >= 10 { f = $1; sub(/^.*src\//, "src/", f)
+                                            printf "  %-34s %5d/%-5d %s\n", f, $8 - $9, $8, $10 }'
+  fi
+fi
+
 if [ -s "$logs/failed" ]; then
   status=1
   for t in $(cat "$logs/failed"); do
