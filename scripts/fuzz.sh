@@ -74,11 +74,15 @@ run_target() {
   local t=$1 corpus="$corpus_root/$1"
   mkdir -p "$corpus"
   # New inputs go to the first folder; the seeds and the regressions are read.
+  # A target without regressions has no folder for them (git keeps no empty
+  # folders), and libFuzzer stops at a folder that is not there.
+  local seeds=("fuzz/corpus/$t")
+  [ -d "fuzz/regressions/$t" ] && seeds+=("fuzz/regressions/$t")
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   "build-fuzz/bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -max_len="$(max_len_of "$t")" -dict=fuzz/korvan.dict -close_fd_mask=3 -print_final_stats=1 -print_coverage=1 \
       -artifact_prefix="$artifacts/$t-" \
-      "$corpus" "fuzz/corpus/$t" "fuzz/regressions/$t" > "$logs/$t.log" 2>&1
+      "$corpus" "${seeds[@]}" > "$logs/$t.log" 2>&1
 }
 export -f run_target max_len_of
 export seconds corpus_root artifacts logs
