@@ -20,7 +20,7 @@
 #include "BenchSim.h"
 #include "catalogue/CatalogueText.h"
 #include "catalogue/FieldCatalogue.h"
-#include "cli/ModuleSession.h"
+#include "cli/SessionRunner.h"
 #include "image/MemoryMap.h"
 #include "image/SideFiles.h"
 
@@ -126,13 +126,13 @@ int main(int argc, char** argv) {
     const QString link = dir.filePath(QStringLiteral("COM1"));
     if (!startPacedSim(sim, simPath, link, fileA)) return 1;
 
-    ModuleSession::Options o;
+    SessionRunner::Options o;
     o.programDirectory = dir.path();
     o.portNumber = 1;
-    ModuleSession session(o);
+    SessionRunner session(o);
     QElapsedTimer clock;
     clock.start();
-    const ModuleSession::Result result = session.read(0xFFFF);
+    const SessionRunner::Result result = session.read(0xFFFF);
     const double seconds = double(clock.elapsed()) / 1000.0;
     std::printf("korvan read at 9600 baud: %s, %d engine ticks (target <= %d), %.1f s\n",
                 result.ok() ? "done" : qPrintable(result.message), session.engineTicks(), kReadTargetTicks, seconds);

@@ -60,14 +60,14 @@ public:
     std::u16string panelText(int panel) const override { return status[std::size_t(panel)]; }
     void showPortError(std::u16string_view) override {}
     void showWarning(std::u16string_view, std::u16string_view) override { ++warnings; }
-    void serialReadCompleted() override {}
+    void readEnded(const LinkOutcome&) override {}
     void serialReadStarted() override {}
     bool serverActive() const override { return server_.isActive(); }
     bool sendRemoteFrame(const std::vector<std::uint8_t>& frame) override { return remote && remote->sendToModule(frame); }
     RemoteAccess* remote = nullptr;
     LocalDateTime setDatePickerToNow() override { return {2024, 1, 1, 12, 0, 0}; }
     int zoneOffsetHours() const override { return 0; }
-    void remoteReadCompleted() override { completed = true; }
+    void remoteReadEnded(const LinkOutcome& outcome) override { completed = outcome.done(); }
 
     std::u16string status[3];
     bool completed = false;
@@ -93,13 +93,13 @@ int main(int argc, char** argv) {
     ModuleLink link(received, config, jobs, serial, host, log);
     RemoteAccess remote(received, link, host, server, log);
     host.remote = &remote;
-    QObject::connect(&server, &RemoteServer::clientConnected, [&](int c, int port) { remote.ServerSocket1ClientConnect(c, port); });
+    QObject::connect(&server, &RemoteServer::clientConnected, [&](int c, int port) { remote.clientConnected(c, port); });
     QObject::connect(&server, &RemoteServer::clientRead, [&](int c, const QByteArray& b) {
-        remote.ServerSocket1ClientRead(c, std::span(reinterpret_cast<const std::uint8_t*>(b.constData()), std::size_t(b.size())));
+        remote.clientRead(c, std::span(reinterpret_cast<const std::uint8_t*>(b.constData()), std::size_t(b.size())));
     });
-    QObject::connect(&server, &RemoteServer::clientDisconnected, [&](int c) { remote.ServerSocket1ClientDisconnect(c); });
+    QObject::connect(&server, &RemoteServer::clientDisconnected, [&](int c) { remote.clientDisconnected(c); });
 
-    remote.N18Click();
+    remote.startListening();
     if (!server.isActive()) {
         std::fprintf(stderr, "bench_remote: cannot listen\n");
         return 1;
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     remote.startRemoteRead();
     int readTicks = 0;
     while (remote.RemoteReadActive && readTicks < 1000) {
-        remote.Timer4Timer();
+        remote.tick();
         ++readTicks;
         if (remote.RemoteReplyTimer == RemoteAccess::kReplyTicks)
             pumpUntil([&] { return remote.RemoteReplyTimer <= 0; }, 2000);
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     std::printf("write everything: %s, %d jobs, %.1f ms wall, %d ticks of Timer2 (%.1f s in the program)\n",
                 written ? "complete" : "NOT complete", jobCount, writeSeconds * 1000, writeTicks, writeTicks * 0.3);
 
-    remote.N19Click();
+    remote.stopListening();
     sim.terminate();
     sim.waitForFinished(5000);
     return host.completed && written ? 0 : 1;

@@ -42,7 +42,7 @@ public:
     }
     void showPortError(std::u16string_view) override { ++boxes; }
     void showWarning(std::u16string_view, std::u16string_view) override { ++boxes; }
-    void serialReadCompleted() override { ++completions; }
+    void readEnded(const LinkOutcome& outcome) override { completions += outcome.done() ? 1 : 0; }
     void serialReadStarted() override {}
     bool serverActive() const override { return false; }
     bool sendRemoteFrame(const std::vector<std::uint8_t>&) override { return false; }
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     QTimer timer1, timer2;
     timer1.setInterval(250);
     timer2.setInterval(300);
-    QObject::connect(&timer1, &QTimer::timeout, [&] { link.Timer1Timer(); });
+    QObject::connect(&timer1, &QTimer::timeout, [&] { link.receivePass(); });
     QObject::connect(&timer2, &QTimer::timeout, [&] {
         link.engineTick();
         ++engineTicks;
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
 
     // The read: the first request goes out on the first engine tick after the start.
     link.state().ReadPassword = 0xFFFF;
-    if (!link.SpeedButton2Click()) {
+    if (!link.startSerialRead()) {
         std::fprintf(stderr, "the port did not open\n");
         return 1;
     }

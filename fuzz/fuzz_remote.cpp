@@ -49,11 +49,14 @@ public:
     void showWarning(std::u16string_view, std::u16string_view) override {}
     // LinkHost
     void showPortError(std::u16string_view) override {}
-    void serialReadCompleted() override { FUZZ_CHECK(false, "no serial read here"); }
+    void readEnded(const LinkOutcome&) override { FUZZ_CHECK(false, "no serial read here"); }
     void serialReadStarted() override {}
-    void writeCompleted(const std::vector<WriteJob>& done) override {
-        framesOut.completed(done);
-        ++completedWrites;
+    void writeEnded(const LinkOutcome& outcome) override {
+        // Acknowledged jobs, of a completed write or a stopped one, went out.
+        framesOut.completed(AcknowledgedJobs(outcome));
+        FUZZ_CHECK(outcome.done() == (outcome.acknowledgedJobs() == int(outcome.jobs.size())),
+                   "a write is done exactly when every job was acknowledged");
+        if (outcome.done()) ++completedWrites;
     }
     bool serverActive() const override { return sockets.isActive(); }
     bool sendRemoteFrame(const Bytes& frame) override { return remote.sendToModule(frame); }
@@ -61,7 +64,8 @@ public:
     std::u16string panelText(int panel) const override { return panels[std::size_t(panel)]; }
     LocalDateTime setDatePickerToNow() override { return {2026, 12, 12, 23, 0, 0}; }
     int zoneOffsetHours() const override { return 3; }
-    void remoteReadCompleted() override {
+    void remoteReadEnded(const LinkOutcome& outcome) override {
+        if (!outcome.done()) return;
         const int last = int(mem::RemoteReadArea.end()) - int(kRemoteBlockSize);
         for (int a = 0; a <= last; a += int(kRemoteBlockSize))
             FUZZ_CHECK(requested.count(a), "every block of a completed remote read was asked for");
@@ -80,15 +84,15 @@ public:
             sockets.open.erase(std::find(sockets.open.begin(), sockets.open.end(), replaced));
         }
         sockets.open.push_back(c);
-        remote.ServerSocket1ClientConnect(c, 40000 + c);
+        remote.clientConnected(c, 40000 + c);
     }
     void disconnect(int c) {
         if (!isOpen(c)) return;
         sockets.open.erase(std::find(sockets.open.begin(), sockets.open.end(), c));
-        remote.ServerSocket1ClientDisconnect(c);
+        remote.clientDisconnected(c);
     }
     void deliver(int c, std::span<const std::uint8_t> bytes) {
-        if (isOpen(c)) remote.ServerSocket1ClientRead(c, bytes);
+        if (isOpen(c)) remote.clientRead(c, bytes);
     }
 
     // The module answers the read requests sent since its last answer, each in
@@ -198,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 4:
-            for (unsigned n = 1 + in.pick(20); n > 0; --n) remote.Timer4Timer();
+            for (unsigned n = 1 + in.pick(20); n > 0; --n) remote.tick();
             break;
         case 5:
             for (unsigned n = 1 + in.pick(40); n > 0; --n) rig.link.engineTick();
@@ -233,10 +237,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 12:
             rig.sockets.failure = in.flag();
             rig.sockets.inUse = in.flag();
-            remote.N18Click();
+            remote.startListening();
             break;
         default:
-            remote.N19Click();
+            remote.stopListening();
             break;
         }
         rig.checkSent();

@@ -44,15 +44,19 @@ public:
     void showWarning(std::u16string_view, std::u16string_view) override {}
     void showPortError(std::u16string_view) override {}
     void serialReadStarted() override { requestedBlocks.clear(); }
-    void serialReadCompleted() override {
+    void readEnded(const LinkOutcome& outcome) override {
+        if (!outcome.done()) return;
         FUZZ_CHECK(link.state().blockIndex == ModuleLink::kBlockCount, "a read completes after its last block");
         for (int b = 0; b < ModuleLink::kBlockCount; ++b)
             FUZZ_CHECK(requestedBlocks.count(b * ModuleLink::kBlockSize), "every block of a completed read was asked for");
         ++completedReads;
     }
-    void writeCompleted(const std::vector<WriteJob>& done) override {
-        framesOut.completed(done);
-        ++completedWrites;
+    void writeEnded(const LinkOutcome& outcome) override {
+        // Acknowledged jobs, of a completed write or a failed one, went out.
+        framesOut.completed(AcknowledgedJobs(outcome));
+        FUZZ_CHECK(outcome.done() == (outcome.acknowledgedJobs() == int(outcome.jobs.size())),
+                   "a write is done exactly when every job was acknowledged");
+        if (outcome.done()) ++completedWrites;
     }
     bool serverActive() const override { return false; }
     bool sendRemoteFrame(const std::vector<std::uint8_t>&) override {
@@ -98,9 +102,9 @@ public:
         a += ";\r\n";
         const std::size_t cut = in_.flag() ? in_.pick(unsigned(a.size())) : a.size();
         serial.feed(std::string_view(a).substr(0, cut));
-        link.Timer1Timer();
+        link.receivePass();
         serial.feed(std::string_view(a).substr(cut));
-        link.Timer1Timer();
+        link.receivePass();
     }
 
     FuzzInput& in_;
@@ -147,14 +151,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!in.empty() && ++steps < 4000) {
         switch (in.pick(13)) {
         case 0: rig.serial.feed(in.chunk(ModuleLink::kReceiveBufferSize + 100)); break;
-        case 1: link.Timer1Timer(); break;
+        case 1: link.receivePass(); break;
         case 2:
             for (unsigned n = 1 + in.pick(40); n > 0; --n) link.engineTick();
             break;
         case 3:
             link.state().ReadPassword = in.flag() ? rig.password : in.u16();
             link.setReadTarget(in.flag() ? &rig.scratch : nullptr);
-            link.SpeedButton2Click();
+            link.startSerialRead();
             break;
         case 4: rig.answerBlock(); break;
         case 5:

@@ -43,6 +43,7 @@
 #include "link/ModuleLink.h"
 #include "link/SerialPort.h"
 #include "link/SerialTransport.h"
+#include "remote/RemoteServer.h"
 #include "pages/CodesPage.h"
 #include "pages/GsmPage.h"
 #include "pages/ObjectPage.h"
@@ -69,21 +70,35 @@ void separator(QMenu* m, const char* name) {
 
 } // namespace
 
-MainWindow::MainWindow(const Options& options) : QMainWindow(nullptr), options_(options) {
+namespace {
+
+ModuleSession::Options sessionOptions(const MainWindow::Options& options) {
+    ModuleSession::Options o;
+    o.serial = options.serial;
+    // The timers start once the window stands (at the end of its constructor).
+    o.runTimers = false;
+    o.programDirectory = options.programDirectory;
+    o.userDataDirectory = options.userDataDirectory;
+    o.sharedDataDirectory = options.sharedDataDirectory;
+    o.biasMinutes = options.biasMinutes;
+    o.serverPort = options.serverPort;
+    o.serverAddress = options.serverLoopbackOnly ? QHostAddress(QHostAddress::LocalHost)
+                                                 : QHostAddress(QHostAddress::Any);
+    return o;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const Options& options)
+    : QMainWindow(nullptr),
+      session_(std::make_unique<ModuleSession>(sessionOptions(options), *this, this)),
+      ReceivedImage(session_->ReceivedImage),
+      ConfigImage(session_->ConfigImage),
+      WriteJobList(session_->WriteJobList),
+      Lists(session_->Lists),
+      options_(options) {
     setObjectName(QStringLiteral("TForm1"));
-
-    // 1. The directory the side files lie in.
-    ProgramDirectory = options.programDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                          : options.programDirectory;
-    if (!ProgramDirectory.endsWith(QLatin1Char('/'))) ProgramDirectory += QLatin1Char('/');
-    UserDataDirectory = options.userDataDirectory;
-    SharedDataDirectory = options.sharedDataDirectory;
-    if (options.programDirectory.isEmpty() && UserDataDirectory.isEmpty() && SharedDataDirectory.isEmpty()) {
-        UserDataDirectory = DesktopPaths::userDataDirectory();
-        SharedDataDirectory = DesktopPaths::sharedDataDirectory();
-    }
-
-    // 2. The side lists start empty but for the five default zone types
+    // The side lists start empty but for the five default zone types
     // (SideLists' own defaults), which "paramp" replaces.
 
     // The frame: fixed client area, minimise but no maximise.
@@ -123,60 +138,38 @@ MainWindow::MainWindow(const Options& options) : QMainWindow(nullptr), options_(
     adjustSize();
     setFixedSize(sizeHint());
 
-    // 4. "Объект" is the page the window opens on.
+    // "Объект" is the page the window opens on.
     PageControl1->setCurrentIndex(0);
 
-    // 5. The time zone the clock page starts with: the computer's standard
+    // The time zone the clock page starts with: the computer's standard
     // offset, daylight saving not counted.
-    int bias = 0;
-    if (options.biasMinutes) {
-        bias = *options.biasMinutes;
-    } else {
-        const QTimeZone zone = QTimeZone::systemTimeZone();
-        bias = -zone.standardTimeOffset(QDateTime::currentDateTimeUtc()) / 60;
-    }
-    startZoneIndex_ = ZoneIndexFromBias(bias);
-    Pages.dateTime.timeZoneIndex = startZoneIndex_;
-    settingsTabPage->ComboBox18->setCurrentIndex(startZoneIndex_);
+    Pages.dateTime.timeZoneIndex = session_->startZoneIndex();
+    settingsTabPage->ComboBox18->setCurrentIndex(session_->startZoneIndex());
 
-    // The serial line and the link over it.
-    serial_ = options.serial;
-    if (!serial_) {
-        ownSerial_ = std::make_unique<SerialPort>(ProgramDirectory);
-        ownSerial_->setLinkFolders({ProgramDirectory, UserDataDirectory});
-        serial_ = ownSerial_.get();
-    }
-    link_ = std::make_unique<ModuleLink>(ReceivedImage, ConfigImage, WriteJobList, *serial_, *this, *this);
-    setupRemoteAccess();
-
-    Timer1 = new QTimer(this);
+    // The session's server and timers under their design names.
+    ServerSocket1 = session_->server();
+    ServerSocket1->setObjectName(QStringLiteral("ServerSocket1"));
+    Timer1 = session_->receiveTimer();
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(250);
-    Timer2 = new QTimer(this);
+    Timer2 = session_->engineTimer();
     Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(300);
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(15000);
-    Timer4 = new QTimer(this);
-    Timer4->setObjectName(QStringLiteral("Timer4"));
-    Timer4->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
-    connect(Timer2, &QTimer::timeout, this, &MainWindow::Timer2Timer);
     connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3Timer);
-    connect(Timer4, &QTimer::timeout, this, &MainWindow::Timer4Timer);
-    if (options.runTimers) {
-        Timer1->start();
-        Timer2->start();
-        Timer4->start();
-    }
+    Timer4 = session_->remoteTimer();
+    Timer4->setObjectName(QStringLiteral("Timer4"));
 
     buildDialogs();
     buildServiceMenu();
     setupDesktop();
+    if (options.runTimers) session_->startTimers();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The session's engines report to this window until they stop.
+    session_.reset();
+}
 
 void MainWindow::buildMenu() {
     QMenuBar* bar = menuBar();
@@ -313,10 +306,8 @@ void MainWindow::buildPages() {
     connect(gsmPage->SpeedButton12, &QAbstractButton::clicked, this, &MainWindow::SpeedButton12Click);
     connect(codesPage->SpeedButton14, &QAbstractButton::clicked, this, &MainWindow::SpeedButton14Click);
     // The hidden "Считать" button reads without asking the password.
-    connect(objectPage->SpeedButton7, &QAbstractButton::clicked, this, [this] {
-        readForPages();
-        link_->SpeedButton2Click();
-    });
+    connect(objectPage->SpeedButton7, &QAbstractButton::clicked, this,
+            [this] { session_->startRead(std::nullopt, ReadPurpose::Pages); });
 }
 
 void MainWindow::buildDialogs() {
@@ -325,16 +316,16 @@ void MainWindow::buildDialogs() {
     Form2 = new GsmNumberDialog(this);
     Form3 = new RearmCodeDialog(this);
     Form4 = new PortDialog(this);
-    Form4->setResolver([this](int n) { return QString::fromStdString(serial_->deviceName(n)); });
+    Form4->setResolver([this](int n) { return QString::fromStdString(session_->serial().deviceName(n)); });
     Form4->setDeviceLister([this] {
-        if (ownSerial_) return ownSerial_->describePorts();
-        SerialPort port(ProgramDirectory);
-        port.setLinkFolders({ProgramDirectory, UserDataDirectory});
+        if (auto* own = dynamic_cast<SerialPort*>(&session_->serial())) return own->describePorts();
+        SerialPort port(session_->programDirectory());
+        port.setLinkFolders({session_->programDirectory(), session_->userDataDirectory()});
         return port.describePorts();
     });
     // The link opens the port the dialog shows, however its number got there:
     // typed, stepped with the arrows, or loaded from param2.
-    connect(Form4->Edit1, &QLineEdit::textChanged, this, [this] { link_->setPortNumber(Form4->UpDown1->position()); });
+    connect(Form4->Edit1, &QLineEdit::textChanged, this, [this] { link().setPortNumber(Form4->UpDown1->position()); });
     buildZoneDialogs();
     Form7 = new UserCodeDialog(this);
     PasswordDlg = new PasswordDialog(this);
@@ -390,8 +381,6 @@ void MainWindow::setStatus(int panel, const QString& text) { StatusBar1->setPane
 
 QString MainWindow::statusText(int panel) const { return StatusBar1->panelText(panel); }
 
-std::u16string MainWindow::panelText(int panel) const { return statusText(panel).toStdU16String(); }
-
 TraceMemo* MainWindow::memo(Memo m) const {
     switch (m) {
     case Memo::Memo1: return Memo1;
@@ -409,29 +398,19 @@ void MainWindow::append(Memo m, std::string_view line) {
 
 void MainWindow::clear(Memo m) { memo(m)->clear(); }
 
-// --- StatusHost and LinkHost ---
+// --- what the session shows ---
 
-void MainWindow::setStatusText(int panel, std::u16string_view text) {
-    setStatus(panel, QString::fromStdU16String(std::u16string(text)));
-}
-
-void MainWindow::showPortError(std::u16string_view text) {
+void MainWindow::showPortError(const QString& text, const QString& problem) {
     // The box keeps its text; panel 1 says which device failed and why.
-    if (const std::string problem = serial_->openProblem(); !problem.empty())
-        setStatus(1, QStringLiteral(" ") + QString::fromStdString(problem));
-    Prompts::plain(nullptr, QString::fromStdU16String(std::u16string(text)), QStringLiteral("Vevudor1"));
+    if (!problem.isEmpty()) setStatus(1, QStringLiteral(" ") + problem);
+    Prompts::plain(nullptr, text, QStringLiteral("Vevudor1"));
 }
 
-void MainWindow::showWarning(std::u16string_view text, std::u16string_view caption) {
-    Prompts::exclamation(this, QString::fromStdU16String(std::u16string(text)),
-                         QString::fromStdU16String(std::u16string(caption)));
+void MainWindow::showWarning(const QString& text, const QString& caption) {
+    Prompts::exclamation(this, text, caption);
 }
 
-void MainWindow::serialReadCompleted() { readCompleted(DecodeVariant::SerialRead); }
-
-void MainWindow::serialReadStarted() {
-    // A read that only compares leaves the pages as they are.
-    if (readPurpose_ != ReadPurpose::Pages) return;
+void MainWindow::readStarted() {
     for (SettingsPage* page : settingsPages_) page->readStarted();
 }
 
@@ -447,14 +426,6 @@ void MainWindow::showPages() {
 
 int MainWindow::zoneOffsetHours() const { return settingsTabPage->zoneOffsetHours(); }
 
-DecodeContext MainWindow::decodeContext() const {
-    DecodeContext context;
-    context.zoneTypeList = &Lists.ZoneTypeList;
-    context.eventTextList = &Lists.EventTextList;
-    context.zoneOffsetHours = zoneOffsetHours();
-    return context;
-}
-
 void MainWindow::decodeReceived(DecodeVariant variant) {
     collectPages();
     DecodeImage(variant, ReceivedImage, ConfigImage, Pages, decodeContext());
@@ -462,16 +433,14 @@ void MainWindow::decodeReceived(DecodeVariant variant) {
     zonePagesDecoded(variant);
 }
 
-WriteTarget MainWindow::writeTarget() { return WriteTarget{ConfigImage, WriteJobList, this}; }
+WriteTarget MainWindow::writeTarget() { return session_->writeTarget(); }
 
-void MainWindow::startWrite() { link_->startWrite(); }
-
-bool MainWindow::OpenModulePort() { return link_->OpenModulePort(); }
+void MainWindow::startWrite() { session_->startWrite(); }
 
 bool MainWindow::confirmPageWrite() { return confirmPageWrite(nullptr); }
 
 bool MainWindow::confirmPageWrite(std::optional<std::u16string> (*refusal)(const PageValues&)) {
-    if (!serverActive() && !OpenModulePort()) return false;
+    if (!session_->openPortUnlessRemote()) return false;
     if (refusal) {
         collectPages();
         if (refusedWrite(refusal(Pages))) return false;
@@ -487,26 +456,13 @@ bool MainWindow::refusedWrite(const std::optional<std::u16string>& refusal) {
 
 // --- ticks ---
 
-void MainWindow::Timer1Timer() { link_->Timer1Timer(); }
+void MainWindow::Timer1Timer() { session_->receivePass(); }
 
-void MainWindow::Timer2Timer() {
-    if (sideFilesPending_) {
-        loadSideFiles();
-        sideFilesPending_ = false;
-    }
-    link_->engineTick();
-}
+void MainWindow::Timer2Timer() { session_->engineTick(); }
 
 void MainWindow::Timer3Timer() {}
 
-std::filesystem::path MainWindow::programPath() const { return pathOf(ProgramDirectory); }
-
-SideFolders MainWindow::sideFolders() const {
-    return DesktopPaths::sideFolders(ProgramDirectory, UserDataDirectory, SharedDataDirectory);
-}
-
-void MainWindow::loadSideFiles() {
-    const SideFilesLoad load = LoadSideFiles(sideFolders(), Lists, this);
+void MainWindow::sideFilesRead(const SideFilesLoad& load) {
     if (load.portNumber) Form4->UpDown1->setPosition(*load.portNumber);
     if (load.zoneTypesLoaded) fillZoneTypeEditor();
     if (load.deviceTypesLoaded) settingsTabPage->setDeviceTypes(Lists.DeviceTypeList);
@@ -514,8 +470,7 @@ void MainWindow::loadSideFiles() {
 }
 
 void MainWindow::reloadPortFile() {
-    if (const std::optional<int> port = LoadPortFile(sideFolders(), Lists, this))
-        Form4->UpDown1->setPosition(*port);
+    if (const std::optional<int> port = session_->reloadPortFile()) Form4->UpDown1->setPosition(*port);
 }
 
 // --- menu commands ---
@@ -557,14 +512,9 @@ bool MainWindow::loadProject(const QString& fileName) {
 void MainWindow::N8Click() {
     PasswordDlg->setNewPasswordVisible(false);
     if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
-    link_->state().ReadPassword = ReadPasswordFromText(toU16(PasswordDlg->Password->text()));
-    readForPages();
-    if (serverActive()) {
-        remote_->startRemoteRead();
-        return;
-    }
-    reloadPortFile();
-    link_->SpeedButton2Click();
+    const std::uint16_t password = ReadPasswordFromText(toU16(PasswordDlg->Password->text()));
+    if (!serverActive()) reloadPortFile();
+    session_->startRead(password, ReadPurpose::Pages);
 }
 
 void MainWindow::N11Click() { objectPage->setAdvancedVisible(N11->isChecked()); }
@@ -572,43 +522,41 @@ void MainWindow::N11Click() { objectPage->setAdvancedVisible(N11->isChecked()); 
 void MainWindow::N14Click() {}
 
 void MainWindow::N15Click() {
-    if (!serverActive() && !OpenModulePort()) return;
+    if (!session_->openPortUnlessRemote()) return;
     collectPages();
     // What a page's own write refuses, the write-all refuses alike, before its
     // question and before anything is stored.
-    if (refusedWrite(WriteEverythingRefusal(Pages))) return;
+    if (refusedWrite(ModuleSession::writeEverythingRefusal(Pages))) return;
     if (!Prompts::confirm(this, QStringLiteral("Записать настройки модуля ?"), QStringLiteral(" Запись")))
         return;
-    EncodeAllForModule(Pages, ReceivedImage, ConfigImage);
-    QueueWriteEverything(writeTarget());
-    startWrite();
+    session_->writeEverything(Pages);
 }
 
 void MainWindow::N16Click() {
-    if (!serverActive() && !OpenModulePort()) return;
+    if (!session_->openPortUnlessRemote()) return;
     PasswordDlg->setNewPasswordVisible(true);
     if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
-    link_->sendPasswordChange(toU16(PasswordDlg->Password->text()), toU16(PasswordDlg->Edit1->text()),
-                              toU16(PasswordDlg->Edit2->text()));
+    session_->changePassword(toU16(PasswordDlg->Password->text()), toU16(PasswordDlg->Edit1->text()),
+                             toU16(PasswordDlg->Edit2->text()));
 }
 
 void MainWindow::N22Click() {
-    if (!serverActive() && !OpenModulePort()) return;
+    if (!session_->openPortUnlessRemote()) return;
     // The one question whose OK destroys the module's settings: a stray Enter
     // must not answer it.
     if (Prompts::message(this, QStringLiteral("Сброс настроек модуля"), QStringLiteral(" Настройки"),
                          Prompts::Icon::Exclamation, Prompts::Buttons::OkCancel,
                          Prompts::Answer::Cancel) != Prompts::Answer::Ok)
         return;
-    link_->sendFactoryReset();
+    session_->factoryReset();
 }
 
-void MainWindow::N25Click() { link_->queuePartitionStateReset(); }
+void MainWindow::N25Click() { session_->resetPartitionStates(); }
 
 void MainWindow::COM1Click() {
     reloadPortFile();
     Prompts::execDialog(Form4);
-    setStatus(0, QStringLiteral("COM%1").arg(link_->portNumber()));
+    setStatus(0, QStringLiteral("COM%1").arg(link().portNumber()));
     // The text as typed is saved, not the up-down's position.
     if (SavePortFile(sideFolders(), Lists, toU16(Form4->Edit1->text())).empty())
         Prompts::exclamation(this, QStringLiteral("Не удалось сохранить номер порта в файл param2"),

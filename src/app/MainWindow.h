@@ -1,8 +1,10 @@
 #pragma once
 // objectName "TForm1", the window's name in the module's documentation and the tests.
-// The main window: it owns the two images, the write-job list, the link, the
-// side lists, the timers, the trace memos, the pages and the dialogs, and
-// carries the menu commands.
+// The main window: the pages, the dialogs, the menu, the status bar and the
+// trace memos over one module session (src/session), which owns the images,
+// the write-job list, the engines, their timers and the side lists. The
+// window's handlers keep their design names and call the session; the window
+// shows what the session reports.
 //
 // How tests drive it: construct it with Options{.serial = &fake,
 // .runTimers = false, .programDirectory = tempDir} so no QTimer fires and no
@@ -26,9 +28,8 @@
 #include "image/PageWrites.h"
 #include "image/SideFiles.h"
 #include "image/WriteJobs.h"
-#include "link/LinkHost.h"
 #include "remote/RemoteAccess.h"
-#include "remote/RemoteHost.h"
+#include "session/ModuleSession.h"
 
 class QAction;
 class QDialog;
@@ -66,8 +67,11 @@ class HistoryWindow;
 class HistoryStore;
 enum class HistoryKind;
 
-class MainWindow : public QMainWindow, public LinkHost, public RemoteHost, public DiagnosticLog {
+class MainWindow : public QMainWindow, public SessionView {
     Q_OBJECT
+    // First of all members: the images and lists below refer into it.
+    std::unique_ptr<ModuleSession> session_;
+
 public:
     struct Options {
         // The serial line; null for the computer's own ports.
@@ -99,40 +103,55 @@ public:
     MainWindow() : MainWindow(Options{}) {}
     ~MainWindow() override;
 
-    // --- the window's data ---
-    Image ReceivedImage{};
-    Image ConfigImage{};
-    ::WriteJobList WriteJobList;
-    PageValues Pages;
-    QString ProgramDirectory;
-    // The other two places side files are looked for; empty when unused.
-    QString UserDataDirectory;
-    QString SharedDataDirectory;
-    // The program's directory, the user's data folder, the shared folder.
-    SideFolders sideFolders() const;
+    // --- the session's data, under the design's names ---
+    Image& ReceivedImage;
+    Image& ConfigImage;
+    ::WriteJobList& WriteJobList;
     // The port-number list, ZoneTypeList, DeviceTypeList and EventTextList.
-    SideLists Lists;
+    SideLists& Lists;
+    PageValues Pages;
+    // The program's directory, the user's data folder, the shared folder.
+    SideFolders sideFolders() const { return session_->sideFolders(); }
+    ModuleSession& session() { return *session_; }
 
-    // --- ticks: QTimers call these in the program, tests call them directly ---
+    // --- ticks: the session's QTimers run them in the program, tests call them directly ---
+    // The serial receive pass (250 ms).
     void Timer1Timer();
+    // The engine: side files on the first tick, then the write and read steps (300 ms).
     void Timer2Timer();
+    // Stopped at start and toggled by the hidden "test" item; it has no work.
     void Timer3Timer();
+    // The remote access tick (1 s).
     void Timer4Timer();
 
     // --- menu commands ---
+    // "Файл / Выйти"
     void N3Click();
+    // "Файл / Сохранить в файл"
     void N5Click();
+    // "Файл / Загрузить из файла"
     void N7Click();
+    // "Считать / Настройки модуля"
     void N8Click();
+    // "Настройки / Дополнительно"
     void N11Click();
+    // "Записать" (the menu itself): never connected, it has no work.
     void N14Click();
+    // "Записать / Настройки модуля"
     void N15Click();
+    // "Настройки / Сменить пароль доступа"
     void N16Click();
+    // "Удалённый доступ / Ожидание"
     void N18Click();
+    // "Удалённый доступ / Разъединить"
     void N19Click();
+    // "Настройки / Сброс настроек прибора"
     void N22Click();
+    // "Настройки / Сброс / Состояние разделов" (hidden)
     void N25Click();
+    // "Настройки / COM порт"
     void COM1Click();
+    // "test" (hidden): starts or stops Timer3.
     void dad1Click();
 
     // Enables the eleven write commands; nothing disables them again.
@@ -166,8 +185,6 @@ public:
     WriteTarget writeTarget();
     // After the jobs are queued: the engine sends the head job next tick.
     void startWrite();
-    // Reopens the serial port with the dialog's port number.
-    bool OpenModulePort();
     // Collects every page into Pages, decodes ReceivedImage into Pages and
     // ConfigImage, and shows every page again.
     void decodeReceived(DecodeVariant variant);
@@ -177,7 +194,7 @@ public:
     // registered here, so reads, loads, saves and writes collect and show it.
     void addSettingsPage(SettingsPage* page);
     // The start-up item of ComboBox18, from the computer's bias.
-    int startZoneIndex() const { return startZoneIndex_; }
+    int startZoneIndex() const { return session_->startZoneIndex(); }
     // Reloads "param2" into the port-number list and the port dialog.
     void reloadPortFile();
 
@@ -185,36 +202,31 @@ public:
     QString statusText(int panel) const;
     TraceMemo* memo(Memo memo) const;
 
-    // --- StatusHost, shared by LinkHost and RemoteHost ---
-    void setStatusText(int panel, std::u16string_view text) override;
-    void showWarning(std::u16string_view text, std::u16string_view caption) override;
-
-    // --- LinkHost ---
-    void showPortError(std::u16string_view text) override;
-    void serialReadCompleted() override;
-    void serialReadStarted() override;
-    void writeCompleted(const std::vector<WriteJob>& jobs) override;
-    bool serverActive() const override;
-    bool sendRemoteFrame(const std::vector<std::uint8_t>& frame) override;
-
-    // --- RemoteHost (MainWindowRemote.cpp) ---
-    std::u16string panelText(int panel) const override;
-    LocalDateTime setDatePickerToNow() override;
-    // The zone offset chosen in ComboBox18 (hours; 0 with no selection).
-    int zoneOffsetHours() const override;
-    void remoteReadCompleted() override;
-    // The side lists and the zone offset, as every decode and comparison takes them.
-    DecodeContext decodeContext() const;
-
-    // --- DiagnosticLog ---
+    // --- SessionView: what the session shows and reports ---
+    void showStatus(int panel, const QString& text) override { setStatus(panel, text); }
+    QString shownStatus(int panel) const override { return statusText(panel); }
+    void showPortError(const QString& text, const QString& problem) override;
+    void showWarning(const QString& text, const QString& caption) override;
+    void sideFilesRead(const SideFilesLoad& load) override;
+    void readStarted() override;
+    void readEnded(ReadPurpose purpose, DecodeVariant variant, const LinkOutcome& outcome) override;
+    void writeEnded(const LinkOutcome& outcome) override;
+    void moduleConnected(const LocalDateTime& now) override;
+    std::optional<int> chosenZoneOffsetHours() const override { return zoneOffsetHours(); }
     void append(Memo memo, std::string_view line) override;
     void clear(Memo memo) override;
 
-    ModuleLink& link() { return *link_; }
+    bool serverActive() const { return session_->serverActive(); }
+    // The zone offset chosen in ComboBox18 (hours; 0 with no selection).
+    int zoneOffsetHours() const;
+    // The side lists and the zone offset, as every decode and comparison takes them.
+    DecodeContext decodeContext() const { return session_->decodeContext(); }
+
+    ModuleLink& link() { return session_->link(); }
 
     // --- remote access (MainWindowRemote.cpp) ---
     RemoteServer* ServerSocket1 = nullptr;
-    RemoteAccess& remote() { return *remote_; }
+    RemoteAccess& remote() { return session_->remote(); }
 
     // --- widgets, by their design names ---
     QTabWidget* PageControl1 = nullptr;
@@ -282,11 +294,12 @@ public:
     // --- "Характеристики" and the hidden "События" (MainWindowZones.cpp) ---
     ZonesPage* zonesPage = nullptr;
     EventsPage* eventsPage = nullptr;
-    // The operating mode and the zone table of "Характеристики".
+    // "Характеристики": "Записать" of the operating mode.
     void SpeedButton13Click();
+    // "Характеристики": "Записать" of the zone table.
     void SpeedButton18Click();
-    // The Contact ID events: always over the serial port, and only the parts
-    // whose change flags are set.
+    // The hidden "События": "Записать" of the Contact ID events, always over
+    // the serial port, and only the parts whose change flags are set.
     void SpeedButton10Click();
 
     // --- "Сервис" (MainWindowService.cpp): compare, verify, history ---
@@ -301,19 +314,14 @@ public:
     void CompareModuleClick();
     void VerifyWriteClick();
     void HistoryClick();
-    // A read has completed (serial or remote): a read for the pages decodes,
-    // one that compares or verifies shows its result; either is kept in the history.
-    void readCompleted(DecodeVariant variant);
-    // What the pages hold now, encoded as a project save would, without
-    // touching ConfigImage.
+    // What write-all would send from the pages now, built on a copy: the pages
+    // and ConfigImage stay as they are.
     Image pagesImage();
     // Loads a project file into the pages as "Загрузить из файла" does.
     bool loadProject(const QString& fileName);
     // Brings up the tab `tab` with `widget` focused (its row `index` current).
     void focusField(const QString& tab, const QString& widget, int index);
     HistoryStore& history() { return *history_; }
-    // The jobs of the last completed write: what "Проверить запись" reads back.
-    const std::vector<WriteJob>& lastWriteJobs() const { return lastWriteJobs_; }
 
 signals:
     // The first engine tick has loaded the side files into Lists.
@@ -330,7 +338,6 @@ private:
     void buildPages();
     void buildDialogs();
     void buildSmsSettingsAndLogPages();
-    void loadSideFiles();
     // MainWindowDesktop.cpp: menu accelerators, the read and write-all
     // shortcuts, the project-file folder and name.
     void setupDesktop();
@@ -341,35 +348,18 @@ private:
     void buildZoneDialogs();
     void fillZoneTypeEditor();
     void zonePagesDecoded(DecodeVariant variant);
-    std::filesystem::path programPath() const;
 
     Options options_;
-    std::unique_ptr<SerialPort> ownSerial_;
-    SerialTransport* serial_ = nullptr;
-    std::unique_ptr<ModuleLink> link_;
-    // Remote access (MainWindowRemote.cpp): the server and the logic over it.
-    void setupRemoteAccess();
-    std::unique_ptr<RemoteAccess> remote_;
     std::vector<SettingsPage*> settingsPages_;
-    int startZoneIndex_ = -1;
-    bool sideFilesPending_ = true;
 
     // MainWindowService.cpp.
-    enum class ReadPurpose { Pages, Compare, Verify };
     void buildServiceMenu();
-    void readForPages();
     void startScratchRead(ReadPurpose purpose);
-    void scratchReadCompleted(DecodeVariant variant);
+    void scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant);
     void keepHistory(const Image& image, HistoryKind kind);
     void showComparison(const QString& title, const QString& otherHeader, const Image& now, const Image& other,
                         DecodeVariant variant);
     std::unique_ptr<HistoryStore> history_;
-    ReadPurpose readPurpose_ = ReadPurpose::Pages;
-    Image scratchImage_{};
-    std::vector<WriteJob> lastWriteJobs_;
-    // ConfigImage as the last completed write sent it: a verify compares the
-    // module with this, not with whatever a later load or read put there.
-    Image lastWrittenImage_{};
     bool historyFailureShown_ = false;
     bool centred_ = false;
 };

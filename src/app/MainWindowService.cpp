@@ -3,8 +3,9 @@
 //
 // A read for a comparison or a verification runs exactly as "Считать" does
 // (the password dialog, the engine and its pace, serial or remote, the same
-// failure boxes) but fills scratchImage_: ReceivedImage, ConfigImage, the
-// pages and the enabling of the write commands stay as they were.
+// failure boxes) but fills the session's scratch image: ReceivedImage,
+// ConfigImage, the pages and the enabling of the write commands stay as they
+// were. Both compare with what write-all would send from the pages now.
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -26,6 +27,7 @@
 #include "app/CompareWindow.h"
 #include "app/HistoryWindow.h"
 #include "app/MainWindow.h"
+#include "app/PanelStatusBar.h"
 #include "app/PasswordDialog.h"
 #include "app/PortDialog.h"
 #include "app/Prompts.h"
@@ -122,9 +124,7 @@ void MainWindow::buildServiceMenu() {
     historyWindow = new HistoryWindow(this);
     historyWindow->setStore(history_.get());
     historyWindow->setChangeCounter([this](const Image& before, const Image& after) -> std::optional<int> {
-        CatalogueOptions options;
-        options.context = decodeContext();
-        const CatalogueDiff diff = DiffImages(before, after, options);
+        const CatalogueDiff diff = session_->compare(before, after, DecodeVariant::FileLoad);
         return int(diff.fields.size() + diff.unnamed.size());
     });
     connect(historyWindow, &HistoryWindow::openRequested, this, [this](const QString& path) { loadProject(path); });
@@ -149,11 +149,10 @@ void MainWindow::buildServiceMenu() {
                     }
                 }
                 compareWindow->setWindowTitle(QStringLiteral("Сравнение"));
-                CatalogueOptions options;
-                options.context = decodeContext();
                 compareWindow->setComparison(
                     QStringLiteral("Записи истории: %1 и %2").arg(entryText(older), entryText(newer)),
-                    QStringLiteral("Раньше"), QStringLiteral("Позже"), rowsOf(DiffImages(a, b, options)));
+                    QStringLiteral("Раньше"), QStringLiteral("Позже"),
+                    rowsOf(session_->compare(a, b, DecodeVariant::FileLoad)));
                 compareWindow->show();
                 compareWindow->raise();
             });
@@ -161,18 +160,14 @@ void MainWindow::buildServiceMenu() {
 
 Image MainWindow::pagesImage() {
     collectPages();
-    Image image = ConfigImage;
-    EncodeAllForFile(Pages, ReceivedImage, image);
-    return image;
+    return session_->writeEverythingImage(Pages);
 }
 
 void MainWindow::showComparison(const QString& title, const QString& otherHeader, const Image& now,
                                 const Image& other, DecodeVariant variant) {
-    CatalogueOptions options;
-    options.variant = variant;
-    options.context = decodeContext();
     compareWindow->setWindowTitle(QStringLiteral("Сравнение"));
-    compareWindow->setComparison(title, QStringLiteral("Сейчас"), otherHeader, rowsOf(DiffImages(now, other, options)));
+    compareWindow->setComparison(title, QStringLiteral("Сейчас"), otherHeader,
+                                 rowsOf(session_->compare(now, other, variant)));
     compareWindow->show();
     compareWindow->raise();
 }
@@ -197,89 +192,90 @@ void MainWindow::CompareFileClick() {
 
 // --- reads that compare ---
 
-void MainWindow::readForPages() {
-    readPurpose_ = ReadPurpose::Pages;
-    link_->setReadTarget(nullptr);
-    remote_->setReadTarget(nullptr);
-}
-
 void MainWindow::startScratchRead(ReadPurpose purpose) {
     PasswordDlg->setNewPasswordVisible(false);
     if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
-    link_->state().ReadPassword = ReadPasswordFromText(toU16(PasswordDlg->Password->text()));
+    const std::uint16_t password = ReadPasswordFromText(toU16(PasswordDlg->Password->text()));
+    if (!serverActive()) {
+        reloadPortFile();
+        link().setPortNumber(Form4->UpDown1->position());
+    }
     // What the read does not reach (past the remote read's 1920 bytes) then
     // shows no difference.
-    scratchImage_ = pagesImage();
-    readPurpose_ = purpose;
-    link_->setReadTarget(&scratchImage_);
-    remote_->setReadTarget(&scratchImage_);
-    if (serverActive()) {
-        remote_->startRemoteRead();
-        return;
-    }
-    reloadPortFile();
-    link_->setPortNumber(Form4->UpDown1->position());
-    link_->SpeedButton2Click();
+    const Image seed = pagesImage();
+    session_->startRead(password, purpose, &seed);
 }
 
 void MainWindow::CompareModuleClick() { startScratchRead(ReadPurpose::Compare); }
 
 void MainWindow::VerifyWriteClick() {
-    if (lastWriteJobs_.empty()) {
-        Prompts::exclamation(this, QStringLiteral("Нет завершённой записи: проверять нечего."),
+    if (session_->record().empty()) {
+        Prompts::exclamation(this, QStringLiteral("Нет записи после последнего чтения: проверять нечего."),
                              QStringLiteral(" Проверить запись"));
         return;
     }
     startScratchRead(ReadPurpose::Verify);
 }
 
-void MainWindow::readCompleted(DecodeVariant variant) {
-    if (readPurpose_ != ReadPurpose::Pages) {
-        scratchReadCompleted(variant);
+void MainWindow::readEnded(ReadPurpose purpose, DecodeVariant variant, const LinkOutcome& outcome) {
+    // A failed read has shown its text and box already; nothing changes.
+    if (!outcome.done()) return;
+    if (purpose != ReadPurpose::Pages) {
+        scratchReadCompleted(purpose, variant);
         return;
     }
     SpeedButton5Click();
     decodeReceived(variant);
+    VerifyWriteAction->setEnabled(!session_->record().empty());
     keepHistory(ReceivedImage, HistoryKind::Read);
 }
 
-void MainWindow::scratchReadCompleted(DecodeVariant variant) {
-    const ReadPurpose purpose = readPurpose_;
-    keepHistory(scratchImage_, HistoryKind::Read);
-    // The next read is for the pages again unless a command says otherwise.
-    readForPages();
+void MainWindow::scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant) {
+    const Image& module = session_->scratchImage();
+    keepHistory(module, HistoryKind::Read);
     if (purpose == ReadPurpose::Compare) {
-        showComparison(QStringLiteral("Страницы и модуль"), QStringLiteral("В модуле"), pagesImage(), scratchImage_,
-                       variant);
+        showComparison(QStringLiteral("Страницы и модуль"), QStringLiteral("В модуле"), pagesImage(), module, variant);
         return;
     }
 
-    std::vector<mem::Field> ranges;
-    for (const WriteJob& j : lastWriteJobs_) ranges.push_back({j.address, j.length});
-    CatalogueOptions options;
-    options.variant = variant;
-    options.context = decodeContext();
-    const CatalogueDiff diff = DiffInRanges(lastWrittenImage_, scratchImage_, ranges, options);
-    if (diff.same()) {
+    const VerifyReport report = session_->verify(module, variant);
+    QStringList pages;
+    for (const std::u16string& page : report.pages) pages << toQt(page);
+    StatusBar1->setToolTip(QStringLiteral("Проверены страницы: %1").arg(pages.join(QStringLiteral(", "))));
+    if (report.confirmed()) {
         setStatus(1, QStringLiteral("Запись подтверждена"));
         return;
     }
-    const QList<CompareWindow::Row> rows = rowsOf(diff);
-    setStatus(1, QStringLiteral("Запись не подтверждена, различий: %1").arg(rows.size()));
+    QList<CompareWindow::Row> rows = rowsOf(report.missing);
+    const Image& expected = session_->record().expected();
+    for (const mem::Field& range : report.unacknowledged) {
+        CompareWindow::Row r;
+        r.page = QStringLiteral("Не подтверждено модулем");
+        r.label = range.size == 1 ? QStringLiteral("Адрес %1").arg(range.address)
+                                  : QStringLiteral("Адреса %1–%2").arg(range.address).arg(range.last());
+        r.now = hexText({expected.begin() + range.address, expected.begin() + range.end()});
+        r.other = hexText({module.begin() + range.address, module.begin() + range.end()});
+        rows << r;
+    }
+    QString status = QStringLiteral("Запись не подтверждена, различий: %1").arg(report.missing.fields.size() +
+                                                                                 report.missing.unnamed.size());
+    if (report.unacknowledgedJobs > 0)
+        status += QStringLiteral("; модуль не подтвердил блоков записи: %1").arg(report.unacknowledgedJobs);
+    setStatus(1, status);
     compareWindow->setWindowTitle(QStringLiteral("Проверка записи"));
-    compareWindow->setComparison(QStringLiteral("Чего модуль не хранит из последней записи"), QStringLiteral("Записано"),
-                                 QStringLiteral("В модуле"), rows);
+    compareWindow->setComparison(QStringLiteral("Чего модуль не хранит из записанного после последнего чтения (%1)")
+                                     .arg(pages.join(QStringLiteral(", "))),
+                                 QStringLiteral("Записано"), QStringLiteral("В модуле"), rows);
     compareWindow->show();
     compareWindow->raise();
 }
 
 // --- history ---
 
-void MainWindow::writeCompleted(const std::vector<WriteJob>& jobs) {
-    lastWriteJobs_ = jobs;
-    lastWrittenImage_ = ConfigImage;
-    VerifyWriteAction->setEnabled(true);
-    keepHistory(ConfigImage, HistoryKind::Write);
+void MainWindow::writeEnded(const LinkOutcome& outcome) {
+    VerifyWriteAction->setEnabled(!session_->record().empty());
+    // The history keeps what a completed write left in the module.
+    if (outcome.done()) keepHistory(ConfigImage, HistoryKind::Write);
 }
 
 void MainWindow::keepHistory(const Image& image, HistoryKind kind) {

@@ -57,7 +57,7 @@ void MainWindow::SpeedButton16Click() {
 
 void MainWindow::SpeedButton17Click() {
     // The date and time page writes without asking.
-    if (!serverActive() && !OpenModulePort()) return;
+    if (!session_->openPortUnlessRemote()) return;
     collectPages();
     if (refusedWrite(DateTimeWriteRefusal(Pages.dateTime))) return;
     StoreDateTimePage(Pages.dateTime, zoneOffsetHours(), writeTarget());
@@ -65,7 +65,7 @@ void MainWindow::SpeedButton17Click() {
 }
 
 void MainWindow::N13Click() {
-    if (!serverActive() && !OpenModulePort()) return;
+    if (!session_->openPortUnlessRemote()) return;
     if (!Prompts::confirm(this, QStringLiteral("Очистить журнал ?"), QStringLiteral(" Журнал событий"))) return;
     // The list keeps showing the old journal until the next read.
     ClearEventLog(writeTarget());

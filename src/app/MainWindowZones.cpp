@@ -60,7 +60,7 @@ void MainWindow::SpeedButton18Click() {
 }
 
 void MainWindow::SpeedButton10Click() {
-    if (!OpenModulePort()) return;
+    if (!link().OpenModulePort()) return;
     if (!Prompts::confirm(this, QStringLiteral("Сохранить изменения ?"), QStringLiteral(" Запись"))) return;
     collectPages();
     StoreEventsPage(Pages.events, eventsPage->changes(), writeTarget());

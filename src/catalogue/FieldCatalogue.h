@@ -87,11 +87,6 @@ struct CatalogueOptions {
 // page shows them. Values are in clear.
 std::vector<CatalogueEntry> BuildCatalogue(const Image& image, const CatalogueOptions& options);
 
-// What an address edit with the entry mask "000.000.000.000" (NTP and
-// programming server) shows of a stored text: each position takes a digit or
-// a blank, a "." skips to the next group, any other character is dropped;
-// unfilled positions are blanks.
-std::u16string AddressEditText(std::u16string_view stored);
 
 inline constexpr std::u16string_view kMaskedValue = u"****";
 // The entry with its value and raw bytes hidden when it is a secret.
@@ -126,6 +121,11 @@ std::vector<FieldDifference> DiffCatalogues(const std::vector<CatalogueEntry>& a
 // Two images field by field, and the bytes of the named part of the memory
 // (up to the last field of the map) that no entry covers.
 CatalogueDiff DiffImages(const Image& a, const Image& b, const CatalogueOptions& options);
+
+// The pages (tab captions, trimmed) of the entries that have a byte inside
+// `ranges`, in page order.
+std::vector<std::u16string> PagesInRanges(const std::vector<CatalogueEntry>& entries,
+                                          const std::vector<mem::Field>& ranges);
 
 // What `actual` does not hold of `expected` inside `ranges` (a write's jobs):
 // the fields whose bits inside the ranges differ, and unnamed bytes there.

@@ -16,7 +16,7 @@
 #include "catalogue/CatalogueText.h"
 #include "catalogue/FieldCatalogue.h"
 #include "KorvanConfig.h"
-#include "cli/ModuleSession.h"
+#include "cli/SessionRunner.h"
 #include "cli/Progress.h"
 #include "eventlog/EventLog.h"
 #include "eventlog/JournalCsv.h"
@@ -137,26 +137,31 @@ bool outputWritable(const QString& file) {
     return true;
 }
 
-int exitOf(ModuleSession::Outcome outcome) {
-    switch (outcome) {
-    case ModuleSession::Outcome::Done: return kOk;
-    case ModuleSession::Outcome::PortError: return kPortError;
-    case ModuleSession::Outcome::NoAnswer: return kNoAnswer;
-    case ModuleSession::Outcome::WrongPassword: return kWrongPassword;
-    case ModuleSession::Outcome::Incompatible: return kIncompatible;
-    case ModuleSession::Outcome::ListenError: return kListenError;
-    case ModuleSession::Outcome::NoConnection: return kNoConnection;
-    case ModuleSession::Outcome::Interrupted: return kInterrupted;
-    case ModuleSession::Outcome::BadSettings: return kBadInput;
+int exitOf(Ending ending) {
+    switch (ending) {
+    case Ending::Done: return kOk;
+    case Ending::PortError: return kPortError;
+    case Ending::NoAnswer:
+    case Ending::WriteFailed:
+    case Ending::ModuleChanged:
+    case Ending::Refused:
+    case Ending::InputError: return kNoAnswer;
+    case Ending::WrongPassword: return kWrongPassword;
+    case Ending::Incompatible: return kIncompatible;
+    case Ending::ListenError: return kListenError;
+    case Ending::NoConnection: return kNoConnection;
+    case Ending::OtherModule: return kOtherModule;
+    case Ending::Interrupted: return kInterrupted;
+    case Ending::BadSettings: return kBadInput;
     }
     return kNoAnswer;
 }
 
-int failed(const ModuleSession::Result& result, const QString& what) {
+int failed(const SessionRunner::Result& result, const QString& what) {
     QString message = result.message.trimmed();
-    if (result.outcome == ModuleSession::Outcome::PortError) message = QStringLiteral("порт: ") + message;
+    if (result.ending == Ending::PortError) message = QStringLiteral("порт: ") + message;
     err(what + QStringLiteral(": ") + message);
-    return exitOf(result.outcome);
+    return exitOf(result.ending);
 }
 
 bool terminal(int fd) { return ::isatty(fd) == 1; }
@@ -173,11 +178,11 @@ struct Context {
 
 Context fileContext(const Arguments& a) {
     Context c;
-    ModuleSession::Options o;
+    SessionRunner::Options o;
     o.programDirectory = programDirectory(a);
-    ModuleSession probe(o);
-    c.lists = probe.lists();
-    c.options = probe.catalogueOptions(DecodeVariant::FileLoad);
+    SessionRunner probe(o);
+    c.lists = probe.session().Lists;
+    c.options = probe.session().catalogueOptions(DecodeVariant::FileLoad);
     c.options.context.zoneTypeList = &c.lists.ZoneTypeList;
     c.options.context.eventTextList = &c.lists.EventTextList;
     return c;
@@ -264,13 +269,13 @@ int journal(const QStringList& args) {
 // --- the module ---
 
 struct LinkOptions {
-    ModuleSession::Options session;
+    SessionRunner::Options session;
     bool ok = true;
 };
 
 LinkOptions sessionOptions(const Arguments& a, bool remote, Progress* progress) {
     LinkOptions l;
-    ModuleSession::Options& o = l.session;
+    SessionRunner::Options& o = l.session;
     o.programDirectory = programDirectory(a);
     o.progress = progress;
     o.trace = a.has(QStringLiteral("trace"));
@@ -324,7 +329,7 @@ std::uint16_t passwordOf(const Arguments& a) {
     return ReadPasswordFromText(a.value(QStringLiteral("password")).value_or(QString()).toStdU16String());
 }
 
-int readModule(const QStringList& args, bool remote, void (*started)(ModuleSession*)) {
+int readModule(const QStringList& args, bool remote, void (*started)(SessionRunner*)) {
     const QStringList values = remote ? QStringList{"output", "password", "listen", "timeout", "program-dir"}
                                       : QStringList{"output", "password", "port", "program-dir"};
     const Arguments a = parse(args, {"trace"}, values);
@@ -337,12 +342,20 @@ int readModule(const QStringList& args, bool remote, void (*started)(ModuleSessi
     Progress progress(terminal(STDERR_FILENO));
     const LinkOptions l = sessionOptions(a, remote, &progress);
     if (!l.ok) return kBadInput;
-    ModuleSession session(l.session);
+    SessionRunner session(l.session);
     started(&session);
     if (!remote) progress.note(QStringLiteral("Чтение модуля: %1").arg(session.portDescription()));
-    const ModuleSession::Result result = session.read(passwordOf(a));
+    const SessionRunner::Result result = session.read(passwordOf(a));
     started(nullptr);
     if (!result.ok()) return failed(result, QStringLiteral("чтение"));
+    if (remote) {
+        // Which module the file came from; a module that replaced another
+        // during the read was read again from its first block.
+        const QString from = QStringLiteral("Прочитан модуль объекта %1").arg(session.moduleObject());
+        progress.note(session.moduleChangedDuringRead()
+                          ? from + QStringLiteral(" (модуль сменился во время чтения; файл — только от этого модуля)")
+                          : from);
+    }
 
     // The image as the module sent it, not re-encoded.
     const ProjectFileResult saved = SaveProjectFile(pathOf(*output), session.receivedImage());
@@ -370,12 +383,57 @@ Answer confirmWrite(const QString& file, const QString& target) {
     return yes ? Answer::Yes : Answer::No;
 }
 
-int writeModule(const QStringList& args, bool remote, void (*started)(ModuleSession*)) {
-    const QStringList values =
-        remote ? QStringList{"listen", "timeout", "program-dir"} : QStringList{"port", "program-dir"};
-    const Arguments a = parse(args, {"yes", "verify", "show-secrets", "trace"}, values);
+// The object number as the module reports it: the file's field without its
+// blanks and zero bytes.
+QString objectNumberOf(const Image& image) {
+    QString number;
+    for (std::size_t i = mem::ObjectNumber.address; i < mem::ObjectNumber.end(); ++i) {
+        const char c = char(image[i]);
+        if (c != 0 && c != ' ') number += QLatin1Char(c);
+    }
+    return number;
+}
+
+bool fourDigits(const QString& text) {
+    if (text.size() != 4) return false;
+    for (const QChar c : text)
+        if (!c.isDigit() || c.unicode() > 0x7F) return false;
+    return true;
+}
+
+// Remote write: the connected module must be the file's, unless the user
+// names the module's number (--object) or takes any (--any-object).
+int checkObject(const Arguments& a, const QString& fileObject, const QString& moduleObject) {
+    if (a.has(QStringLiteral("any-object"))) return kOk;
+    if (const auto named = a.value(QStringLiteral("object"))) {
+        if (*named == moduleObject) return kOk;
+        err(QStringLiteral("подключился модуль объекта %1, а --object называет %2: ничего не записано")
+                .arg(moduleObject, *named));
+        return kOtherModule;
+    }
+    if (!fourDigits(fileObject)) {
+        err(QStringLiteral("номер объекта в файле «%1» не четыре цифры, как модули его сообщают; подключился модуль "
+                           "объекта %2: укажите --object %2 или --any-object. Ничего не записано")
+                .arg(fileObject, moduleObject));
+        return kOtherModule;
+    }
+    if (fileObject == moduleObject) return kOk;
+    err(QStringLiteral("подключился модуль объекта %1, а файл — для объекта %2: ничего не записано. "
+                       "Чтобы записать файл в этот модуль, укажите --object %1 или --any-object")
+            .arg(moduleObject, fileObject));
+    return kOtherModule;
+}
+
+int writeModule(const QStringList& args, bool remote, void (*started)(SessionRunner*)) {
+    const QStringList values = remote ? QStringList{"listen", "timeout", "program-dir", "object"}
+                                      : QStringList{"port", "program-dir"};
+    const QStringList flags = remote ? QStringList{"yes", "verify", "show-secrets", "trace", "any-object"}
+                                     : QStringList{"yes", "verify", "show-secrets", "trace"};
+    const Arguments a = parse(args, flags, values);
     if (!a.error.isEmpty()) return usage(a.error);
     if (a.positional.size() != 1) return usage(QStringLiteral("write: нужен один файл проекта"));
+    if (a.has(QStringLiteral("any-object")) && a.value(QStringLiteral("object")))
+        return usage(QStringLiteral("--object и --any-object вместе не задаются"));
     const QString file = a.positional[0];
     Image image{};
     if (!loadProject(file, image)) return kBadInput;
@@ -383,9 +441,20 @@ int writeModule(const QStringList& args, bool remote, void (*started)(ModuleSess
     Progress progress(terminal(STDERR_FILENO));
     const LinkOptions l = sessionOptions(a, remote, &progress);
     if (!l.ok) return kBadInput;
-    ModuleSession session(l.session);
+    SessionRunner session(l.session);
+    QString target = session.portDescription();
+    if (remote) {
+        // The question names the module, so it waits until one has reported.
+        started(&session);
+        const SessionRunner::Result connected = session.waitForModule();
+        started(nullptr);
+        if (!connected.ok()) return failed(connected, QStringLiteral("запись"));
+        if (const int refused = checkObject(a, objectNumberOf(image), session.moduleObject()); refused != kOk)
+            return refused;
+        target = QStringLiteral("модуль объекта %1").arg(session.moduleObject());
+    }
     if (!a.has(QStringLiteral("yes"))) {
-        switch (confirmWrite(file, session.portDescription())) {
+        switch (confirmWrite(file, target)) {
         case Answer::Yes:
             break;
         case Answer::No:
@@ -401,7 +470,7 @@ int writeModule(const QStringList& args, bool remote, void (*started)(ModuleSess
     }
     started(&session);
     if (!remote) progress.note(QStringLiteral("Запись модуля: %1").arg(session.portDescription()));
-    ModuleSession::Result result = session.write(image);
+    SessionRunner::Result result = session.write(image);
     if (!result.ok()) {
         started(nullptr);
         return failed(result, QStringLiteral("запись"));
@@ -412,28 +481,28 @@ int writeModule(const QStringList& args, bool remote, void (*started)(ModuleSess
         return kOk;
     }
 
-    // Read back: the module now has the password the file carries.
-    const Image written = session.configImage();
-    const std::uint16_t password =
-        std::uint16_t(written[mem::ReadPassword.address] << 8 | written[mem::ReadPassword.address + 1]);
     progress.note(QStringLiteral("Проверка записи: чтение модуля"));
-    result = session.read(password);
+    VerifyReport report;
+    result = session.verify(report);
     started(nullptr);
     if (!result.ok()) return failed(result, QStringLiteral("проверка записи"));
-    const CatalogueDiff mismatch =
-        maskedDiff(DiffInRanges(written, session.receivedImage(), session.writtenRanges(),
-                                session.catalogueOptions(remote ? DecodeVariant::RemoteRead : DecodeVariant::SerialRead)),
-                   a.has(QStringLiteral("show-secrets")));
-    if (mismatch.same()) {
+    QStringList pages;
+    for (const std::u16string& page : report.pages) pages << QString::fromStdU16String(page);
+    progress.note(QStringLiteral("Проверены страницы: %1").arg(pages.join(QStringLiteral(", "))));
+    if (report.confirmed()) {
         out(toUtf8(u"Запись подтверждена\n"));
         return kOk;
     }
     // "written -> held by the module", field by field.
-    out(toUtf8(u"Модуль не содержит записанного (записано -> в модуле):\n") + DiffText(mismatch));
+    const CatalogueDiff mismatch = maskedDiff(report.missing, a.has(QStringLiteral("show-secrets")));
+    std::string text = toUtf8(u"Модуль не содержит записанного (записано -> в модуле):\n") + DiffText(mismatch);
+    if (report.unacknowledgedJobs > 0)
+        text += toUtf8(u"Модуль не подтвердил блоков записи: ") + std::to_string(report.unacknowledgedJobs) + "\n";
+    out(text);
     return kDifferent;
 }
 
-int remote(const QStringList& args, void (*started)(ModuleSession*)) {
+int remote(const QStringList& args, void (*started)(SessionRunner*)) {
     if (args.isEmpty()) return usage(QStringLiteral("remote: укажите read или write"));
     const QStringList rest = args.mid(1);
     if (args[0] == QLatin1String("read")) return readModule(rest, true, started);
@@ -515,7 +584,7 @@ QString helpText() {
         "         memory map's), address, size, mask}], tab, widget, show, row, column\n");
 }
 
-int run(const QStringList& arguments, void (*sessionStarted)(ModuleSession*)) {
+int run(const QStringList& arguments, void (*sessionStarted)(SessionRunner*)) {
     if (arguments.isEmpty()) {
         err(QStringLiteral("укажите команду"));
         std::fputs(helpText().toUtf8().constData(), stderr);

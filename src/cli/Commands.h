@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-class ModuleSession;
+class SessionRunner;
 
 namespace korvan {
 
@@ -19,13 +19,14 @@ enum ExitCode {
     kRefused = 7,       // write without --yes: not confirmed, or standard input is no terminal
     kListenError = 8,   // remote: the TCP port cannot be listened on
     kNoConnection = 9,  // remote: no module connected within --timeout
+    kOtherModule = 10,  // remote write: the module that connected is not the file's object
     kInterrupted = 130, // Ctrl+C
 };
 
 // Runs the command line (arguments without the program name). The session
 // of a read or write is announced through `sessionStarted` so Ctrl+C can
 // reach it.
-int run(const QStringList& arguments, void (*sessionStarted)(ModuleSession*));
+int run(const QStringList& arguments, void (*sessionStarted)(SessionRunner*));
 
 QString helpText();
 

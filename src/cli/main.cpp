@@ -9,19 +9,19 @@
 
 #include "cli/Commands.h"
 #include "KorvanConfig.h"
-#include "cli/ModuleSession.h"
+#include "cli/SessionRunner.h"
 
 namespace {
 
 int signalPipe[2] = {-1, -1};
-ModuleSession* running = nullptr;
+SessionRunner* running = nullptr;
 
 void onSignal(int) {
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
 }
 
-void sessionStarted(ModuleSession* session) { running = session; }
+void sessionStarted(SessionRunner* session) { running = session; }
 
 // Ctrl+C reaches the running read or write through the event loop, so the
 // session can say what it leaves behind; outside a session it ends the program.

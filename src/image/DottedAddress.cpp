@@ -56,3 +56,48 @@ std::u16string ShownDottedAddress(std::u16string_view text) {
     if (address.form == DottedAddressForm::Empty) return {};
     return std::u16string(text);
 }
+
+std::u16string AddressEditText(std::u16string_view stored) {
+    constexpr std::u16string_view mask = u"000.000.000.000";
+    constexpr char16_t blank = u'_';
+    const int n = int(mask.size());
+    auto separator = [&](int i) { return mask[std::size_t(i)] == u'.'; };
+    auto fits = [&](char16_t c) { return (c >= u'0' && c <= u'9') || c == blank; };
+    std::u16string clear(mask);
+    for (char16_t& c : clear)
+        if (c != u'.') c = blank;
+    // The edit is given the text with its blanks as the mask's blank.
+    std::u16string text(stored);
+    for (char16_t& c : text)
+        if (c == u' ') c = blank;
+
+    std::u16string shown;
+    int i = 0;
+    std::size_t k = 0;
+    while (i < n && k < text.size()) {
+        const char16_t c = text[k];
+        if (separator(i)) {
+            shown += u'.';
+            if (c == u'.') ++k;
+            ++i;
+            continue;
+        }
+        if (fits(c)) {
+            shown += c;
+            ++i;
+        } else if (c == u'.') {
+            // A dot jumps to the next group, leaving the positions before it blank.
+            int next = i;
+            while (next < n && !separator(next)) ++next;
+            if (next < n && (text.size() != 1 || i == 0 || !separator(i - 1))) {
+                shown += clear.substr(std::size_t(i), std::size_t(next - i + 1));
+                i = next + 1;
+            }
+        }
+        ++k;
+    }
+    shown += clear.substr(shown.size());
+    for (char16_t& c : shown)
+        if (c == blank) c = u' ';
+    return shown;
+}

@@ -31,3 +31,9 @@ std::u16string PaddedDottedAddress(std::u16string_view text);
 // What an address field shows of a text: a complete address zero-padded, an
 // empty one as nothing, a half-typed one as it stands.
 std::u16string ShownDottedAddress(std::u16string_view text);
+
+// What an address edit with the entry mask "000.000.000.000" (NTP and
+// programming server) shows of a stored text: each position takes a digit or
+// a blank, a "." skips to the next group, any other character is dropped;
+// unfilled positions are blanks. Fifteen characters, always.
+std::u16string AddressEditText(std::u16string_view stored);

@@ -51,16 +51,27 @@ std::uint16_t ReadPasswordFromText(std::u16string_view text) {
     return modulo65536(parseDecimal(text).value_or(0));
 }
 
-std::optional<std::u16string> CheckFirstBlock(Image& received, std::uint16_t readPassword) {
+std::optional<LinkOutcome> CheckFirstBlock(Image& received, std::uint16_t readPassword) {
     const auto& pw = mem::ReadPassword;
     const unsigned modulePassword = received[pw.address] * 256u + received[pw.address + 1];
     if (modulePassword != readPassword) {
         std::fill_n(received.begin(), ModuleLink::kBlockSize, std::uint8_t(0xFF));
-        return u"!!! ОШИБКА чтение данных - Пароль не совпал!";
+        return LinkOutcome{Ending::WrongPassword, PortOpenResult::Ok, {}, u"!!! ОШИБКА чтение данных - Пароль не совпал!"};
     }
     if ((received[mem::ModuleVersion.address] & mem::kModuleFamilyMask) != mem::kModuleFamily)
-        return u"!!! ОШИБКА Программер не совместим с данным модулем!";
+        return LinkOutcome{Ending::Incompatible, PortOpenResult::Ok, {},
+                           u"!!! ОШИБКА Программер не совместим с данным модулем!"};
     return std::nullopt;
+}
+
+std::u16string PortErrorText(PortOpenResult result) {
+    switch (result) {
+    case PortOpenResult::InvalidHandle: return u"Invalid Handle Value";
+    case PortOpenResult::DcbGetError: return u"DCB GET ERROR";
+    case PortOpenResult::DcbSetError: return u"DCB SET ERROR";
+    case PortOpenResult::Ok: break;
+    }
+    return {};
 }
 
 ModuleLink::ModuleLink(Image& received, Image& config, WriteJobList& jobs, SerialTransport& serial,
@@ -72,27 +83,18 @@ void ModuleLink::setPortNumber(int number) {
 }
 
 bool ModuleLink::OpenModulePort() {
-    const PortOpenResult result = serial_.open(portNumber_);
+    lastOpen_ = serial_.open(portNumber_);
     markers_.reset();
     log_.append(Memo::Memo1, serial_.deviceName(portNumber_) + " for Vevudor1 ");
-    switch (result) {
-    case PortOpenResult::InvalidHandle:
-        host_.showPortError(u"Invalid Handle Value");
+    if (lastOpen_ != PortOpenResult::Ok) {
+        host_.showPortError(PortErrorText(lastOpen_));
         return false;
-    case PortOpenResult::DcbGetError:
-        host_.showPortError(u"DCB GET ERROR");
-        return false;
-    case PortOpenResult::DcbSetError:
-        host_.showPortError(u"DCB SET ERROR");
-        return false;
-    case PortOpenResult::Ok:
-        break;
     }
     host_.setStatusText(0, u"COM" + u16(std::to_string(portNumber_)));
     return true;
 }
 
-void ModuleLink::Timer1Timer() {
+void ModuleLink::receivePass() {
     const long long waiting = serial_.bytesAvailable();
     if (waiting <= 0) return;
     const std::vector<std::uint8_t> bytes =
@@ -137,6 +139,7 @@ void ModuleLink::Timer1Timer() {
     if (found.passwordChanged) host_.setStatusText(1, u" Пароль на чтение изменён");
     if (found.passwordChanged) passwordChangeConfirmed();
     if (found.factoryReset) host_.setStatusText(1, u" Настройки модуля приведены к заводским");
+    if (found.factoryReset) factoryResetConfirmed();
     if (found.writeAcknowledged) acknowledgeWrite(LinkTransport::Serial);
     log_.append(Memo::Memo1, "--read--");
     log_.append(Memo::Memo1, std::to_string(count));
@@ -164,7 +167,41 @@ void ModuleLink::acknowledgeWrite(LinkTransport via) {
 void ModuleLink::stopWrite() {
     if (jobs_.empty()) return;
     log_.append(Memo::Memo1, "Wr^ module connection changed: write stopped");
-    failWrite();
+    failWrite(Ending::ModuleChanged);
+}
+
+void ModuleLink::cancelWrite() {
+    if (jobs_.empty()) return;
+    log_.append(Memo::Memo1, "Wr^ write interrupted");
+    LinkOutcome outcome = endWrite(Ending::Interrupted);
+    host_.writeEnded(outcome);
+}
+
+LinkOutcome ModuleLink::endWrite(Ending ending) {
+    LinkOutcome outcome;
+    outcome.ending = ending;
+    outcome.jobs = std::exchange(acknowledgedJobs_, {});
+    for (int i = 0; i < jobs_.count(); ++i) {
+        const WriteJob& job = jobs_.at(i);
+        // The head job carried what was sent, if it went out; the others what
+        // they would have sent.
+        if (i == 0 && headBytes_) {
+            outcome.jobs.push_back({job.address, *headBytes_, false});
+            continue;
+        }
+        outcome.jobs.push_back({job.address, bytesOf(job), false});
+    }
+    headSentVia_.reset();
+    headBytes_.reset();
+    state_.writeRetries = 0;
+    jobs_.clear();
+    return outcome;
+}
+
+std::vector<std::uint8_t> ModuleLink::bytesOf(const WriteJob& job) const {
+    const std::size_t start = std::min<std::size_t>(job.address, kImageSize);
+    const std::size_t n = std::min<std::size_t>(job.length, kImageSize - start);
+    return {config_.begin() + long(start), config_.begin() + long(start + n)};
 }
 
 void ModuleLink::engineTick() {
@@ -187,6 +224,7 @@ bool ModuleLink::runWriteStep() {
     if (state_.writeStep == WriteStep::Send) {
         state_.writeStep = WriteStep::Await;
         headSentVia_ = SendWriteJob(jobs_.head().address, jobs_.head().length);
+        if (headSentVia_) headBytes_ = bytesOf(jobs_.head());
     }
     if (state_.writeStep == WriteStep::Acknowledged) {
         CompleteWriteJob();
@@ -199,11 +237,16 @@ bool ModuleLink::runWriteStep() {
 void ModuleLink::CompleteWriteJob() {
     state_.writeRetries = 0;
     headSentVia_.reset();
-    if (!jobs_.empty()) acknowledgedJobs_.push_back(jobs_.head());
+    if (!jobs_.empty())
+        acknowledgedJobs_.push_back({jobs_.head().address, headBytes_.value_or(bytesOf(jobs_.head())), true});
+    headBytes_.reset();
     if (jobs_.count() <= 1) {
         host_.setStatusText(1, u" Запись данных завершена");
         jobs_.clear();
-        host_.writeCompleted(std::exchange(acknowledgedJobs_, {}));
+        LinkOutcome outcome;
+        outcome.jobs = std::exchange(acknowledgedJobs_, {});
+        outcome.text = u" Запись данных завершена";
+        host_.writeEnded(outcome);
         return;
     }
     jobs_.removeHead();
@@ -213,20 +256,20 @@ void ModuleLink::CompleteWriteJob() {
 void ModuleLink::HandleWriteTimeout() {
     const int limit = host_.serverActive() ? kRemoteWriteAttempts : kSerialWriteAttempts;
     headSentVia_.reset();
+    headBytes_.reset();
     if (++state_.writeRetries < limit) {
         state_.writeStep = WriteStep::Send;
         return;
     }
-    failWrite();
+    failWrite(Ending::WriteFailed);
 }
 
-void ModuleLink::failWrite() {
-    headSentVia_.reset();
-    state_.writeRetries = 0;
-    jobs_.clear();
-    acknowledgedJobs_.clear();
+void ModuleLink::failWrite(Ending ending) {
+    LinkOutcome outcome = endWrite(ending);
+    outcome.text = kNoAnswer;
     host_.setStatusText(1, u" Ошибка записи данных");
     host_.showWarning(kNoAnswer, u" Ошибка записи данных");
+    host_.writeEnded(outcome);
 }
 
 std::optional<LinkTransport> ModuleLink::SendWriteJob(std::uint16_t address, std::uint8_t length) {
@@ -272,8 +315,11 @@ void ModuleLink::SendReadRequest(std::uint16_t address, std::uint8_t count) {
     serial_.write(ReadRequestFrame(address, count));
 }
 
-bool ModuleLink::SpeedButton2Click() {
-    if (!OpenModulePort()) return false;
+bool ModuleLink::startSerialRead() {
+    if (!OpenModulePort()) {
+        host_.readEnded({Ending::PortError, lastOpen_, {}, PortErrorText(lastOpen_)});
+        return false;
+    }
     state_.readTicks = 0;
     state_.readActive = true;
     state_.blockIndex = 0;
@@ -315,8 +361,9 @@ void ModuleLink::runReadStep() {
 
     if (state_.blockIndex == 1) {
         if (const auto refusal = CheckFirstBlock(*readImage_, state_.ReadPassword)) {
-            host_.setStatusText(1, *refusal);
+            host_.setStatusText(1, refusal->text);
             state_.readActive = state_.awaitingBlock = state_.capturing = false;
+            host_.readEnded(*refusal);
             return;
         }
     }
@@ -334,7 +381,7 @@ void ModuleLink::completeRead() {
     state_.readTicks = 0;
     log_.clear(Memo::Memo2);
     for (unsigned a = 0; a < 1000; ++a) log_.append(Memo::Memo2, hex4(a) + " : " + hex2((*readImage_)[a]));
-    host_.serialReadCompleted();
+    host_.readEnded({Ending::Done, PortOpenResult::Ok, {}, u" Чтение данных завершено"});
 }
 
 void ModuleLink::FailRead() {
@@ -342,6 +389,7 @@ void ModuleLink::FailRead() {
     state_.awaitingBlock = false;
     state_.capturing = false;
     host_.showWarning(kNoAnswer, u" Ошибка чтения данных");
+    host_.readEnded({Ending::NoAnswer, PortOpenResult::Ok, {}, kNoAnswer});
 }
 
 PasswordInput ModuleLink::sendPasswordChange(std::u16string_view current, std::u16string_view new1,
@@ -352,6 +400,7 @@ PasswordInput ModuleLink::sendPasswordChange(std::u16string_view current, std::u
     state_.ReadPassword = change.current;
     if (change.input == PasswordInput::InputError) {
         host_.setStatusText(1, u"!!! Ошибка ввода данных");
+        host_.passwordChangeEnded({Ending::InputError, PortOpenResult::Ok, {}, u"!!! Ошибка ввода данных"});
         return change.input;
     }
     if (host_.serverActive()) {
@@ -374,6 +423,19 @@ void ModuleLink::passwordChangeConfirmed() {
         (*image)[mem::ReadPassword.address + 1] = std::uint8_t(password & 0xFF);
     }
     state_.ReadPassword = password;
+    host_.passwordChangeEnded({Ending::Done, PortOpenResult::Ok, {}, u" Пароль на чтение изменён"});
+}
+
+void ModuleLink::passwordChangeRefused() {
+    if (!pendingPassword_) return;
+    pendingPassword_.reset();
+    host_.passwordChangeEnded({Ending::Refused, PortOpenResult::Ok, {}, u" !!!ОШИБКА изменения пароля"});
+}
+
+void ModuleLink::factoryResetConfirmed() {
+    if (!resetPending_) return;
+    resetPending_ = false;
+    host_.factoryResetEnded({Ending::Done, PortOpenResult::Ok, {}, u" Настройки модуля приведены к заводским"});
 }
 
 void ModuleLink::sendFactoryReset() {
@@ -382,5 +444,6 @@ void ModuleLink::sendFactoryReset() {
     } else {
         serial_.write(ResetFrame());
     }
+    resetPending_ = true;
     host_.setStatusText(1, u" Сброс настроек ожидание ");
 }

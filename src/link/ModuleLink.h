@@ -2,23 +2,26 @@
 // The module link: the serial receive pass, the engine tick (write step, then
 // read step), the sends of both transports and the two maintenance commands.
 //
-// The window owns one ModuleLink over its images, its job list, its serial port
-// adapter, itself as LinkHost and its trace memos, and calls:
-//   Timer1 (250 ms)  -> Timer1Timer()
-//   Timer2 (300 ms)  -> side files on the first tick (the window's), then engineTick()
-//   "Считать"        -> ReadPasswordFromText + state().ReadPassword, then SpeedButton2Click()
-//                       (or the remote read while the server is active)
-//   a page write     -> OpenModulePort() unless the server is active, the store and
-//                       queue functions of PageWrites, then startWrite()
-//   "Сменить пароль" -> OpenModulePort() unless the server is active, the dialog,
-//                       then sendPasswordChange()
-//   "Сброс настроек" -> OpenModulePort() unless the server is active, the question,
-//                       then sendFactoryReset()
-//   "Состояние разделов" -> queuePartitionStateReset()
+// The module session (src/session) owns one ModuleLink over its images, its job
+// list, its serial transport, itself as LinkHost and its trace, and calls:
+//   the receive timer (250 ms) -> receivePass()
+//   the engine timer (300 ms)  -> side files on the first tick, then engineTick()
+//   a read             -> ReadPasswordFromText + state().ReadPassword, then startSerialRead()
+//                         (or the remote read while the server is active)
+//   a page write       -> OpenModulePort() unless the server is active, the store and
+//                         queue functions of PageWrites, then startWrite()
+//   a password change  -> OpenModulePort() unless the server is active, the dialog,
+//                         then sendPasswordChange()
+//   a factory reset    -> OpenModulePort() unless the server is active, the question,
+//                         then sendFactoryReset()
+//   the partition states -> queuePartitionStateReset()
 // The remote side calls acknowledgeWrite(Remote) on a "W" reply, stopWrite()
 // when the module's connection changes, sets
 // setRemoteObjectNumber() from the module's reports and reads and writes the
 // read fields of state() for the remote read.
+//
+// Every read, write, password change and reset ends with one LinkOutcome to
+// the host (readEnded, writeEnded, ...), besides the status texts and boxes.
 //
 // Commands start a write with startWrite(), not by setting state().writeStep:
 // startWrite() knows whether the head job is already on its way.
@@ -35,6 +38,7 @@
 #include "image/WriteJobs.h"
 #include "link/AnswerMarkers.h"
 #include "link/Frames.h"
+#include "link/LinkOutcome.h"
 #include "link/LinkState.h"
 
 class DiagnosticLog;
@@ -70,9 +74,9 @@ std::uint16_t ReadPasswordFromText(std::u16string_view text);
 // read password (big-endian) must be `readPassword`, and the module must be
 // of the family this program knows. The block that holds the password and
 // the codes is not kept for a reader who does not know the password: on a
-// wrong password the first 250 bytes are set back to 0xFF. Returns the status
-// text that ends the read, or nothing when the read goes on.
-std::optional<std::u16string> CheckFirstBlock(Image& received, std::uint16_t readPassword);
+// wrong password the first 250 bytes are set back to 0xFF. Returns how the
+// read ends (with the status text that says it), or nothing when it goes on.
+std::optional<LinkOutcome> CheckFirstBlock(Image& received, std::uint16_t readPassword);
 
 class ModuleLink {
 public:
@@ -104,19 +108,21 @@ public:
     // Reopens the serial port with the line settings. Shows the port's box and
     // returns false when it cannot be opened or set up.
     bool OpenModulePort();
+    // How the last OpenModulePort() ended.
+    PortOpenResult lastOpenResult() const { return lastOpen_; }
 
-    // The receive pass (Timer1, 250 ms).
-    void Timer1Timer();
+    // The receive pass (every 250 ms).
+    void receivePass();
 
-    // One engine tick (Timer2, 300 ms) after the window's first-tick side files:
+    // One engine tick (every 300 ms) after the first-tick side files:
     // the write step, then - unless the write step ended the tick - the read step.
     void engineTick();
 
-    // Starts a serial read; false (nothing started) when the port cannot be opened.
-    // state().ReadPassword must be set before.
-    bool SpeedButton2Click();
+    // Starts a serial read; false (nothing started, the PortError outcome
+    // reported) when the port cannot be opened. state().ReadPassword must be set before.
+    bool startSerialRead();
     // The image the serial read fills: ReceivedImage (null), or a scratch image
-    // for a read that only compares. Set before SpeedButton2Click().
+    // for a read that only compares. Set before startSerialRead().
     void setReadTarget(Image* image) { readImage_ = image ? image : &received_; }
 
     // After a command has queued its jobs: the engine sends the head job next
@@ -137,6 +143,9 @@ public:
     // one that gets no answer does, and nothing more goes to the new module.
     // Nothing happens when no job is queued.
     void stopWrite();
+    // The user stops the write: the list is emptied and the Interrupted
+    // outcome reported, without a box. Nothing happens when no job is queued.
+    void cancelWrite();
 
     // Frames of the engines.
     void SendReadRequest(std::uint16_t address, std::uint8_t count);
@@ -167,7 +176,9 @@ public:
     void passwordChangeConfirmed();
     // The module refused the change (an 0xE0 reply): the images keep the old
     // password.
-    void passwordChangeRefused() { pendingPassword_.reset(); }
+    void passwordChangeRefused();
+    // The module has reset its settings ("KILL" on the serial line, a "K" reply).
+    void factoryResetConfirmed();
 
 private:
     // True when the tick ends after the write step.
@@ -178,7 +189,11 @@ private:
     // whether it could not go out.
     bool sendRemote(const Frame& frame, const std::string& trace);
     // The end of a write whose job gets no answer: list emptied, status and box.
-    void failWrite();
+    void failWrite(Ending ending);
+    // Empties the list and gives the write's jobs: the acknowledged ones, then
+    // the head (with what it carried, if it went out) and the ones never sent.
+    LinkOutcome endWrite(Ending ending);
+    std::vector<std::uint8_t> bytesOf(const WriteJob& job) const;
 
     Image& received_;
     Image* readImage_ = &received_;  // what the serial read fills
@@ -194,5 +209,8 @@ private:
     std::optional<LinkTransport> headSentVia_;
     AnswerMarkers markers_;
     std::optional<std::uint16_t> pendingPassword_;  // the new password of a change awaiting its answer
-    std::vector<WriteJob> acknowledgedJobs_;  // of the write running now
+    bool resetPending_ = false;                     // a factory reset awaits its answer
+    std::vector<WrittenJob> acknowledgedJobs_;      // of the write running now
+    std::optional<std::vector<std::uint8_t>> headBytes_;  // what the head job's frame carried
+    PortOpenResult lastOpen_ = PortOpenResult::Ok;
 };

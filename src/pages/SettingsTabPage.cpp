@@ -284,8 +284,10 @@ void SettingsTabPage::showValues(const PageValues& pages) {
     DateTimePicker1->setDate(dateOf(v.clock));
     updateClockLimits();
     DateTimePicker2->setTime(timeOf(v.clock));
-    setMaskedValue(MaskEdit1, toQt(PaddedDottedAddress(v.ntpServer)));
-    setMaskedValue(MaskEdit2, toQt(v.progServer));
+    // Shown as their entry mask shows any text (the write path applies the
+    // same rule to values that never reach a widget).
+    setMaskedValue(MaskEdit1, toQt(AddressEditText(PaddedDottedAddress(v.ntpServer))));
+    setMaskedValue(MaskEdit2, toQt(AddressEditText(v.progServer)));
     UpDown10->setPosition(v.ntpInterval);
     CheckBox3->setChecked(v.ntpOn);
     CheckBox3Click();

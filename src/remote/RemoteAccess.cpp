@@ -43,7 +43,7 @@ void RemoteAccess::followModule() {
     int now = 0;
     const Connection* best = nullptr;
     for (const auto& [id, c] : connections_) {
-        if (c.dropped) continue;
+        if (c.dropped || (reportedOnly_ && !c.reported)) continue;
         const bool better = !best || (c.reported && !best->reported) ||
                             (c.reported == best->reported && c.order < best->order);
         if (better) {
@@ -59,6 +59,7 @@ void RemoteAccess::followModule() {
 
 void RemoteAccess::moduleChanged(const std::string& why) {
     log_.append(Memo::Memo1, "Module^ " + why);
+    host_.remoteModuleChanged();
     if (RemoteReadActive) {
         // Blocks of one module must not be completed with another's.
         if (RemoteReadAddress > 0 || requestOut_) log_.append(Memo::Memo1, "Read^ restarts from block 0");
@@ -90,11 +91,16 @@ int RemoteAccess::connectionToReplace() {
     return oldest;
 }
 
+bool RemoteAccess::moduleReported() const {
+    const auto it = connections_.find(module_);
+    return it != connections_.end() && it->second.reported;
+}
+
 bool RemoteAccess::sendToModule(const std::vector<std::uint8_t>& frame) {
     return module_ != 0 && sockets_.sendTo(module_, frame);
 }
 
-void RemoteAccess::N18Click() {
+void RemoteAccess::startListening() {
     host_.setStatusText(2, u"");
     host_.setStatusText(1, u"");
     WaitingBlink = true;
@@ -116,16 +122,17 @@ void RemoteAccess::N18Click() {
     }
     log_.append(Memo::Memo1, "Listen^ failed on port " + std::to_string(result.port));
     host_.showWarning(text, u" Удалённый доступ");
+    host_.listenFailed(result);
 }
 
-void RemoteAccess::N19Click() {
+void RemoteAccess::stopListening() {
     sockets_.stopListening();
     connections_.clear();
     followModule();
     host_.setStatusText(2, kDisconnected);
 }
 
-void RemoteAccess::ServerSocket1ClientConnect(int connection, int remotePort) {
+void RemoteAccess::clientConnected(int connection, int remotePort) {
     connections_.erase(connection);
     connectionOf(connection);
     followModule();
@@ -137,7 +144,7 @@ void RemoteAccess::ServerSocket1ClientConnect(int connection, int remotePort) {
     WaitingBlink = false;
 }
 
-void RemoteAccess::ServerSocket1ClientDisconnect(int connection) {
+void RemoteAccess::clientDisconnected(int connection) {
     const auto it = connections_.find(connection);
     if (it != connections_.end()) {
         // What came of a cut data reply is the module's own data: keep it.
@@ -150,7 +157,7 @@ void RemoteAccess::ServerSocket1ClientDisconnect(int connection) {
     host_.setStatusText(2, kDisconnected);
 }
 
-void RemoteAccess::ServerSocket1ClientRead(int connection, std::span<const std::uint8_t> bytes) {
+void RemoteAccess::clientRead(int connection, std::span<const std::uint8_t> bytes) {
     Connection& c = connectionOf(connection);
     if (c.dropped || bytes.empty()) return;
     c.bytesThisTick += bytes.size();
@@ -241,6 +248,7 @@ void RemoteAccess::handleMessage(int connection, std::span<const std::uint8_t> m
             break;
         case 'K':
             host_.setStatusText(1, u" Настройки модуля приведены к заводским");
+            link_.factoryResetConfirmed();
             break;
         default:
             break;
@@ -298,7 +306,7 @@ void RemoteAccess::takeReport(int connection, const std::u16string& number) {
     if (!before.empty() && before != number) moduleChanged("object " + toCp1251(before) + " -> " + toCp1251(number));
 }
 
-void RemoteAccess::Timer4Timer() {
+void RemoteAccess::tick() {
     for (auto& [id, c] : connections_) {
         c.bytesThisTick = 0;
         if (!c.pending.empty() && ++c.pendingTicks >= kPartialReplyTicks) {
@@ -317,13 +325,14 @@ void RemoteAccess::Timer4Timer() {
     if (RemoteReadAddress > kLastBlock) {
         RemoteReadActive = false;
         host_.setStatusText(1, u" Чтение данных завершено");
-        host_.remoteReadCompleted();
+        host_.remoteReadEnded({Ending::Done, PortOpenResult::Ok, {}, u" Чтение данных завершено"});
         return;
     }
     if (RemoteReadAddress >= int(mem::ReadPassword.end())) {
         if (const auto refusal = CheckFirstBlock(*readImage_, link_.state().ReadPassword)) {
-            host_.setStatusText(1, *refusal);
+            host_.setStatusText(1, refusal->text);
             RemoteReadActive = false;
+            host_.remoteReadEnded(*refusal);
             return;
         }
     }

@@ -4,13 +4,13 @@
 // it; the socket layer (RemoteSockets) and the window (RemoteHost) are behind
 // interfaces, so tests drive it with plain calls.
 //
-// The window owns one RemoteAccess over ReceivedImage, its ModuleLink, itself
-// as RemoteHost, the server adapter as RemoteSockets and its trace memos, and
+// The module session owns one RemoteAccess over ReceivedImage, its ModuleLink,
+// itself as RemoteHost, the server adapter as RemoteSockets and its trace, and
 // calls:
-//   "Ожидание"     -> N18Click()        "Разъединить" -> N19Click()
-//   Timer4 (1 s)   -> Timer4Timer()
-//   "Считать" while the server is active -> state().ReadPassword, then startRemoteRead()
-// The server adapter calls the three ServerSocket1Client* events.
+//   "Ожидание"     -> startListening()    "Разъединить" -> stopListening()
+//   the remote timer (1 s) -> tick()
+//   a read while the server is active -> state().ReadPassword, then startRemoteRead()
+// The server adapter calls the three client events.
 //
 // How module messages are cut: a delivery of the socket is one message, as the
 // module sends no length, with one exception: a data reply ("~" . . "R") is
@@ -56,18 +56,19 @@ public:
 
     // "Ожидание": panels 2 and 1 emptied, the waiting text blinks, the server
     // listens again (its connections closed). A port that cannot be opened is
-    // reported in a box and leaves the server inactive.
-    void N18Click();
+    // reported in a box (and to the host as listenFailed) and leaves the
+    // server inactive.
+    void startListening();
     // "Разъединить": the server stops, its connections are closed.
-    void N19Click();
+    void stopListening();
 
     // Socket events. `connection` is the layer's number for the connection.
-    void ServerSocket1ClientConnect(int connection, int remotePort);
-    void ServerSocket1ClientRead(int connection, std::span<const std::uint8_t> bytes);
-    void ServerSocket1ClientDisconnect(int connection);
+    void clientConnected(int connection, int remotePort);
+    void clientRead(int connection, std::span<const std::uint8_t> bytes);
+    void clientDisconnected(int connection);
 
-    // The remote access tick (Timer4, 1 s).
-    void Timer4Timer();
+    // The remote access tick (every second).
+    void tick();
 
     // The read command while the server is active. The link's ReadPassword must
     // be set before. The first request goes out on the next tick.
@@ -81,6 +82,13 @@ public:
     bool sendToModule(const std::vector<std::uint8_t>& frame);
     // The module's connection (0: none).
     int moduleConnection() const { return module_; }
+    // Only a connection that has reported is the module's; while none has,
+    // there is no module (nothing is asked or written). Off by default: the
+    // oldest connection is then the module's until one reports.
+    void setReportedModulesOnly(bool on) { reportedOnly_ = on; }
+    // The module's connection has sent a report with its object number: a
+    // connection that never reports may be anything (a scanner, a stray client).
+    bool moduleReported() const;
     // A new connection arrives at the server's limit: the oldest connection that
     // has never sent a report makes room (forgotten here, closed by the layer);
     // 0 when every connection has reported.
@@ -122,5 +130,6 @@ private:
     std::map<int, Connection> connections_;
     std::uint64_t nextOrder_ = 1;
     int module_ = 0;
-    bool requestOut_ = false;  // the request for RemoteReadAddress went out and is unanswered
+    bool requestOut_ = false;
+    bool reportedOnly_ = false;  // the request for RemoteReadAddress went out and is unanswered
 };

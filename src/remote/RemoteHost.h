@@ -1,13 +1,15 @@
 #pragma once
-// What the remote access side needs from the main window: besides the status
-// panels and the warning box (StatusHost), the date picker and the zone of the
-// greeting, and the hand-over of a completed remote read. The window
+// What the remote access side needs from its owner, the module session:
+// besides the status panels and the warning box (StatusHost), the date picker
+// and the zone of the greeting, and how a remote read ended. The session
 // implements it; tests record it.
 
 #include <string>
 
 #include "image/DeviceTime.h"
+#include "link/LinkOutcome.h"
 #include "link/StatusHost.h"
+#include "remote/RemoteSockets.h"
 
 class RemoteHost : public virtual StatusHost {
 public:
@@ -19,8 +21,13 @@ public:
     virtual LocalDateTime setDatePickerToNow() = 0;
     // The zone offset chosen in ComboBox18, in hours (0 with no selection).
     virtual int zoneOffsetHours() const = 0;
-    // The last block of a remote read has arrived: enable the write commands,
-    // decode ReceivedImage (remote variant) into every page, the status panel
-    // and the event log, and copy it into ConfigImage.
-    virtual void remoteReadCompleted() = 0;
+    // A remote read has ended: Done once its last block has arrived (the
+    // window then enables the write commands, decodes ReceivedImage, remote
+    // variant, into every page, the status panel and the event log, and copies
+    // it into ConfigImage), or refused by the first-block checks.
+    virtual void remoteReadEnded(const LinkOutcome& outcome) = 0;
+    // The module's connection changed, or it reported another object number.
+    virtual void remoteModuleChanged() {}
+    // "Ожидание" could not listen (the box has been shown).
+    virtual void listenFailed(const ListenResult& result) { (void)result; }
 };

@@ -127,11 +127,11 @@ void RemoteServer::dropConnection(int connection) {
 
 void RemoteServer::deliverTo(RemoteAccess& remote) {
     connect(this, &RemoteServer::clientConnected, this,
-            [&remote](int connection, int remotePort) { remote.ServerSocket1ClientConnect(connection, remotePort); });
+            [&remote](int connection, int remotePort) { remote.clientConnected(connection, remotePort); });
     connect(this, &RemoteServer::clientRead, this, [&remote](int connection, const QByteArray& bytes) {
-        remote.ServerSocket1ClientRead(
+        remote.clientRead(
             connection, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
     });
     connect(this, &RemoteServer::clientDisconnected, this,
-            [&remote](int connection) { remote.ServerSocket1ClientDisconnect(connection); });
+            [&remote](int connection) { remote.clientDisconnected(connection); });
 }

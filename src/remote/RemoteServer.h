@@ -1,5 +1,5 @@
 #pragma once
-// ServerSocket1: the remote access server on QTcpServer. It listens, accepts
+// The remote access server on QTcpServer (the window names it by its design name). It listens, accepts
 // modules, and turns socket events into the three signals the remote access
 // logic takes; what it sends, it queues without waiting.
 //
@@ -49,7 +49,7 @@ public:
     void setReplacementChooser(std::function<int()> choose) override { chooseReplacement_ = std::move(choose); }
 
     // Hands the three socket events to the remote access logic's handlers
-    // (ServerSocket1ClientConnect, ClientRead, ClientDisconnect).
+    // (clientConnected, clientRead, clientDisconnected).
     void deliverTo(RemoteAccess& remote);
 
 signals:

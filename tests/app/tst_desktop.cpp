@@ -152,7 +152,7 @@ void TestDesktop::openFailureNamesDeviceAndReason() {
     w.serial.openResult = PortOpenResult::InvalidHandle;
     w.serial.problem = "/dev/ttyUSB0: нет доступа: добавьте пользователя в группу dialout";
     Prompts::setNextAnswer(Prompts::Answer::Ok);
-    QVERIFY(!w.form->OpenModulePort());
+    QVERIFY(!w.form->link().OpenModulePort());
     // The box keeps its text; panel 1 says what went wrong.
     QCOMPARE(Prompts::lastRecord().text, QStringLiteral("Invalid Handle Value"));
     QCOMPARE(Prompts::lastRecord().caption, QStringLiteral("Vevudor1"));

@@ -307,7 +307,7 @@ private slots:
         answerWrites(w);
         QCOMPARE(f.statusText(1), QStringLiteral(" Запись данных завершена"));
         QVERIFY(f.VerifyWriteAction->isEnabled());
-        QVERIFY(!f.lastWriteJobs().empty());
+        QVERIFY(!f.session().record().empty());
         QCOMPARE(entryNames(f.history().list()), QStringList({"004512 Запись", "004512 Чтение"}));
         QFile written(QString::fromStdString(f.history().list().front().path.string()));
         QVERIFY(written.open(QIODevice::ReadOnly));

@@ -12,11 +12,11 @@ void SimSerialRig::tick() {
             link.engineTick();
             ++ticks;
         },
-        [this] { link.Timer1Timer(); });
+        [this] { link.receivePass(); });
 }
 
 void SimSerialRig::command(const std::function<void()>& send) {
-    exchange(send, [this] { link.Timer1Timer(); });
+    exchange(send, [this] { link.receivePass(); });
 }
 
 bool SimSerialRig::runUntil(const std::function<bool()>& done, int limit) {
@@ -29,5 +29,5 @@ bool SimSerialRig::runUntil(const std::function<bool()>& done, int limit) {
 
 bool SimSerialRig::startRead(std::uint16_t password) {
     link.state().ReadPassword = password;
-    return link.SpeedButton2Click();
+    return link.startSerialRead();
 }

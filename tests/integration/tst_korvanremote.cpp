@@ -56,8 +56,9 @@ private slots:
             f.write(bytesOf(file));
         }
         KorvanProcess p;
+        // The file names object 004512, the module reports 0045: --object takes it.
         p.start({"remote", "write", path, "--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--yes", "--verify",
-                 "--timeout", "120"},
+                 "--object", "0045", "--timeout", "120"},
                 {QStringLiteral("TZ=UTC")});
         QVERIFY(p.waitForError(QStringLiteral("Ожидание модуля")));
         SimProcess sim;

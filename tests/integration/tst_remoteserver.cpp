@@ -49,7 +49,7 @@ struct Rig {
 
     // "Ожидание", then the simulator connects with `arguments`.
     bool listenAndConnect(SimProcess& sim, QStringList arguments = {}, const QByteArray& memory = {}) {
-        if (!server.isActive()) remote.N18Click();
+        if (!server.isActive()) remote.startListening();
         if (!server.isActive()) return false;
         arguments << QStringLiteral("--tcp") << QStringLiteral("127.0.0.1:%1").arg(server.port());
         const int before = server.connectionCount();
@@ -67,7 +67,7 @@ struct Rig {
     int runRead(int maxTicks = 200) {
         int ticks = 0;
         while (remote.RemoteReadActive && ticks < maxTicks) {
-            remote.Timer4Timer();
+            remote.tick();
             ++ticks;
             if (remote.RemoteReplyTimer == RemoteAccess::kReplyTicks)
                 SimProcess::pumpUntil([&] { return remote.RemoteReplyTimer <= 0; }, 1500);
@@ -242,7 +242,7 @@ void TestRemoteServer::passwordChangeAndReset() {
 
 void TestRemoteServer::twoConnections() {
     Rig rig;
-    rig.remote.N18Click();
+    rig.remote.startListening();
     QVERIFY(rig.server.isActive());
     QVERIFY(!rig.server.sendToFirst({1, 2, 3}));  // nobody to send to yet
 
@@ -271,7 +271,7 @@ void TestRemoteServer::twoConnections() {
     QCOMPARE(rig.remoteHost.completions, 2);
     QCOMPARE(second.countInOutput("frame R"), 15);
 
-    rig.remote.N19Click();
+    rig.remote.stopListening();
     QVERIFY(!rig.server.isActive());
     QCOMPARE(rig.server.connectionCount(), 0);
     QCOMPARE(rig.remoteHost.status[2], std::u16string(u"Удалённый доступ. Разъеденён"));
@@ -299,7 +299,7 @@ QByteArray simulatorImage() {
 // Remote ticks until the server has no connection left (the module left).
 bool untilModuleGone(Rig& rig) {
     for (int t = 0; t < 100 && rig.server.connectionCount() > 0; ++t) {
-        rig.remote.Timer4Timer();
+        rig.remote.tick();
         SimProcess::pumpUntil([&] { return rig.remote.RemoteReplyTimer <= 0 || rig.server.connectionCount() == 0; }, 1500);
     }
     return SimProcess::pumpUntil([&] { return rig.server.connectionCount() == 0; }, 5000);
@@ -380,7 +380,7 @@ void TestRemoteServer::secondModuleDuringAWrite() {
 // the silent ones are older.
 void TestRemoteServer::idleConnectionsDoNotBlockTheModule() {
     Rig rig;
-    rig.remote.N18Click();
+    rig.remote.startListening();
     QVERIFY(rig.server.isActive());
     std::vector<std::unique_ptr<QTcpSocket>> idle;
     for (int i = 0; i < RemoteServer::kMaxConnections; ++i) {
@@ -421,7 +421,7 @@ void TestRemoteServer::portHeldByAnotherProgram() {
     RemoteAccess remote(received, link, host, server, log);
     linkHost.remote = &remote;
 
-    remote.N18Click();
+    remote.startListening();
     QVERIFY(!server.isActive());
     QCOMPARE(host.boxes.size(), std::size_t(1));
     QVERIFY(QString::fromStdU16String(host.boxes[0].text)

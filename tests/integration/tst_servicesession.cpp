@@ -127,7 +127,7 @@ private slots:
         const int before = f.objectPage->UpDown7->position();
         f.objectPage->UpDown7->setPosition(before == 40 ? 50 : 40);
         QVERIFY(s.write([&] { f.N15Click(); }));
-        QCOMPARE(int(f.lastWriteJobs().size()), 20);
+        QCOMPARE(f.session().record().jobCount(), 20);
         QVERIFY(s.read([&] { f.VerifyWriteClick(); }));
         QVERIFY(f.statusText(1).startsWith(QStringLiteral("Запись не подтверждена")));
         QVERIFY(f.compareWindow->isVisible());

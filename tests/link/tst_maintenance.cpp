@@ -69,7 +69,7 @@ private slots:
         QVERIFY(f.host.progress().empty());
         // The module's answer, with other text around it.
         f.serial.feed("IP~PSSW=OK\r\n");
-        f.link.Timer1Timer();
+        f.link.receivePass();
         QCOMPARE(f.host.progress(), std::u16string(u" Пароль на чтение изменён"));
     }
 
@@ -103,17 +103,17 @@ private slots:
         f.link.state().ReadPassword = 123;
         QCOMPARE(f.link.sendPasswordChange(u"00123", u"456", u"456"), PasswordInput::Send);
         f.serial.feed(answer.toStdString());
-        f.link.Timer1Timer();
+        f.link.receivePass();
         check(password);
 
         f.serial.feed("IP~PSSW=OK\r");
-        f.link.Timer1Timer();
+        f.link.receivePass();
         check(456);
         // Nothing is waiting for an answer any more.
         setImages(777);
         f.link.state().ReadPassword = 777;
         f.serial.feed("IP~PSSW=OK\r");
-        f.link.Timer1Timer();
+        f.link.receivePass();
         check(777);
     }
 
@@ -179,7 +179,7 @@ private slots:
         } else {
             QCOMPARE(f.serial.written, (std::vector<Frame>{bytesOf("IP~KILL=\r")}));
             f.serial.feed("IP~KILL=OK\r\n");
-            f.link.Timer1Timer();
+            f.link.receivePass();
             QCOMPARE(f.host.progress(), std::u16string(u" Настройки модуля приведены к заводским"));
         }
         QCOMPARE(f.link.state().writeStep, WriteStep::Send);

@@ -29,7 +29,7 @@ Trace run(LinkFixture& f, int n, Answer answer) {
             const int block = (frame[8] * 256 + frame[9]) / 250;
             f.serial.feed(answer(block, tick));
         }
-        f.link.Timer1Timer();
+        f.link.receivePass();
     }
     return t;
 }
@@ -43,7 +43,7 @@ class TestReadEngine : public QObject {
 
     static void start(LinkFixture& f, std::uint16_t password) {
         f.link.state().ReadPassword = password;
-        QVERIFY(f.link.SpeedButton2Click());
+        QVERIFY(f.link.startSerialRead());
     }
 
 private slots:
@@ -159,7 +159,7 @@ private slots:
             }
             for (auto& [due, bytes] : pending)
                 if (due == tick) f.serial.feed(bytes);
-            f.link.Timer1Timer();
+            f.link.receivePass();
         }
         QCOMPARE(requestedBlocks, (std::vector<int>{0, 1, 2, 3, 3, 4, 5, 6, 7}));
         QCOMPARE(f.host.completions, 1);
@@ -219,7 +219,7 @@ private slots:
         LinkFixture f;
         f.link.setPortNumber(12);
         f.serial.openResult = PortOpenResult(result);
-        QVERIFY(!f.link.SpeedButton2Click());
+        QVERIFY(!f.link.startSerialRead());
         QCOMPARE(f.serial.openedPorts, (std::vector<int>{12}));
         QCOMPARE(f.host.boxes, (std::vector<RecordingHost::Box>{{box.toStdU16String(), u"Vevudor1"}}));
         QCOMPARE(f.log.of(Memo::Memo1), (std::vector<std::string>{"COM12 for Vevudor1 "}));
@@ -264,7 +264,7 @@ private slots:
         const Image module = LinkFixture::moduleMemory();
         start(f, 0xFFFF);
         f.serial.feed("\x05\x05garbage;\r");  // before any request: only logged
-        f.link.Timer1Timer();
+        f.link.receivePass();
         run(f, 20, [&](int block, int) {
             std::string a = LinkFixture::blockAnswer(module, block);
             a.insert(a.size() - 2, "EXTRA");  // five bytes too many before ";" CR

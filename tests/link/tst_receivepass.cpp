@@ -30,7 +30,7 @@ private slots:
         awaiting(f, 2);
         const std::string data = "a,b" + std::string(247, 'x');
         f.serial.feed("IP~BLRD=\x01\xF4," + data + ";\r\nnoise");
-        f.link.Timer1Timer();
+        f.link.receivePass();
         // The first "," is not stored, later ones are; the ";" lands on the
         // first byte of the next block.
         QCOMPARE(imageText(f, 500, 251), data + ";");
@@ -75,9 +75,9 @@ private slots:
         LinkFixture f;
         awaiting(f);
         f.serial.feed(pass1.toStdString());
-        f.link.Timer1Timer();
+        f.link.receivePass();
         f.serial.feed(pass2.toStdString());
-        f.link.Timer1Timer();
+        f.link.receivePass();
         QCOMPARE(f.link.state().blockIndex, ended ? 1 : 0);
         QCOMPARE(f.link.state().awaitingBlock, !ended);
         QCOMPARE(f.link.state().blockPos, ended ? 0 : int(stored.size()));
@@ -87,7 +87,7 @@ private slots:
     void bytesWhileNothingIsAwaitedAreOnlyLogged() {
         LinkFixture f;
         f.serial.feed(",garbage;\r,more");
-        f.link.Timer1Timer();
+        f.link.receivePass();
         QVERIFY(std::all_of(f.received.begin(), f.received.end(), [](std::uint8_t b) { return b == 0; }));
         QCOMPARE(f.log.of(Memo::Memo1),
                  (std::vector<std::string>{"--read--", "15", ",garbage;\r,more"}));
@@ -120,7 +120,7 @@ private slots:
         sendOneJob(f);
         for (const QByteArray& p : passes) {
             f.serial.feed(p.toStdString());
-            f.link.Timer1Timer();
+            f.link.receivePass();
         }
         QCOMPARE(QString::fromStdU16String(f.host.progress()), status);
         QCOMPARE(f.link.state().writeStep == WriteStep::Acknowledged, acknowledged);
@@ -132,12 +132,12 @@ private slots:
         LinkFixture f;
         f.link.state().writeStep = WriteStep::Await;
         f.serial.feed("~W=");
-        f.link.Timer1Timer();
+        f.link.receivePass();
         QCOMPARE(f.link.state().writeStep, WriteStep::Await);
 
         f.link.state().writeStep = WriteStep::Send;
         f.serial.feed("~W=");
-        f.link.Timer1Timer();
+        f.link.receivePass();
         QCOMPARE(f.link.state().writeStep, WriteStep::Send);
     }
 
@@ -148,9 +148,9 @@ private slots:
             LinkFixture f;
             sendOneJob(f);
             f.serial.feed(answer.substr(0, cut));
-            f.link.Timer1Timer();
+            f.link.receivePass();
             f.serial.feed(answer.substr(cut));
-            f.link.Timer1Timer();
+            f.link.receivePass();
             QVERIFY2(f.link.state().writeStep == WriteStep::Acknowledged, qPrintable(QString::number(cut)));
         }
     }
@@ -164,21 +164,21 @@ private slots:
         f.link.startWrite();
         f.link.engineTick();  // job 1 out
         f.serial.feed("~W=");
-        f.link.Timer1Timer();
+        f.link.receivePass();
         f.link.engineTick();  // job 1 done
         f.link.engineTick();  // job 2 out
         QCOMPARE(f.serial.written.size(), std::size_t(2));
         f.serial.feed("OK\r");
-        f.link.Timer1Timer();
+        f.link.receivePass();
         QCOMPARE(f.link.state().writeStep, WriteStep::Await);
     }
 
     void atMost1050BytesAPass() {
         LinkFixture f;
         f.serial.feed(std::string(2000, 'x'));
-        f.link.Timer1Timer();
+        f.link.receivePass();
         QCOMPARE(f.serial.incoming.size(), std::size_t(950));
-        f.link.Timer1Timer();
+        f.link.receivePass();
         QVERIFY(f.serial.incoming.empty());
         const auto memo1 = f.log.of(Memo::Memo1);
         QCOMPARE(memo1.size(), std::size_t(6));
@@ -191,7 +191,7 @@ private slots:
         awaiting(f);
         f.serial.failQuery = true;
         f.serial.feed(",abc;\r");
-        f.link.Timer1Timer();
+        f.link.receivePass();
         QCOMPARE(f.serial.incoming.size(), std::size_t(6));
         QVERIFY(f.log.lines.empty());
         QCOMPARE(f.link.state().blockPos, 0);
@@ -206,18 +206,18 @@ private slots:
         f.serial.feed(",");
         for (int pass = 0; pass < 4; ++pass) {
             f.serial.feed(std::string(1050, char(0xAB)));
-            f.link.Timer1Timer();
+            f.link.receivePass();
         }
         QCOMPARE(f.received[4095], std::uint8_t(0xAB));
         QCOMPARE(f.received[1749], std::uint8_t(0));
         QVERIFY(f.link.state().blockPos <= int(kImageSize));
         f.serial.feed(";\r");
-        f.link.Timer1Timer();
+        f.link.receivePass();
         QCOMPARE(f.link.state().blockIndex, 8);
 
         awaiting(f, 8);
         f.serial.feed("," + std::string(300, 'z') + ";\r");
-        f.link.Timer1Timer();
+        f.link.receivePass();
         QCOMPARE(f.link.state().blockIndex, 8);
     }
 };

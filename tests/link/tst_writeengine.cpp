@@ -27,7 +27,7 @@ std::vector<int> sendTicks(LinkFixture& f, int n, int* boxTick = nullptr) {
         f.link.engineTick();
         if (sent(f) > before) ticks.push_back(tick);
         if (boxTick && f.host.boxes.size() > boxes && *boxTick == 0) *boxTick = tick;
-        f.link.Timer1Timer();
+        f.link.receivePass();
     }
     return ticks;
 }
@@ -58,7 +58,7 @@ private slots:
                  (std::vector<std::string>{"Wr_counter 1", "Wr_step 0", "Wr_JOB_adress 2 238", "Wr_JOB_adress_ 750"}));
 
         f.serial.feed("IP~W=OK\r\n");
-        f.link.Timer1Timer();
+        f.link.receivePass();
         f.link.engineTick();
         QCOMPARE(f.host.progress(), std::u16string(u" Запись данных завершена"));
         QVERIFY(f.jobs.empty());
@@ -139,18 +139,18 @@ private slots:
         queue(f, {{0, 8}, {8, 8}, {16, 8}});
         f.link.engineTick();              // job 1 out
         f.serial.feed("~W=");
-        f.link.Timer1Timer();
+        f.link.receivePass();
         f.link.engineTick();              // job 1 done
         QCOMPARE(f.jobs.count(), 2);
         f.serial.feed("~W=");              // stale: job 2 has not gone out
-        f.link.Timer1Timer();
+        f.link.receivePass();
         f.link.engineTick();              // job 2 out
         QCOMPARE(f.serial.written.size(), std::size_t(2));
         QCOMPARE(f.serial.written[1], WriteFrame(8, std::span<const std::uint8_t>(f.config.data() + 8, 8)));
         f.link.engineTick();
         QCOMPARE(f.jobs.count(), 2);      // job 2 still waits for its own answer
         f.serial.feed("~W=");
-        f.link.Timer1Timer();
+        f.link.receivePass();
         f.link.engineTick();              // job 2 done
         QCOMPARE(f.jobs.count(), 1);
         QCOMPARE(f.jobs.head().address, std::uint16_t(16));
@@ -171,7 +171,7 @@ private slots:
                 sendsSeen = int(f.serial.written.size());
                 f.serial.feed("~W=");
             }
-            f.link.Timer1Timer();
+            f.link.receivePass();
         }
         QCOMPARE(bars.front(), 22);
         QCOMPARE(sendsSeen, 10);
@@ -203,13 +203,13 @@ private slots:
         QCOMPARE(f.serial.written.size(), std::size_t(1));
         QCOMPARE(hyphenCount(f.host.progress()), 2 * 4);
         f.serial.feed("~W=");
-        f.link.Timer1Timer();
+        f.link.receivePass();
         std::vector<int> addresses;
         for (int tick = 0; tick < 20 && !f.jobs.empty(); ++tick) {
             const std::size_t before = f.serial.written.size();
             f.link.engineTick();
             if (f.serial.written.size() > before) f.serial.feed("~W=");
-            f.link.Timer1Timer();
+            f.link.receivePass();
         }
         for (const Frame& fr : f.serial.written) addresses.push_back(fr[8] * 256 + fr[9]);
         QCOMPARE(addresses, (std::vector<int>{0, 8, 100, 200}));
@@ -242,7 +242,7 @@ private slots:
     void writeStepRunsBeforeTheReadStep() {
         LinkFixture f;
         f.link.state().ReadPassword = 0xFFFF;
-        QVERIFY(f.link.SpeedButton2Click());
+        QVERIFY(f.link.startSerialRead());
         queue(f, {{0, 8}});
         f.link.engineTick();
         QCOMPARE(f.serial.written.size(), std::size_t(2));

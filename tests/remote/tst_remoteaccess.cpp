@@ -39,14 +39,14 @@ struct RemoteFixture : LinkFixture {
         received.fill(0x5A);
         sockets.active = true;
         sockets.open = {1};
-        remote.ServerSocket1ClientConnect(1, 40001);
+        remote.clientConnected(1, 40001);
         sockets.sent.clear();
         remoteHost.statusHistory = {};
     }
 
-    void read(const Bytes& bytes, int connection = 1) { remote.ServerSocket1ClientRead(connection, bytes); }
+    void read(const Bytes& bytes, int connection = 1) { remote.clientRead(connection, bytes); }
     void tick(int n = 1) {
-        for (int i = 0; i < n; ++i) remote.Timer4Timer();
+        for (int i = 0; i < n; ++i) remote.tick();
     }
     // Ticks, answering every read request from `memory` at once, until the read
     // ends or `limit` ticks have passed.
@@ -119,7 +119,7 @@ void TestRemoteAccess::greetingCarriesTheDeviceTimeLittleEndian() {
     f.remoteHost.zone = 1;  // "GMT+01:00"
     f.sockets.open = {1, 2};
     f.remote.WaitingBlink = true;
-    f.remote.ServerSocket1ClientConnect(2, 51234);
+    f.remote.clientConnected(2, 51234);
 
     QCOMPARE(f.sockets.sent.size(), std::size_t(1));
     QCOMPARE(f.sockets.sent[0].first, 2);
@@ -269,7 +269,7 @@ void TestRemoteAccess::unrequestedRepliesStoreNothing() {
     QFETCH(int, connection);
     RemoteFixture f;
     f.sockets.open = {1, 2};
-    f.remote.ServerSocket1ClientConnect(2, 40002);
+    f.remote.clientConnected(2, 40002);
     if (reading) {
         f.remote.startRemoteRead();
         f.tick();
@@ -306,14 +306,14 @@ void TestRemoteAccess::readRestartsWhenTheConnectionComesBack() {
     f.tick();
     f.read(dataReply(memory, 0));
     f.sockets.open.clear();
-    f.remote.ServerSocket1ClientDisconnect(1);
+    f.remote.clientDisconnected(1);
     QCOMPARE(f.remoteHost.status[2], std::u16string(u"Удалённый доступ. Разъеденён"));
     f.tick(30);
     QCOMPARE(f.sockets.requestedAddresses().size(), std::size_t(1));
     QVERIFY(f.remote.RemoteReadActive);
 
     f.sockets.open = {2};
-    f.remote.ServerSocket1ClientConnect(2, 40002);
+    f.remote.clientConnected(2, 40002);
     f.tick();
     QCOMPARE(f.sockets.sent.back().first, 2);
     QCOMPARE(f.sockets.requestedAddresses().back(), 0);
@@ -334,8 +334,8 @@ void TestRemoteAccess::moduleIsTheOldestReportingConnection() {
     QFETCH(int, module);
     RemoteFixture f;
     f.sockets.open = {1, 2, 3};
-    f.remote.ServerSocket1ClientConnect(2, 40002);
-    f.remote.ServerSocket1ClientConnect(3, 40003);
+    f.remote.clientConnected(2, 40002);
+    f.remote.clientConnected(3, 40003);
     for (int c : reporting) f.read(text("SR 0000 18 01 0010123 000\r\n"), c);
     QCOMPARE(f.remote.moduleConnection(), module);
     f.remote.startRemoteRead();
@@ -349,8 +349,8 @@ void TestRemoteAccess::moduleIsTheOldestReportingConnection() {
 void TestRemoteAccess::newConnectionReplacesTheOldestSilentOne() {
     RemoteFixture f;
     f.sockets.open = {1, 2, 3};
-    f.remote.ServerSocket1ClientConnect(2, 40002);
-    f.remote.ServerSocket1ClientConnect(3, 40003);
+    f.remote.clientConnected(2, 40002);
+    f.remote.clientConnected(3, 40003);
     f.read(text("SR 0000 18 01 0010123 000\r\n"), 2);
     QCOMPARE(f.remote.connectionToReplace(), 1);
     QCOMPARE(f.remote.moduleConnection(), 2);
@@ -378,7 +378,7 @@ void TestRemoteAccess::moduleChangeRestartsTheReadAndStopsTheWrite() {
     RemoteFixture f;
     const Image memory = LinkFixture::moduleMemory();
     f.sockets.open = {1, 2};
-    f.remote.ServerSocket1ClientConnect(2, 40002);
+    f.remote.clientConnected(2, 40002);
     if (change == ModuleChange::OtherObjectNumber) f.read(text("SR 0000 18 01 0010123 000\r\n"), 1);
     f.link.state().ReadPassword = 0xFFFF;
     f.remote.startRemoteRead();
@@ -396,7 +396,7 @@ void TestRemoteAccess::moduleChangeRestartsTheReadAndStopsTheWrite() {
     switch (change) {
     case ModuleChange::Closed:
         f.sockets.open = {2};
-        f.remote.ServerSocket1ClientDisconnect(1);
+        f.remote.clientDisconnected(1);
         break;
     case ModuleChange::AnotherReportsFirst:
         f.read(text("SR 0000 18 01 0014567 000\r\n"), 2);
@@ -590,7 +590,7 @@ void TestRemoteAccess::unrequestedRepliesNearTheEndStoreNothing() {
     f.read(Bytes{'~', 1, 0x23, 'R', 0x00, 0x00, 0x80, 0x00});
     f.tick(2);
     f.read(Bytes{'~', 1, 0x23, 'R', 0x00});
-    f.remote.ServerSocket1ClientDisconnect(1);
+    f.remote.clientDisconnected(1);
     QVERIFY(std::all_of(f.received.begin(), f.received.end(), [](std::uint8_t b) { return b == 0x5A; }));
 }
 
@@ -629,29 +629,29 @@ void TestRemoteAccess::waitingBlinksUntilAModuleConnects() {
     FakeSockets sockets;
     RemoteAccess remote(base.received, base.link, host, sockets, base.log);
     host.status[1] = u"old";
-    remote.Timer4Timer();
+    remote.tick();
     QCOMPARE(host.status[2], std::u16string(u"110313"));  // inactive: nothing blinks
 
-    remote.N18Click();
+    remote.startListening();
     QVERIFY(sockets.active);
     QCOMPARE(host.status[1], std::u16string());
     QCOMPARE(host.status[2], std::u16string());
     std::vector<std::u16string> shown;
     for (int i = 0; i < 4; ++i) {
-        remote.Timer4Timer();
+        remote.tick();
         shown.push_back(host.status[2]);
     }
     const std::u16string w = u"Удалённый доступ -Ожидание-";
     QCOMPARE(shown, (std::vector<std::u16string>{w, u"", w, u""}));
 
     sockets.open = {1};
-    remote.ServerSocket1ClientConnect(1, 1000);
-    remote.Timer4Timer();
-    remote.Timer4Timer();
+    remote.clientConnected(1, 1000);
+    remote.tick();
+    remote.tick();
     QCOMPARE(host.status[2], std::u16string(u"Удалённый доступ -Соединено-"));
 
     // "Ожидание" again closes the connection and listens anew.
-    remote.N18Click();
+    remote.startListening();
     QCOMPARE(sockets.stops, 2);
     QCOMPARE(sockets.starts, 2);
     QVERIFY(sockets.open.empty());
@@ -664,22 +664,22 @@ void TestRemoteAccess::portInUseIsReportedAndServerStaysInactive() {
     FakeSockets sockets;
     sockets.failure = true;
     RemoteAccess remote(base.received, base.link, host, sockets, base.log);
-    remote.N18Click();
+    remote.startListening();
     QVERIFY(!sockets.active);
     QVERIFY(!remote.WaitingBlink);
     QCOMPARE(host.boxes.size(), std::size_t(1));
     QVERIFY(QString::fromStdU16String(host.boxes[0].text).contains("8099 уже занят"));
-    remote.Timer4Timer();
+    remote.tick();
     QCOMPARE(host.status[2], std::u16string());
 
     sockets.inUse = false;
-    remote.N18Click();
+    remote.startListening();
     QVERIFY(QString::fromStdU16String(host.boxes[1].text).contains("Permission denied"));
 }
 
 void TestRemoteAccess::disconnects() {
     RemoteFixture f;
-    f.remote.N19Click();
+    f.remote.stopListening();
     QVERIFY(!f.sockets.active);
     QCOMPARE(f.remoteHost.status[2], std::u16string(u"Удалённый доступ. Разъеденён"));
     // A read in progress pauses while the server is inactive.

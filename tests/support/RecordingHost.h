@@ -28,9 +28,16 @@ public:
     void showWarning(std::u16string_view text, std::u16string_view caption) override {
         boxes.push_back({std::u16string(text), std::u16string(caption)});
     }
-    void serialReadCompleted() override { ++completions; }
+    void readEnded(const LinkOutcome& outcome) override {
+        readOutcomes.push_back(outcome);
+        if (outcome.done()) ++completions;
+    }
     void serialReadStarted() override { ++readStarts; }
-    void writeCompleted(const std::vector<WriteJob>& jobs) override { completedWrites.push_back(jobs); }
+    void writeEnded(const LinkOutcome& outcome) override {
+        writeOutcomes.push_back(outcome);
+        if (outcome.done()) completedWrites.push_back(AcknowledgedJobs(outcome));
+    }
+    void passwordChangeEnded(const LinkOutcome& outcome) override { passwordOutcomes.push_back(outcome); }
     bool serverActive() const override { return active; }
     bool sendRemoteFrame(const std::vector<std::uint8_t>& frame) override {
         if (!connected) return false;
@@ -50,5 +57,8 @@ public:
     int completions = 0;
     int readStarts = 0;
     std::vector<std::vector<WriteJob>> completedWrites;  // the jobs of each completed write
+    std::vector<LinkOutcome> readOutcomes;
+    std::vector<LinkOutcome> writeOutcomes;   // every write's end, completed or not
+    std::vector<LinkOutcome> passwordOutcomes;
     std::vector<std::vector<std::uint8_t>> remoteFrames;
 };

@@ -30,7 +30,10 @@ public:
         return now;
     }
     int zoneOffsetHours() const override { return zone; }
-    void remoteReadCompleted() override { ++completions; }
+    void remoteReadEnded(const LinkOutcome& outcome) override {
+        readOutcomes.push_back(outcome);
+        if (outcome.done()) ++completions;
+    }
 
     std::array<std::u16string, 3> status{u"", u"", u"110313"};
     std::array<std::vector<std::u16string>, 3> statusHistory;
@@ -39,4 +42,5 @@ public:
     int zone = 0;
     int pickerSets = 0;
     int completions = 0;
+    std::vector<LinkOutcome> readOutcomes;
 };

@@ -1,0 +1,303 @@
+#include "session/ModuleSession.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "FileNames.h"
+#include "desktop/DesktopPaths.h"
+#include "image/DeviceTime.h"
+#include "image/Encoder.h"
+#include "image/WriteChecks.h"
+#include "image/WriteEverything.h"
+#include "link/SerialPort.h"
+#include "link/SerialTransport.h"
+#include "remote/RemoteServer.h"
+
+namespace {
+
+QString qt(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); }
+
+}  // namespace
+
+ModuleSession::ModuleSession(const Options& options, SessionView& view, QObject* parent)
+    : QObject(parent), view_(view) {
+    programDirectory_ = options.programDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                           : options.programDirectory;
+    if (!programDirectory_.endsWith(QLatin1Char('/'))) programDirectory_ += QLatin1Char('/');
+    userDataDirectory_ = options.userDataDirectory;
+    sharedDataDirectory_ = options.sharedDataDirectory;
+    if (options.programDirectory.isEmpty() && userDataDirectory_.isEmpty() && sharedDataDirectory_.isEmpty()) {
+        userDataDirectory_ = DesktopPaths::userDataDirectory();
+        sharedDataDirectory_ = DesktopPaths::sharedDataDirectory();
+    }
+
+    // The clock page's starting zone: the computer's standard offset,
+    // daylight saving not counted.
+    int bias = 0;
+    if (options.biasMinutes) {
+        bias = *options.biasMinutes;
+    } else {
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        bias = -zone.standardTimeOffset(QDateTime::currentDateTimeUtc()) / 60;
+    }
+    startZoneIndex_ = ZoneIndexFromBias(bias);
+
+    serial_ = options.serial;
+    if (!serial_) {
+        device_ = options.device;
+        if (!device_.isEmpty()) {
+            // A device given by path is port 1 of a folder holding only its
+            // link, so it opens exactly as a COMn link of the program's folder.
+            deviceDir_ = std::make_unique<QTemporaryDir>();
+            QFile::link(QFileInfo(device_).absoluteFilePath(), deviceDir_->filePath(QStringLiteral("COM1")));
+            ownSerial_ = std::make_unique<SerialPort>(deviceDir_->path());
+        } else {
+            ownSerial_ = std::make_unique<SerialPort>(programDirectory_);
+            QStringList linkFolders{programDirectory_};
+            if (!userDataDirectory_.isEmpty()) linkFolders << userDataDirectory_;
+            ownSerial_->setLinkFolders(linkFolders);
+        }
+        serial_ = ownSerial_.get();
+    }
+    link_ = std::make_unique<ModuleLink>(ReceivedImage, ConfigImage, WriteJobList, *serial_, *this, *this);
+
+    server_ = new RemoteServer(this, options.serverPort, options.serverAddress);
+    remote_ = std::make_unique<RemoteAccess>(ReceivedImage, *link_, *this, *server_, *this);
+    remote_->setReportedModulesOnly(options.reportedModulesOnly);
+    server_->deliverTo(*remote_);
+
+    receiveTimer_ = new QTimer(this);
+    receiveTimer_->setInterval(250);
+    engineTimer_ = new QTimer(this);
+    engineTimer_->setInterval(300);
+    remoteTimer_ = new QTimer(this);
+    remoteTimer_->setInterval(1000);
+    connect(receiveTimer_, &QTimer::timeout, this, &ModuleSession::receivePass);
+    connect(engineTimer_, &QTimer::timeout, this, &ModuleSession::engineTick);
+    connect(remoteTimer_, &QTimer::timeout, this, &ModuleSession::remoteTick);
+    if (options.runTimers) startTimers();
+}
+
+ModuleSession::~ModuleSession() {
+    stopTimers();
+    remote_.reset();
+    if (server_) server_->stopListening();
+}
+
+QString ModuleSession::portDescription() const {
+    if (!device_.isEmpty()) return device_;
+    const int n = link_->portNumber();
+    return QStringLiteral("COM%1 (%2)").arg(n).arg(QString::fromStdString(serial_->deviceName(n)));
+}
+
+// --- timers ---
+
+void ModuleSession::startTimers() {
+    receiveTimer_->start();
+    engineTimer_->start();
+    remoteTimer_->start();
+}
+
+void ModuleSession::stopTimers() {
+    receiveTimer_->stop();
+    engineTimer_->stop();
+    remoteTimer_->stop();
+}
+
+void ModuleSession::receivePass() { link_->receivePass(); }
+
+void ModuleSession::engineTick() {
+    if (sideFilesPending_) loadSideFiles();
+    link_->engineTick();
+}
+
+void ModuleSession::remoteTick() { remote_->tick(); }
+
+// --- side files and the decode context ---
+
+SideFolders ModuleSession::sideFolders() const {
+    return DesktopPaths::sideFolders(programDirectory_, userDataDirectory_, sharedDataDirectory_);
+}
+
+void ModuleSession::loadSideFiles() {
+    sideFilesPending_ = false;
+    const SideFilesLoad load = LoadSideFiles(sideFolders(), Lists, this);
+    if (load.portNumber) link_->setPortNumber(*load.portNumber);
+    view_.sideFilesRead(load);
+}
+
+std::optional<int> ModuleSession::reloadPortFile() { return LoadPortFile(sideFolders(), Lists, this); }
+
+int ModuleSession::zoneOffsetHours() const {
+    return view_.chosenZoneOffsetHours().value_or(ZoneOffsetFromIndex(startZoneIndex_));
+}
+
+DecodeContext ModuleSession::decodeContext() const {
+    DecodeContext context;
+    context.zoneTypeList = &Lists.ZoneTypeList;
+    context.eventTextList = &Lists.EventTextList;
+    context.zoneOffsetHours = zoneOffsetHours();
+    return context;
+}
+
+CatalogueOptions ModuleSession::catalogueOptions(DecodeVariant variant) const {
+    CatalogueOptions options;
+    options.variant = variant;
+    options.context = decodeContext();
+    return options;
+}
+
+// --- reads ---
+
+bool ModuleSession::serverActive() const { return server_ && server_->isActive(); }
+
+void ModuleSession::setReadTarget(ReadPurpose purpose) {
+    purpose_ = purpose;
+    Image* target = purpose == ReadPurpose::Pages ? nullptr : &scratch_;
+    link_->setReadTarget(target);
+    remote_->setReadTarget(target);
+}
+
+bool ModuleSession::startRead(std::optional<std::uint16_t> password, ReadPurpose purpose, const Image* seed) {
+    if (password) link_->state().ReadPassword = *password;
+    if (purpose != ReadPurpose::Pages) scratch_ = seed ? *seed : ReceivedImage;
+    setReadTarget(purpose);
+    if (serverActive()) {
+        remote_->startRemoteRead();
+        return true;
+    }
+    return link_->startSerialRead();
+}
+
+void ModuleSession::loadImage(const Image& image, PageValues& pages) {
+    ReceivedImage = image;
+    DecodeImage(DecodeVariant::FileLoad, ReceivedImage, ConfigImage, pages, decodeContext());
+}
+
+void ModuleSession::readEnded(const LinkOutcome& outcome) { readFinished(DecodeVariant::SerialRead, outcome); }
+
+void ModuleSession::remoteReadEnded(const LinkOutcome& outcome) { readFinished(DecodeVariant::RemoteRead, outcome); }
+
+void ModuleSession::readFinished(DecodeVariant variant, const LinkOutcome& outcome) {
+    const ReadPurpose purpose = purpose_;
+    // The next read is for the pages again unless a command says otherwise.
+    if (purpose != ReadPurpose::Pages) setReadTarget(ReadPurpose::Pages);
+    // The pages now show what the module holds: what earlier writes sent is
+    // no longer what a verification must look for.
+    if (outcome.done() && purpose == ReadPurpose::Pages) record_.clear();
+    view_.readEnded(purpose, variant, outcome);
+}
+
+void ModuleSession::serialReadStarted() {
+    // A read that only compares leaves the pages as they are.
+    if (purpose_ == ReadPurpose::Pages) view_.readStarted();
+}
+
+// --- writes ---
+
+bool ModuleSession::openPortUnlessRemote() { return serverActive() || link_->OpenModulePort(); }
+
+WriteTarget ModuleSession::writeTarget() { return WriteTarget{ConfigImage, WriteJobList, this}; }
+
+void ModuleSession::startWrite() { link_->startWrite(); }
+
+std::optional<std::u16string> ModuleSession::writeEverythingRefusal(const PageValues& pages) {
+    return WriteEverythingRefusal(AsWidgetsShowThem(pages));
+}
+
+std::optional<std::u16string> ModuleSession::writeEverything(const PageValues& pages) {
+    if (auto refusal = QueueWriteEverything(pages, ReceivedImage, writeTarget())) return refusal;
+    startWrite();
+    return std::nullopt;
+}
+
+Image ModuleSession::writeEverythingImage(const PageValues& pages) const {
+    return WriteEverythingImage(pages, ReceivedImage, ConfigImage);
+}
+
+void ModuleSession::cancelWrite() { link_->cancelWrite(); }
+
+void ModuleSession::writeEnded(const LinkOutcome& outcome) {
+    record_.add(outcome.jobs);
+    view_.writeEnded(outcome);
+}
+
+VerifyReport ModuleSession::verify(const Image& module, DecodeVariant variant) {
+    VerifyReport report;
+    const std::vector<mem::Field> ranges = record_.ranges();
+    const CatalogueOptions options = catalogueOptions(variant);
+    report.missing = DiffInRanges(record_.expected(), module, ranges, options);
+    report.unacknowledged = record_.unacknowledgedRanges();
+    report.unacknowledgedJobs = record_.unacknowledgedJobCount();
+    report.pages = PagesInRanges(BuildCatalogue(record_.expected(), options), ranges);
+    record_.seal();
+    return report;
+}
+
+CatalogueDiff ModuleSession::compare(const Image& a, const Image& b, DecodeVariant variant) const {
+    return DiffImages(a, b, catalogueOptions(variant));
+}
+
+// --- maintenance ---
+
+PasswordInput ModuleSession::changePassword(std::u16string_view current, std::u16string_view new1,
+                                            std::u16string_view new2) {
+    return link_->sendPasswordChange(current, new1, new2);
+}
+
+void ModuleSession::factoryReset() { link_->sendFactoryReset(); }
+
+void ModuleSession::resetPartitionStates() { link_->queuePartitionStateReset(); }
+
+void ModuleSession::passwordChangeEnded(const LinkOutcome& outcome) { view_.passwordChangeEnded(outcome); }
+
+void ModuleSession::factoryResetEnded(const LinkOutcome& outcome) { view_.factoryResetEnded(outcome); }
+
+// --- remote access ---
+
+void ModuleSession::startListening() { remote_->startListening(); }
+
+void ModuleSession::stopListening() { remote_->stopListening(); }
+
+bool ModuleSession::sendRemoteFrame(const std::vector<std::uint8_t>& frame) {
+    return remote_ && remote_->sendToModule(frame);
+}
+
+LocalDateTime ModuleSession::setDatePickerToNow() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    const LocalDateTime local{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
+    view_.moduleConnected(local);
+    return local;
+}
+
+void ModuleSession::remoteModuleChanged() { view_.remoteModuleChanged(); }
+
+void ModuleSession::listenFailed(const ListenResult& result) { view_.listenFailed(result); }
+
+// --- what the engines show ---
+
+void ModuleSession::setStatusText(int panel, std::u16string_view text) { view_.showStatus(panel, qt(text)); }
+
+std::u16string ModuleSession::panelText(int panel) const { return view_.shownStatus(panel).toStdU16String(); }
+
+void ModuleSession::showWarning(std::u16string_view text, std::u16string_view caption) {
+    view_.showWarning(qt(text), qt(caption));
+}
+
+void ModuleSession::showPortError(std::u16string_view text) {
+    view_.showPortError(qt(text), QString::fromStdString(serial_->openProblem()));
+}
+
+void ModuleSession::append(Memo memo, std::string_view line) { view_.append(memo, line); }
+
+void ModuleSession::clear(Memo memo) { view_.clear(memo); }
