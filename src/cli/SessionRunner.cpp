@@ -254,9 +254,7 @@ SessionRunner::Result SessionRunner::write(const Image& file) {
     status_[1].clear();
     engineTicks_ = 0;
 
-    PageValues pages;
-    pages.dateTime.timeZoneIndex = s.startZoneIndex();
-    s.loadImage(file, pages);
+    const PageValues pages = s.loadImage(file);
     // The window's write-all refuses these before its question; so does this one.
     if (const auto refusal = ModuleSession::writeEverythingRefusal(pages)) return {Ending::BadSettings, qt(*refusal)};
     if (options_.remote) {

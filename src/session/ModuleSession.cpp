@@ -177,9 +177,12 @@ bool ModuleSession::startRead(std::optional<std::uint16_t> password, ReadPurpose
     return link_->startSerialRead();
 }
 
-void ModuleSession::loadImage(const Image& image, PageValues& pages) {
+PageValues ModuleSession::loadImage(const Image& image) {
+    PageValues pages;
+    pages.dateTime.timeZoneIndex = startZoneIndex_;
     ReceivedImage = image;
     DecodeImage(DecodeVariant::FileLoad, ReceivedImage, ConfigImage, pages, decodeContext());
+    return pages;
 }
 
 void ModuleSession::readEnded(const LinkOutcome& outcome) { readFinished(DecodeVariant::SerialRead, outcome); }

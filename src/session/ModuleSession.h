@@ -186,9 +186,11 @@ public:
     // PortError outcome has been reported).
     bool startRead(std::optional<std::uint16_t> password, ReadPurpose purpose, const Image* seed = nullptr);
     ReadPurpose readPurpose() const { return purpose_; }
-    // A project file's image into ReceivedImage and the pages, as a file load
-    // decodes it; ConfigImage becomes a copy.
-    void loadImage(const Image& image, PageValues& pages);
+    // A project file's image into ReceivedImage, decoded as a file load into
+    // fresh pages (the clock page's zone is the starting one); ConfigImage
+    // becomes a copy. What korvan writes of a file: these pages, through
+    // writeEverything().
+    PageValues loadImage(const Image& image);
 
     // --- writes ---
     // Every write command starts here: unless the server is active, the

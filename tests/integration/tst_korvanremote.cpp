@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include "KorvanRun.h"
@@ -67,6 +68,62 @@ private slots:
         QVERIFY2(run.exitCode == 0, qPrintable(run.errText() + run.outText()));
         QCOMPARE(run.outText(), QStringLiteral("Запись подтверждена\n"));
         QCOMPARE(sim.memory().mid(mem::gsmNumber(3).address, 4), QByteArray("112\0", 4));
+    }
+
+    // Which module a remote write takes: the one whose report matches the
+    // file's object number, or the one --object names, or any with
+    // --any-object; a connection that never reports receives nothing but the
+    // greeting every connection gets, and does not stop the write.
+    void remoteWriteTakesTheFilesModule_data() {
+        QTest::addColumn<QByteArray>("fileObject");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        const QStringList none;
+        // The simulated module reports object 0045.
+        QTest::addRow("same object, an idle connection first") << QByteArray("0045") << none << 0;
+        QTest::addRow("another object") << QByteArray("9999") << none << 10;
+        QTest::addRow("another object, --object names the module") << QByteArray("9999") << QStringList{"--object", "0045"} << 0;
+        QTest::addRow("another object, --object names a third") << QByteArray("9999") << QStringList{"--object", "1111"} << 10;
+        QTest::addRow("not four digits") << QByteArray("004512") << none << 10;
+        QTest::addRow("not four digits, --any-object") << QByteArray("004512") << QStringList{"--any-object"} << 0;
+    }
+    void remoteWriteTakesTheFilesModule() {
+        QFETCH(QByteArray, fileObject);
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        const quint16 port = freePort();
+        const QByteArray module = bytesOf(RealisticImage());
+        const Image file = ImageBuilder(RealisticImage())
+                               .text(mem::ObjectNumber, fileObject.toStdString())
+                               .text(mem::gsmNumber(3), "112")
+                               .image();
+        const QString path = dir_.filePath(QStringLiteral("object.prg"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytesOf(file));
+        }
+        KorvanProcess p;
+        p.start(QStringList{"remote", "write", path, "--listen", QStringLiteral("127.0.0.1:%1").arg(port), "--yes",
+                            "--timeout", "120"} +
+                options);
+        QVERIFY(p.waitForError(QStringLiteral("Ожидание модуля")));
+        // A client that connects first and never reports.
+        QTcpSocket idle;
+        idle.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(idle.waitForConnected(5000));
+        SimProcess sim;
+        QVERIFY(sim.startTcp(port, {}, module));
+        const KorvanRun run = p.wait(240000);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.errText()));
+        const bool written = exitCode == 0;
+        QCOMPARE(sim.memory().mid(mem::gsmNumber(3).address, 4) == QByteArray("112\0", 4), written);
+        if (!written) {
+            QCOMPARE(sim.memory(), module);
+            QVERIFY2(run.errText().contains(QStringLiteral("0045")), qPrintable(run.errText()));
+        }
+        idle.waitForReadyRead(200);
+        QCOMPARE(idle.readAll().size(), 24);  // the greeting alone
     }
 
     void remoteFailures_data() {
