@@ -154,9 +154,9 @@ CodesPage::CodesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
 }
 
 void CodesPage::setDialogs(UserCodeDialog* codeDialog, RearmCodeDialog* rearmDialog) {
-    form7_ = codeDialog;
-    form3_ = rearmDialog;
-    if (form7_) setTypingLimit(form7_->Edit1, sixDigits() ? 6 : 4);
+    userCodeDialog_ = codeDialog;
+    rearmCodeDialog_ = rearmDialog;
+    if (userCodeDialog_) setTypingLimit(userCodeDialog_->Edit1, sixDigits() ? 6 : 4);
 }
 
 bool CodesPage::sixDigits() const { return ComboBox9->currentIndex() == 1; }
@@ -173,7 +173,7 @@ void CodesPage::ComboBox9Change() {
     const bool six = sixDigits();
     const QString mask = six ? QStringLiteral("000000") : QStringLiteral("0000");
     for (int r = 0; r < kCodeRows; ++r) ValueListEditor9->setRowMask(r, mask);
-    if (form7_) setTypingLimit(form7_->Edit1, six ? 6 : 4);
+    if (userCodeDialog_) setTypingLimit(userCodeDialog_->Edit1, six ? 6 : 4);
     {
         const QSignalBlocker blocker(RadioGroup1);
         RadioGroup1->setItemIndex(ComboBox9->currentIndex());
@@ -195,47 +195,47 @@ void CodesPage::ComboBox9Change() {
 }
 
 void CodesPage::ValueListEditor9EditButtonClick(int row) {
-    if (!form7_ || row < 0 || row > kCode99Row) return;
-    form7_->setWindowTitle(ValueListEditor9->key(row));
-    form7_->Edit1->setText(ValueListEditor9->value(row));
+    if (!userCodeDialog_ || row < 0 || row > kCode99Row) return;
+    userCodeDialog_->setWindowTitle(ValueListEditor9->key(row));
+    userCodeDialog_->Edit1->setText(ValueListEditor9->value(row));
     const bool code99 = row == kCode99Row;
     const int code = row + 1;
     if (code99) {
-        form7_->Edit1->clear();
-        form7_->Edit1->setEnabled(false);
-        form7_->CheckBox1->setChecked(received_[mem::OptionFlags.address] & mem::kOptCode99Bypass);
-        form7_->CheckListBox1->setMask(received_[mem::Code99Partitions.address]);
+        userCodeDialog_->Edit1->clear();
+        userCodeDialog_->Edit1->setEnabled(false);
+        userCodeDialog_->CheckBox1->setChecked(received_[mem::OptionFlags.address] & mem::kOptCode99Bypass);
+        userCodeDialog_->CheckListBox1->setMask(received_[mem::Code99Partitions.address]);
     } else {
-        form7_->Edit1->setEnabled(true);
-        form7_->CheckBox1->setChecked(bypassBit(received_, code));
-        form7_->CheckListBox1->setMask(received_[mem::codePartitions(code).address]);
+        userCodeDialog_->Edit1->setEnabled(true);
+        userCodeDialog_->CheckBox1->setChecked(bypassBit(received_, code));
+        userCodeDialog_->CheckListBox1->setMask(received_[mem::codePartitions(code).address]);
     }
-    if (Prompts::execDialog(form7_) != QDialog::Accepted) return;
-    const auto mask = std::uint8_t(form7_->CheckListBox1->mask());
+    if (Prompts::execDialog(userCodeDialog_) != QDialog::Accepted) return;
+    const auto mask = std::uint8_t(userCodeDialog_->CheckListBox1->mask());
     if (code99) {
         received_[mem::Code99Partitions.address] = mask;
         // The working copy that saving a project file and the write-all
         // command store must not keep the old partitions.
         CheckListBox1->setMask(mask);
         std::uint8_t& flags = received_[mem::OptionFlags.address];
-        flags = form7_->CheckBox1->isChecked() ? std::uint8_t(flags | mem::kOptCode99Bypass)
+        flags = userCodeDialog_->CheckBox1->isChecked() ? std::uint8_t(flags | mem::kOptCode99Bypass)
                                                : std::uint8_t(flags & ~mem::kOptCode99Bypass);
     } else {
-        setBypassBit(received_, code, form7_->CheckBox1->isChecked());
-        ValueListEditor9->setValue(row, form7_->Edit1->text());
+        setBypassBit(received_, code, userCodeDialog_->CheckBox1->isChecked());
+        ValueListEditor9->setValue(row, userCodeDialog_->Edit1->text());
         received_[mem::codePartitions(code).address] = mask;
     }
 }
 
 void CodesPage::ValueListEditor4EditButtonClick(int row) {
-    if (!form3_ || row < 0 || row >= 8) return;
+    if (!rearmCodeDialog_ || row < 0 || row >= 8) return;
     const int k = row + 1;
-    form3_->setWindowTitle(ValueListEditor4->key(row));
-    form3_->Edit1->setText(ValueListEditor4->value(row));
-    form3_->CheckBox1->setChecked(rearmCodeIndex == k);
-    if (Prompts::execDialog(form3_) != QDialog::Accepted) return;
-    ValueListEditor4->setValue(row, form3_->Edit1->text());
-    if (form3_->CheckBox1->isChecked())
+    rearmCodeDialog_->setWindowTitle(ValueListEditor4->key(row));
+    rearmCodeDialog_->Edit1->setText(ValueListEditor4->value(row));
+    rearmCodeDialog_->CheckBox1->setChecked(rearmCodeIndex == k);
+    if (Prompts::execDialog(rearmCodeDialog_) != QDialog::Accepted) return;
+    ValueListEditor4->setValue(row, rearmCodeDialog_->Edit1->text());
+    if (rearmCodeDialog_->CheckBox1->isChecked())
         rearmCodeIndex = std::uint8_t(k);
     else if (rearmCodeIndex == k)
         rearmCodeIndex = 0;
@@ -254,7 +254,7 @@ void CodesPage::showValues(const PageValues& pages) {
         ValueListEditor9->setRowMask(r, mask);
     }
     ValueListEditor9->setValue(kCode99Row, QString());
-    if (form7_) setTypingLimit(form7_->Edit1, sixDigits() ? 6 : 4);
+    if (userCodeDialog_) setTypingLimit(userCodeDialog_->Edit1, sixDigits() ? 6 : 4);
     for (int r = 0; r < 16; ++r) ValueListEditor6->setValue(r, toQt(v.partitionObjects[r]));
     for (int r = 0; r < 8; ++r) ValueListEditor4->setValue(r, toQt(v.rearmCodes[r]));
     UpDown3->setPosition(v.codeDigitCount);

@@ -63,7 +63,7 @@ public:
 
 private:
     Image& received_;
-    UserCodeDialog* form7_ = nullptr;
-    RearmCodeDialog* form3_ = nullptr;
+    UserCodeDialog* userCodeDialog_ = nullptr;
+    RearmCodeDialog* rearmCodeDialog_ = nullptr;
     int shownLength_ = 0;
 };

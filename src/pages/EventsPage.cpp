@@ -130,12 +130,12 @@ void EventsPage::readStarted() {
 
 void EventsPage::ListView1DblClick() {
     QTreeWidgetItem* item = ListView1->currentItem();
-    if (!form5_ || !item || !item->isSelected()) return;
+    if (!zoneEventDialog_ || !item || !item->isSelected()) return;
     const int n = ListView1->indexOfTopLevelItem(item);
     if (n < 0 || n >= kRows) return;
-    form5_->loadEvent(ReadEventEditor(routeTable_, n, toU16(item->text(CodeColumn))));
-    if (Prompts::execDialog(form5_) != QDialog::Accepted) return;
-    showRow(item, ApplyEventEditor(routeTable_, n, form5_->eventState()));
+    zoneEventDialog_->loadEvent(ReadEventEditor(routeTable_, n, toU16(item->text(CodeColumn))));
+    if (Prompts::execDialog(zoneEventDialog_) != QDialog::Accepted) return;
+    showRow(item, ApplyEventEditor(routeTable_, n, zoneEventDialog_->eventState()));
     changes_.table = true;
     if (n < 12)
         changes_.rows0to11 = true;

@@ -32,7 +32,7 @@ public:
     static constexpr int kRows = 30;
 
     explicit EventsPage(QWidget* parent = nullptr);
-    void setDialog(ZoneEventDialog* dialog) { form5_ = dialog; }
+    void setDialog(ZoneEventDialog* dialog) { zoneEventDialog_ = dialog; }
 
     void showValues(const PageValues& pages) override;
     void collectValues(PageValues& pages) const override;
@@ -60,7 +60,7 @@ public:
 private:
     void showRow(QTreeWidgetItem* item, const EventRouteRow& row);
 
-    ZoneEventDialog* form5_ = nullptr;
+    ZoneEventDialog* zoneEventDialog_ = nullptr;
     std::array<std::uint8_t, 360> routeTable_{};  // EventRouteTable
     std::uint8_t ledPartitions_ = 0;              // the byte the write stores at 989
     EventPageChanges changes_;

@@ -127,25 +127,25 @@ void GsmPage::ValueListEditor3DrawCell() {
 }
 
 void GsmPage::ValueListEditor3EditButtonClick(int row) {
-    if (!form2_ || row < 0 || row >= mem::kGsmNumberCount) return;
+    if (!gsmNumberDialog_ || row < 0 || row >= mem::kGsmNumberCount) return;
     const int number = row + 1;
     const int slot = mem::gsmSlot(number);
-    form2_->setWindowTitle(QStringLiteral("GSM номер %1").arg(number));
-    form2_->Edit1->setText(toQt(GsmNumberOfCell(toU16(ValueListEditor3->value(row)))));
-    form2_->ComboBox1->setCurrentIndex(GsmNumberDialog::None);
-    form2_->UpDown1->setPosition(1);
-    form2_->UpDown2->setPosition(1);
-    form2_->ComboBox1->setCurrentIndex(GsmNumberDialog::itemOfFunction(functions[slot]));
+    gsmNumberDialog_->setWindowTitle(QStringLiteral("GSM номер %1").arg(number));
+    gsmNumberDialog_->Edit1->setText(toQt(GsmNumberOfCell(toU16(ValueListEditor3->value(row)))));
+    gsmNumberDialog_->ComboBox1->setCurrentIndex(GsmNumberDialog::None);
+    gsmNumberDialog_->UpDown1->setPosition(1);
+    gsmNumberDialog_->UpDown2->setPosition(1);
+    gsmNumberDialog_->ComboBox1->setCurrentIndex(GsmNumberDialog::itemOfFunction(functions[slot]));
     if (functions[slot] == 7) {
-        form2_->UpDown1->setPosition(partitions[slot]);
-        form2_->UpDown2->setPosition(codeNumbers[slot]);
+        gsmNumberDialog_->UpDown1->setPosition(partitions[slot]);
+        gsmNumberDialog_->UpDown2->setPosition(codeNumbers[slot]);
     }
-    if (Prompts::execDialog(form2_) != QDialog::Accepted) return;
-    ValueListEditor3->setValue(row, form2_->Edit1->text());
-    functions[slot] = GsmNumberDialog::functionOfItem(form2_->ComboBox1->currentIndex());
+    if (Prompts::execDialog(gsmNumberDialog_) != QDialog::Accepted) return;
+    ValueListEditor3->setValue(row, gsmNumberDialog_->Edit1->text());
+    functions[slot] = GsmNumberDialog::functionOfItem(gsmNumberDialog_->ComboBox1->currentIndex());
     if (functions[slot] == 7) {
-        partitions[slot] = std::uint8_t(form2_->UpDown1->position());
-        codeNumbers[slot] = std::uint8_t(form2_->UpDown2->position());
+        partitions[slot] = std::uint8_t(gsmNumberDialog_->UpDown1->position());
+        codeNumbers[slot] = std::uint8_t(gsmNumberDialog_->UpDown2->position());
     }
     ValueListEditor3DrawCell();
 }

@@ -28,7 +28,7 @@ public:
     static constexpr int kCountryRow = 10;
 
     explicit GsmPage(QWidget* parent = nullptr);
-    void setDialog(GsmNumberDialog* dialog) { form2_ = dialog; }
+    void setDialog(GsmNumberDialog* dialog) { gsmNumberDialog_ = dialog; }
 
     void showValues(const PageValues& pages) override;
     void collectValues(PageValues& pages) const override;
@@ -60,5 +60,5 @@ public:
     std::array<std::uint8_t, 10> codeNumbers{};
 
 private:
-    GsmNumberDialog* form2_ = nullptr;
+    GsmNumberDialog* gsmNumberDialog_ = nullptr;
 };

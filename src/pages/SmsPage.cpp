@@ -120,11 +120,11 @@ SmsPage::SmsPage(Image& received, QWidget* parent) : QWidget(parent), received_(
 }
 
 void SmsPage::ValueListEditor5EditButtonClick(int row) {
-    if (!form9_ || row < 0 || row >= kTexts) return;
-    form9_->setWindowTitle(QStringLiteral("СМС №") + ValueListEditor5->key(row));
-    form9_->Edit1->setText(SmsTextDialog::fitUnits(ValueListEditor5->value(row)));
-    if (Prompts::execDialog(form9_) != QDialog::Accepted) return;
-    ValueListEditor5->setValue(row, form9_->Edit1->text());
+    if (!smsTextDialog_ || row < 0 || row >= kTexts) return;
+    smsTextDialog_->setWindowTitle(QStringLiteral("СМС №") + ValueListEditor5->key(row));
+    smsTextDialog_->Edit1->setText(SmsTextDialog::fitUnits(ValueListEditor5->value(row)));
+    if (Prompts::execDialog(smsTextDialog_) != QDialog::Accepted) return;
+    ValueListEditor5->setValue(row, smsTextDialog_->Edit1->text());
 }
 
 void SmsPage::ValueListEditor5StringsChange(int row) {
@@ -135,11 +135,11 @@ void SmsPage::ValueListEditor5StringsChange(int row) {
 }
 
 void SmsPage::systemEventButtonClick(int k) {
-    if (!form10_ || k < 0 || k >= kEvents) return;
-    form10_->setWindowTitle(eventLabels[k]->text());
-    form10_->setMask(SystemEventSelection(received_, k));
-    if (Prompts::execDialog(form10_) != QDialog::Accepted) return;
-    const std::uint16_t mask = form10_->mask();
+    if (!gsmSelectionDialog_ || k < 0 || k >= kEvents) return;
+    gsmSelectionDialog_->setWindowTitle(eventLabels[k]->text());
+    gsmSelectionDialog_->setMask(SystemEventSelection(received_, k));
+    if (Prompts::execDialog(gsmSelectionDialog_) != QDialog::Accepted) return;
+    const std::uint16_t mask = gsmSelectionDialog_->mask();
     eventEdits[k]->setText(toQt(RecipientsText(mask)));
     eventEdits[k]->setCursorPosition(0);
     SetSystemEventSelection(received_, k, mask);

@@ -39,9 +39,9 @@ public:
 
     // `received` is the image the recipient dialog reads and changes (ReceivedImage).
     explicit SmsPage(Image& received, QWidget* parent = nullptr);
-    void setDialogs(SmsTextDialog* form9, GsmSelectionDialog* form10) {
-        form9_ = form9;
-        form10_ = form10;
+    void setDialogs(SmsTextDialog* textDialog, GsmSelectionDialog* selectionDialog) {
+        smsTextDialog_ = textDialog;
+        gsmSelectionDialog_ = selectionDialog;
     }
 
     void showValues(const PageValues& pages) override;
@@ -81,6 +81,6 @@ public:
 
 private:
     Image& received_;
-    SmsTextDialog* form9_ = nullptr;
-    GsmSelectionDialog* form10_ = nullptr;
+    SmsTextDialog* smsTextDialog_ = nullptr;
+    GsmSelectionDialog* gsmSelectionDialog_ = nullptr;
 };

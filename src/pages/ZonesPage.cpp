@@ -247,13 +247,13 @@ void ZonesPage::ComboBox6Change() { outputModeChange(0); }
 void ZonesPage::ComboBox8Change() { outputModeChange(1); }
 
 void ZonesPage::ValueListEditor8EditButtonClick(int row) {
-    if (!form5_ || row < 0 || row >= mem::kZoneCount) return;
+    if (!zoneEventDialog_ || row < 0 || row >= mem::kZoneCount) return;
     const std::vector<std::u16string>& types = zoneTypeList_ ? *zoneTypeList_ : builtInZoneTypes();
     const int zone = row + 1;
-    form5_->loadZone(zone, ReadZoneEditor(received_, zone, types, toU16(ValueListEditor8->value(row))));
-    if (Prompts::execDialog(form5_) != QDialog::Accepted) return;
-    ValueListEditor8->setValue(row, form5_->ComboBox10->currentText());
-    ApplyZoneEditor(received_, zone, form5_->zoneState(), types);
+    zoneEventDialog_->loadZone(zone, ReadZoneEditor(received_, zone, types, toU16(ValueListEditor8->value(row))));
+    if (Prompts::execDialog(zoneEventDialog_) != QDialog::Accepted) return;
+    ValueListEditor8->setValue(row, zoneEventDialog_->ComboBox10->currentText());
+    ApplyZoneEditor(received_, zone, zoneEventDialog_->zoneState(), types);
 }
 
 void ZonesPage::showValues(const PageValues& pages) {

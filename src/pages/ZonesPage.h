@@ -34,7 +34,7 @@ class ZonesPage : public QWidget, public SettingsPage {
     Q_OBJECT
 public:
     explicit ZonesPage(Image& received, QWidget* parent = nullptr);
-    void setDialog(ZoneEventDialog* dialog) { form5_ = dialog; }
+    void setDialog(ZoneEventDialog* dialog) { zoneEventDialog_ = dialog; }
     // The window's ZoneTypeList ("name\tCID\ttype" lines); it outlives the page.
     void setZoneTypeList(const std::vector<std::u16string>* list) { zoneTypeList_ = list; }
 
@@ -95,6 +95,6 @@ private:
     void outputModeChange(int o);
 
     Image& received_;
-    ZoneEventDialog* form5_ = nullptr;
+    ZoneEventDialog* zoneEventDialog_ = nullptr;
     const std::vector<std::u16string>* zoneTypeList_ = nullptr;
 };
