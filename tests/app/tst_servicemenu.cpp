@@ -313,7 +313,8 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), bytesOf(f.ConfigImage));
 
-        // Another object's read, kept directly.
+        // Another object's read, kept directly, with a clock set back: it is
+        // still the newest, as entries go in the order they were kept.
         QVERIFY(f.history().keep(ImageBuilder(site()).text(mem::ObjectNumber, "0777").image(), HistoryKind::Read,
                                  {2000, 1, 1, 0, 0, 0}).ok);
 
@@ -321,10 +322,10 @@ private slots:
         HistoryWindow& h = *f.historyWindow;
         QVERIFY(h.isVisible());
         QCOMPARE(h.List->topLevelItemCount(), 3);
-        QCOMPARE(h.List->topLevelItem(0)->text(2), QStringLiteral("Запись"));
-        QCOMPARE(h.changesText(0), QStringLiteral("1"));
-        QCOMPARE(h.changesText(1), QString());
-        QCOMPARE(h.List->topLevelItem(2)->text(0), QStringLiteral("0777"));
+        QCOMPARE(h.List->topLevelItem(0)->text(0), QStringLiteral("0777"));
+        QCOMPARE(h.List->topLevelItem(1)->text(2), QStringLiteral("Запись"));
+        QCOMPARE(h.changesText(1), QStringLiteral("1"));
+        QCOMPARE(h.changesText(2), QString());
         h.ObjectFilter->setCurrentIndex(h.ObjectFilter->findText(QStringLiteral("004512")));
         QCOMPARE(h.List->topLevelItemCount(), 2);
 
