@@ -149,11 +149,12 @@ private slots:
         QCOMPARE(c.rows().at(0).now, QStringLiteral("R7A1"));
         QCOMPARE(c.rows().at(0).other, QStringLiteral("R7A2"));
 
-        // The user code is a secret: masked until asked for.
+        // The user code is a secret: masked until asked for, and the row says
+        // it changed rather than showing the mask twice.
         QTreeWidgetItem* code = itemOf(c, QStringLiteral("Код 3 · Цифры"));
         QVERIFY(code);
         QCOMPARE(code->text(2), QString::fromLatin1(CompareWindow::kMask));
-        QCOMPARE(code->text(3), QString::fromLatin1(CompareWindow::kMask));
+        QCOMPARE(code->text(3), QStringLiteral("изменён"));
         c.ShowSecrets->setChecked(true);
         code = itemOf(c, QStringLiteral("Код 3 · Цифры"));
         QCOMPARE(code->text(2), QStringLiteral("1111"));

@@ -80,7 +80,7 @@ private slots:
         QTest::addRow("same") << QStringList{"site.prg", "site.prg"} << 0 << "Нет различий\n";
         QTest::addRow("a zone and a code")
             << QStringList{"site.prg", "changed.prg"} << 1
-            << "Коды и Разделы / Код 2 · Цифры: \"****\" -> \"****\"\n"
+            << "Коды и Разделы / Код 2 · Цифры: изменён\n"
                "Характеристики / Зона № 3 · Раздел: \"4\" -> \"7\"\n"
                "Различий: 2\n";
         QTest::addRow("secrets shown") << QStringList{"site.prg", "changed.prg", "--show-secrets"} << 1
