@@ -9,7 +9,10 @@ bash scripts/deps.sh --package
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
 targets=(Programmer_Korvan package_files)
-if cmake --build build --target help | grep -q '^korvan:'; then
+# The target list is read whole before it is searched: under pipefail, grep -q
+# leaving a pipe early fails the pipeline, and korvan would never be built.
+available=$(cmake --build build --target help)
+if grep -q '^korvan:' <<<"$available"; then
   targets+=(korvan)
 fi
 cmake --build build -j "$(nproc)" --target "${targets[@]}"

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/Prompts.h"
+#include "catalogue/FieldCatalogue.h"
 #include "eventlog/JournalCsv.h"
 #include "pages/PageText.h"
 
@@ -103,7 +104,9 @@ void CompareWindow::setComparison(const QString& title, const QString& nowHeader
 }
 
 QString CompareWindow::shown(const Row& row, bool other) const {
-    if (row.secret && !ShowSecrets->isChecked()) return QString::fromLatin1(kMask);
+    // A masked secret on both sides would look unchanged: the other side says it changed.
+    if (row.secret && !ShowSecrets->isChecked())
+        return other ? QString::fromStdU16String(std::u16string(kSecretChanged)) : QString::fromLatin1(kMask);
     return other ? row.other : row.now;
 }
 

@@ -2,7 +2,9 @@
 // The comparison window of the "Сервис" menu: the fields whose values differ
 // between what the pages hold now and a project file, the module, or a history
 // entry, grouped by page, with a count. Secrets (user codes, the read password,
-// the PIN) are masked unless "Показать секреты" is checked. Double-clicking a
+// the PIN, the GPRS password, the last code) are masked unless "Показать
+// секреты" is checked; the other side of a masked row says "изменён", so the
+// row never shows the same text twice. Double-clicking a
 // field asks the main window to bring up its page with the field's control
 // focused (fieldActivated). The list can be saved as text or CSV.
 //

@@ -129,9 +129,14 @@ std::string CatalogueJson(const std::vector<CatalogueEntry>& entries, std::strin
 std::string DiffText(const CatalogueDiff& diff) {
     if (diff.same()) return "Нет различий\n";
     std::string out;
-    for (const FieldDifference& d : diff.fields)
-        out += toUtf8(trimmed(d.a.page)) + " / " + toUtf8(d.a.title()) + ": " + quoted(d.a.value) + " -> " +
-               quoted(d.b.value) + "\n";
+    for (const FieldDifference& d : diff.fields) {
+        out += toUtf8(trimmed(d.a.page)) + " / " + toUtf8(d.a.title()) + ": ";
+        // Two masks side by side would read as no change.
+        if ((d.a.secret && d.a.masked) || (d.b.secret && d.b.masked))
+            out += toUtf8(kSecretChanged) + "\n";
+        else
+            out += quoted(d.a.value) + " -> " + quoted(d.b.value) + "\n";
+    }
     for (const UnnamedDifference& u : diff.unnamed)
         out += "байты " + std::to_string(u.address) + (u.a.size() > 1 ? "-" + std::to_string(u.address + u.a.size() - 1) : "") +
                " вне полей: " + hex(u.a) + " -> " + hex(u.b) + "\n";

@@ -16,7 +16,9 @@
 //   SIDE:  {"value":"2","hex":"01"}
 //
 // `index` is 0 for a single field; `hex` is the entry's bits of its bytes,
-// upper-case, no separators; a masked secret has "value":"****" and "hex":"".
+// upper-case, no separators; a masked secret has "value":"****" and "hex":"",
+// and so both sides of its difference; an entry sharing bits with a secret
+// (the PIN switch) keeps its value, is "masked" and has "hex":"".
 // "absent" marks a row the window's list does not have (a device after the
 // last one); the text leaves such rows out.
 
@@ -31,7 +33,8 @@
 std::string CatalogueText(const std::vector<CatalogueEntry>& entries, bool withHidden);
 std::string CatalogueJson(const std::vector<CatalogueEntry>& entries, std::string_view file);
 
-// "page / title: A -> B" lines, then the unnamed bytes; "Нет различий" when same.
+// "page / title: A -> B" lines ("page / title: изменён" for a masked secret),
+// then the unnamed bytes; "Нет различий" when same.
 std::string DiffText(const CatalogueDiff& diff);
 std::string DiffJson(const CatalogueDiff& diff, std::string_view a, std::string_view b);
 

@@ -145,7 +145,8 @@ void objectPage(const Image& image, const PageValues& pages, std::vector<Catalog
     p.add("object.gprsUser", 0, {}, u"Пользователь", v.gprsUser, {{"GprsUser", mem::GprsUser}}, F::Cell,
           "ValueListEditor2", 3);
     p.add("object.gprsPassword", 0, {}, u"Пароль", v.gprsPassword, {{"GprsPassword", mem::GprsPassword}}, F::Cell,
-          "ValueListEditor2", 4);
+          "ValueListEditor2", 4)
+        .secret = true;
     p.add("object.ipAddress2", 0, {}, u"IP адрес 2", ShownDottedAddress(v.ipAddress2), {{"IpAddress2", mem::IpAddress2}}, F::Cell,
           "ValueListEditor2", 5);
     p.add("object.ipPort2", 0, {}, u"IP порт 2", v.ipPort2, {{"IpPort2", mem::IpPort2}}, F::Cell, "ValueListEditor2",
@@ -405,6 +406,27 @@ void moduleFields(const Image& image, std::vector<CatalogueEntry>& out) {
         .secret = true;
     p.add("module.version", 0, {}, u"Версия", u16(hex2(image[mem::ModuleVersion.address])),
           {{"ModuleVersion", mem::ModuleVersion}}, FieldShow::None, {});
+    // The module keeps the code last entered on its keypad; the status panel
+    // shows it after a read. It is someone's user code.
+    p.add("module.lastCode", 0, {}, u"Последний код", UnpackCodeDigits(image.data() + mem::LastCode.address),
+          {{"LastCode", mem::LastCode}}, FieldShow::None, {})
+        .secret = true;
+}
+
+bool shareBits(const CatalogueEntry& x, const CatalogueEntry& y) {
+    for (const FieldBytes& p : x.bytes)
+        for (const FieldBytes& q : y.bytes)
+            if (p.field.address < q.field.end() && q.field.address < p.field.end() && (p.mask & q.mask)) return true;
+    return false;
+}
+
+// An entry that reads a secret's bits would print them as its raw hex.
+void markSharedSecrets(std::vector<CatalogueEntry>& entries) {
+    for (CatalogueEntry& e : entries) {
+        if (e.secret) continue;
+        e.sharesSecret = std::any_of(entries.begin(), entries.end(),
+                                     [&](const CatalogueEntry& s) { return s.secret && shareBits(e, s); });
+    }
 }
 
 using Coverage = std::array<std::uint8_t, kImageSize>;
@@ -449,13 +471,14 @@ std::vector<CatalogueEntry> BuildCatalogue(const Image& image, const CatalogueOp
     settingsPage(image, pages, entries);
     journalPage(image, pages, entries);
     moduleFields(image, entries);
+    markSharedSecrets(entries);
     return entries;
 }
 
 CatalogueEntry Masked(CatalogueEntry entry) {
-    if (!entry.secret) return entry;
+    if (!entry.secret && !entry.sharesSecret) return entry;
     entry.masked = true;
-    entry.value = std::u16string(kMaskedValue);
+    if (entry.secret) entry.value = std::u16string(kMaskedValue);
     entry.raw.clear();
     return entry;
 }
@@ -489,17 +512,11 @@ std::vector<FieldDifference> DiffCatalogues(const std::vector<CatalogueEntry>& a
     // shares with another entry (the PIN switch and the PIN digits). When an
     // entry over those bytes shows the change, listing both would put a row
     // "вкл / вкл" before the installer; it is left out.
-    const auto shareBytes = [](const CatalogueEntry& x, const CatalogueEntry& y) {
-        for (const FieldBytes& p : x.bytes)
-            for (const FieldBytes& q : y.bytes)
-                if (p.field.address < q.field.end() && q.field.address < p.field.end() && (p.mask & q.mask)) return true;
-        return false;
-    };
     const auto looksSame = [](const FieldDifference& d) { return d.a.value == d.b.value; };
     std::vector<FieldDifference> shown;
     for (const FieldDifference& d : differences) {
         const bool explained = looksSame(d) && std::any_of(differences.begin(), differences.end(), [&](const FieldDifference& o) {
-                                   return &o != &d && !looksSame(o) && shareBytes(d.a.bytes.empty() ? d.b : d.a, o.a.bytes.empty() ? o.b : o.a);
+                                   return &o != &d && !looksSame(o) && shareBits(d.a.bytes.empty() ? d.b : d.a, o.a.bytes.empty() ? o.b : o.a);
                                });
         if (!explained) shown.push_back(d);
     }
@@ -520,8 +537,9 @@ CatalogueDiff diffUpTo(const Image& a, const Image& b, const CatalogueOptions& o
 }  // namespace
 
 CatalogueDiff DiffImages(const Image& a, const Image& b, const CatalogueOptions& options) {
-    // Past the last field of the map the memory is not the program's.
-    return diffUpTo(a, b, options, mem::SystemSmsMask.end());
+    // A write of everything sends bytes past the last field of the map too;
+    // beyond what it sends the memory is not the program's.
+    return diffUpTo(a, b, options, std::max(mem::SystemSmsMask.end(), mem::WriteEverythingTail.end()));
 }
 
 CatalogueDiff DiffInRanges(const Image& expected, const Image& actual, const std::vector<mem::Field>& ranges,

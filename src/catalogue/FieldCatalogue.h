@@ -15,8 +15,11 @@
 // sheet and the widget (objectName, row, column) that shows it, so a window
 // can bring it into view.
 //
-// Secrets (user codes, re-arm codes, the read password, the PIN) are built in
-// clear; Masked() hides them for output unless the user asks to see them.
+// Secrets (user codes, re-arm codes, the read password, the PIN, the GPRS
+// password and the last code entered on the module) are built in clear;
+// Masked() hides them for output unless the user asks to see them. An entry
+// that is no secret but reads a secret's bits (the PIN switch decides on the
+// PIN's digits) keeps its value and hides its bits.
 
 #include <cstdint>
 #include <string>
@@ -62,7 +65,8 @@ struct CatalogueEntry {
     std::vector<FieldBytes> bytes;
     std::vector<std::uint8_t> raw;  // the entry's bits of `bytes`, in order
     bool secret = false;
-    bool masked = false;     // value and raw are hidden (a secret, not asked for)
+    bool sharesSecret = false;  // some of its bits belong to a secret too
+    bool masked = false;     // raw is hidden, and for a secret the value too (not asked for)
     bool hidden = false;     // held by a control the window never shows
     bool absent = false;     // a row the list does not have (a device after the last one)
     // Where the window shows it.
@@ -89,7 +93,10 @@ std::vector<CatalogueEntry> BuildCatalogue(const Image& image, const CatalogueOp
 
 
 inline constexpr std::u16string_view kMaskedValue = u"****";
-// The entry with its value and raw bytes hidden when it is a secret.
+// What a difference of a masked secret says instead of its two values.
+inline constexpr std::u16string_view kSecretChanged = u"изменён";
+// The entry with its value and raw bytes hidden when it is a secret, its raw
+// bytes hidden when it shares bits with one.
 CatalogueEntry Masked(CatalogueEntry entry);
 
 // One field that differs: the entry on each side (a side lacks it only when
@@ -118,8 +125,8 @@ struct CatalogueDiff {
 std::vector<FieldDifference> DiffCatalogues(const std::vector<CatalogueEntry>& a,
                                             const std::vector<CatalogueEntry>& b);
 
-// Two images field by field, and the bytes of the named part of the memory
-// (up to the last field of the map) that no entry covers.
+// Two images field by field, and the bytes that no entry covers, up to the
+// last byte a write of everything sends.
 CatalogueDiff DiffImages(const Image& a, const Image& b, const CatalogueOptions& options);
 
 // The pages (tab captions, trimmed) of the entries that have a byte inside

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "KorvanConfig.h"
 #include "cli/SessionRunner.h"
 #include "cli/Progress.h"
+#include "cli/Usage.h"
 #include "eventlog/EventLog.h"
 #include "eventlog/JournalCsv.h"
 #include "image/ProjectFile.h"
@@ -56,8 +58,19 @@ struct Arguments {
     }
 };
 
-Arguments parse(const QStringList& args, const QStringList& allowedFlags, const QStringList& allowedValues) {
+QStringList names(const std::vector<std::string_view>& list) {
+    QStringList out;
+    for (std::string_view n : list) out << QString::fromUtf8(n.data(), qsizetype(n.size()));
+    return out;
+}
+
+// The options `command` accepts are those its usage lists; each may be given once.
+Arguments parse(const QStringList& args, std::string_view command) {
+    const UsageCommand* spec = FindUsageCommand(command);
+    const QStringList allowedFlags = spec ? names(spec->flags) : QStringList();
+    const QStringList allowedValues = spec ? names(spec->values) : QStringList();
     Arguments a;
+    QStringList seen;
     for (int i = 0; i < args.size(); ++i) {
         QString arg = args[i];
         if (arg == QLatin1String("-o")) arg = QStringLiteral("--output");
@@ -71,19 +84,23 @@ Arguments parse(const QStringList& args, const QStringList& allowedFlags, const 
             inlineValue = name.mid(eq + 1);
             name = name.left(eq);
         }
+        if (!(allowedFlags.contains(name) && !inlineValue) && !allowedValues.contains(name)) {
+            a.error = QStringLiteral("неизвестный параметр %1").arg(args[i]);
+            return a;
+        }
+        if (seen.contains(name)) {
+            a.error = QStringLiteral("параметр --%1 указан дважды; укажите его один раз").arg(name);
+            return a;
+        }
+        seen << name;
         if (allowedFlags.contains(name) && !inlineValue) {
             a.flags << name;
-        } else if (allowedValues.contains(name)) {
-            if (inlineValue) {
-                a.values[name] = *inlineValue;
-            } else if (i + 1 < args.size()) {
-                a.values[name] = args[++i];
-            } else {
-                a.error = QStringLiteral("параметру --%1 нужно значение").arg(name);
-                return a;
-            }
+        } else if (inlineValue) {
+            a.values[name] = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            a.values[name] = args[++i];
         } else {
-            a.error = QStringLiteral("неизвестный параметр %1").arg(args[i]);
+            a.error = QStringLiteral("параметру --%1 нужно значение").arg(name);
             return a;
         }
     }
@@ -206,7 +223,7 @@ CatalogueDiff maskedDiff(CatalogueDiff diff, bool showSecrets) {
 // --- show, diff, journal ---
 
 int show(const QStringList& args) {
-    const Arguments a = parse(args, {"json", "show-secrets", "all"}, {"page", "program-dir"});
+    const Arguments a = parse(args, "show");
     if (!a.error.isEmpty()) return usage(a.error);
     if (a.positional.size() != 1) return usage(QStringLiteral("show: нужен один файл проекта"));
     Image image{};
@@ -232,7 +249,7 @@ int show(const QStringList& args) {
 }
 
 int diff(const QStringList& args) {
-    const Arguments a = parse(args, {"json", "show-secrets"}, {"program-dir"});
+    const Arguments a = parse(args, "diff");
     if (!a.error.isEmpty()) return usage(a.error);
     if (a.positional.size() != 2) return usage(QStringLiteral("diff: нужны два файла проекта"));
     Image first{}, second{};
@@ -247,7 +264,7 @@ int diff(const QStringList& args) {
 }
 
 int journal(const QStringList& args) {
-    const Arguments a = parse(args, {"csv"}, {"program-dir"});
+    const Arguments a = parse(args, "journal");
     if (!a.error.isEmpty()) return usage(a.error);
     if (a.positional.size() != 1) return usage(QStringLiteral("journal: нужен один файл проекта"));
     Image image{};
@@ -281,16 +298,21 @@ LinkOptions sessionOptions(const Arguments& a, bool remote, Progress* progress) 
     o.trace = a.has(QStringLiteral("trace"));
     o.remote = remote;
     if (const auto port = a.value(QStringLiteral("port"))) {
-        bool number = false;
-        const int n = port->toInt(&number);
-        if (number) {
-            if (n < 1 || n > 99) {
-                usage(QStringLiteral("номер порта — от 1 до 99"));
+        // A number is the window's port number; a device is named by its path.
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        if (digits.match(*port).hasMatch()) {
+            bool number = false;
+            const int n = port->toInt(&number);
+            if (!number || n < 1 || n > 99) {
+                usage(QStringLiteral("--port: «%1» — номер порта от 1 до 99 или путь к устройству, например /dev/ttyUSB0").arg(*port));
                 l.ok = false;
             }
             o.portNumber = n;
-        } else {
+        } else if (port->contains(QLatin1Char('/'))) {
             o.device = *port;
+        } else {
+            usage(QStringLiteral("--port: «%1» — номер порта от 1 до 99 или путь к устройству, например /dev/ttyUSB0").arg(*port));
+            l.ok = false;
         }
     }
     if (const auto listen = a.value(QStringLiteral("listen"))) {
@@ -324,28 +346,41 @@ LinkOptions sessionOptions(const Arguments& a, bool remote, Progress* progress) 
     return l;
 }
 
-std::uint16_t passwordOf(const Arguments& a) {
-    // No password is an empty password field: all sixteen bits set.
-    return ReadPasswordFromText(a.value(QStringLiteral("password")).value_or(QString()).toStdU16String());
+// The read password: a decimal number 0..65535. No password is an empty
+// password field, all sixteen bits set. False (said) for anything else.
+bool passwordOf(const Arguments& a, std::uint16_t& password) {
+    const auto text = a.value(QStringLiteral("password"));
+    if (!text) {
+        password = ReadPasswordFromText(u"");
+        return true;
+    }
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,5}$"));
+    const unsigned value = text->toUInt();
+    if (!decimal.match(*text).hasMatch() || value > 65535) {
+        usage(QStringLiteral("--password: «%1» — пароль на чтение, число от 0 до 65535").arg(*text));
+        return false;
+    }
+    password = std::uint16_t(value);
+    return true;
 }
 
 int readModule(const QStringList& args, bool remote, void (*started)(SessionRunner*)) {
-    const QStringList values = remote ? QStringList{"output", "password", "listen", "timeout", "program-dir"}
-                                      : QStringList{"output", "password", "port", "program-dir"};
-    const Arguments a = parse(args, {"trace"}, values);
+    const Arguments a = parse(args, remote ? "remote read" : "read");
     if (!a.error.isEmpty()) return usage(a.error);
     if (!a.positional.isEmpty()) return usage(QStringLiteral("лишние аргументы: %1").arg(a.positional.join(' ')));
     const auto output = a.value(QStringLiteral("output"));
     if (!output || output->isEmpty()) return usage(QStringLiteral("укажите файл для прочитанного: -o ФАЙЛ.prg"));
-    if (!outputWritable(*output)) return kBadInput;
+    std::uint16_t password = 0;
+    if (!passwordOf(a, password)) return kBadInput;
 
     Progress progress(terminal(STDERR_FILENO));
     const LinkOptions l = sessionOptions(a, remote, &progress);
     if (!l.ok) return kBadInput;
+    if (!outputWritable(*output)) return kBadInput;
     SessionRunner session(l.session);
     started(&session);
     if (!remote) progress.note(QStringLiteral("Чтение модуля: %1").arg(session.portDescription()));
-    const SessionRunner::Result result = session.read(passwordOf(a));
+    const SessionRunner::Result result = session.read(password);
     started(nullptr);
     if (!result.ok()) return failed(result, QStringLiteral("чтение"));
     if (remote) {
@@ -357,8 +392,11 @@ int readModule(const QStringList& args, bool remote, void (*started)(SessionRunn
                           : from);
     }
 
-    // The image as the module sent it, not re-encoded.
-    const ProjectFileResult saved = SaveProjectFile(pathOf(*output), session.receivedImage());
+    // The image as the module sent it, not re-encoded. It holds the module's
+    // codes and passwords: readable by its owner alone.
+    SaveOptions ownerOnly;
+    ownerOnly.mode = kOwnerOnly;
+    const ProjectFileResult saved = SaveProjectFile(pathOf(*output), session.receivedImage(), ownerOnly);
     if (!saved.ok) {
         err(QStringLiteral("не удалось записать «%1»: %2").arg(*output, QString::fromStdU16String(saved.error)));
         return kBadInput;
@@ -425,11 +463,7 @@ int checkObject(const Arguments& a, const QString& fileObject, const QString& mo
 }
 
 int writeModule(const QStringList& args, bool remote, void (*started)(SessionRunner*)) {
-    const QStringList values = remote ? QStringList{"listen", "timeout", "program-dir", "object"}
-                                      : QStringList{"port", "program-dir"};
-    const QStringList flags = remote ? QStringList{"yes", "verify", "show-secrets", "trace", "any-object"}
-                                     : QStringList{"yes", "verify", "show-secrets", "trace"};
-    const Arguments a = parse(args, flags, values);
+    const Arguments a = parse(args, remote ? "remote write" : "write");
     if (!a.error.isEmpty()) return usage(a.error);
     if (a.positional.size() != 1) return usage(QStringLiteral("write: нужен один файл проекта"));
     if (a.has(QStringLiteral("any-object")) && a.value(QStringLiteral("object")))
@@ -512,77 +546,7 @@ int remote(const QStringList& args, void (*started)(SessionRunner*)) {
 
 }  // namespace
 
-QString helpText() {
-    return QStringLiteral(
-        "korvan " KORVAN_VERSION " - the Korvan communicator's configuration on the command line\n"
-        "\n"
-        "  korvan read   --port N|DEVICE [--password P] -o FILE.prg\n"
-        "        Read the module over the serial line (the window's engine and pace) and\n"
-        "        save the image exactly as the module sent it.\n"
-        "  korvan write  FILE.prg --port N|DEVICE [--yes] [--verify] [--show-secrets]\n"
-        "        Write everything from a project file: the file-load decode and the 20\n"
-        "        jobs of \"Записать -> Настройки модуля\". Without --yes it asks on the\n"
-        "        terminal, and refuses when standard input is not a terminal. --verify\n"
-        "        reads the written ranges back and lists, field by field, what the module\n"
-        "        does not hold (\"written -> in the module\").\n"
-        "  korvan show   FILE.prg [--page NAME] [--json] [--show-secrets] [--all]\n"
-        "        Every setting by page as the window shows it; --all adds the fields of\n"
-        "        hidden controls (text only; JSON always has them, marked \"hidden\").\n"
-        "  korvan diff   A.prg B.prg [--json] [--show-secrets]\n"
-        "        Only the fields that differ, and bytes outside named fields.\n"
-        "  korvan journal FILE.prg [--csv]\n"
-        "        The 50 event-log rows, newest first, with descriptions; --csv gives\n"
-        "        RFC 4180 CSV with a header row, UTF-8.\n"
-        "  korvan remote read -o FILE.prg [--password P] [--listen [HOST:]PORT] [--timeout S]\n"
-        "  korvan remote write FILE.prg [--listen [HOST:]PORT] [--timeout S] [--yes] [--verify]\n"
-        "        Wait for a module on TCP (port 8099 by default) and read or write it.\n"
-        "        --timeout (default 300 s) bounds the wait for the module and each step.\n"
-        "\n"
-        "  --port N       serial port number 1..99, resolved as the window does: the link\n"
-        "                 COMn in the program's folder, else /dev/ttyS{N-1}. Without\n"
-        "                 --port, the number saved in param2 (else 1).\n"
-        "  --port DEVICE  a device path such as /dev/ttyUSB0.\n"
-        "  --password P   the read password (0..65535); none is an empty field (65535).\n"
-        "  --show-secrets user codes, re-arm codes, the PIN and the read password in clear\n"
-        "                 (masked as **** otherwise).\n"
-        "  --program-dir D  look for the side files (param2, paramp, paramd, parame)\n"
-        "                 and COMn links in D alone. By default they are looked for as\n"
-        "                 the window does: the program's folder, then\n"
-        "                 ~/.local/share/programmer-korvan, then (side files only)\n"
-        "                 /usr/share/programmer-korvan.\n"
-        "  --trace        the window's trace lines on standard error.\n"
-        "  --help, --version\n"
-        "\n"
-        "Results and data go to standard output; progress and messages to standard\n"
-        "error. Output files are written whole or not at all.\n"
-        "\n"
-        "Exit codes:\n"
-        "  0    done; diff: the files are the same; write --verify: \"Запись подтверждена\"\n"
-        "  1    diff: the files differ; write --verify: the module does not hold what was written\n"
-        "  2    bad input: wrong arguments; a project file missing, unreadable or not\n"
-        "       4096 bytes long; an output file that cannot be written; write: the\n"
-        "       file holds what no write may send (an incomplete IP or NTP address)\n"
-        "  3    the serial port: \"Invalid Handle Value\" (missing or busy), \"DCB GET ERROR\",\n"
-        "       \"DCB SET ERROR\"\n"
-        "  4    \"Модуль не отвечает\": no answer to a read or a write; a failed write says\n"
-        "       how many of its blocks the module acknowledged\n"
-        "  5    \"Пароль не совпал\": the read password is wrong\n"
-        "  6    \"Программер не совместим с данным модулем\"\n"
-        "  7    write not confirmed (no --yes and no terminal, or the answer was no)\n"
-        "  8    remote: the TCP port cannot be listened on\n"
-        "  9    remote: no module connected within --timeout\n"
-        "  130  interrupted by Ctrl+C (nothing is saved; an interrupted write says which\n"
-        "       blocks the module acknowledged)\n"
-        "\n"
-        "JSON (version 1; members are added, never renamed or removed):\n"
-        "  show: {\"format\":\"korvan-show\",\"version\":1,\"file\":F,\"fields\":[FIELD...]}\n"
-        "  diff: {\"format\":\"korvan-diff\",\"version\":1,\"a\":A,\"b\":B,\"same\":BOOL,\n"
-        "         \"differences\":[FIELD with \"a\":{\"value\",\"hex\"},\"b\":{...}],\n"
-        "         \"unnamed\":[{\"address\":N,\"a\":HEX,\"b\":HEX}]}\n"
-        "  FIELD: key, index (0, or 1..N in a group), page, item, label, value, hex (the\n"
-        "         field's bits of its bytes), secret, masked, hidden, absent, bytes [{name (the\n"
-        "         memory map's), address, size, mask}], tab, widget, show, row, column\n");
-}
+QString helpText() { return QString::fromStdString(HelpText(KORVAN_VERSION)); }
 
 int run(const QStringList& arguments, void (*sessionStarted)(SessionRunner*)) {
     if (arguments.isEmpty()) {
@@ -600,8 +564,17 @@ int run(const QStringList& arguments, void (*sessionStarted)(SessionRunner*)) {
         out("korvan " KORVAN_VERSION "\n");
         return kOk;
     }
-    if (rest.contains(QStringLiteral("--help"))) {
-        out(helpText().toStdString());
+    if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {
+        // A command's own part; for "remote" without read or write, both of its parts.
+        std::string text;
+        const QString remoteCommand = QStringLiteral("remote ") + rest.value(0);
+        if (const UsageCommand* c = FindUsageCommand((command == QLatin1String("remote") ? remoteCommand : command).toStdString()))
+            text = CommandHelpText(*c);
+        else if (command == QLatin1String("remote"))
+            text = CommandHelpText(*FindUsageCommand("remote read")) + "\n" + CommandHelpText(*FindUsageCommand("remote write"));
+        else
+            return usage(QStringLiteral("неизвестная команда «%1»").arg(command));
+        out(text);
         return kOk;
     }
     if (command == QLatin1String("show")) return show(rest);

@@ -16,8 +16,10 @@ namespace {
 constexpr std::string_view kReadWord = "read";
 constexpr std::string_view kWriteWord = "write";
 constexpr std::string_view kSuffix = ".prg";
-// A sequence this high means the clock is stuck; the store stops looking.
-constexpr int kMaxSequence = 1000;
+// This many names taken in a row means something else fills the folder; the
+// store stops looking.
+constexpr int kMaxAttempts = 1000;
+constexpr std::size_t kMaxOrderDigits = 18;
 
 std::string_view kindWord(HistoryKind kind) { return kind == HistoryKind::Read ? kReadWord : kWriteWord; }
 
@@ -37,6 +39,7 @@ std::u16string systemReason(const std::error_code& ec) { return u16(ec.message()
 }  // namespace
 
 bool NewerHistoryEntry(const HistoryEntry& a, const HistoryEntry& b) {
+    if (a.order != b.order) return a.order > b.order;
     if (a.when != b.when) return a.when > b.when;
     if (a.sequence != b.sequence) return a.sequence > b.sequence;
     return a.path > b.path;
@@ -53,19 +56,30 @@ std::string HistoryStore::objectFolder(const Image& image) {
     return name.empty() ? std::string(kNoObjectFolder) : name;
 }
 
-std::string HistoryStore::fileName(const LocalDateTime& when, HistoryKind kind, int sequence) {
+std::string HistoryStore::fileName(std::uint64_t order, const LocalDateTime& when, HistoryKind kind) {
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d-%02d-%02d_", std::clamp(when.year, 0, 9999),
+    std::snprintf(stamp, sizeof stamp, "%06llu_%04d-%02d-%02d_%02d-%02d-%02d_", static_cast<unsigned long long>(order),
+                  std::clamp(when.year, 0, 9999),
                   std::clamp(when.month, 0, 99), std::clamp(when.day, 0, 99), std::clamp(when.hour, 0, 99),
                   std::clamp(when.minute, 0, 99), std::clamp(when.second, 0, 99));
     std::string name = stamp;
     name += kindWord(kind);
-    if (sequence > 1) name += "-" + std::to_string(sequence);
     name += kSuffix;
     return name;
 }
 
 std::optional<HistoryEntry> HistoryStore::parseFileName(std::string_view name) {
+    // "<order>_" in front: the rest is the earlier form without a sequence.
+    std::size_t digits = 0;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+    if (digits >= 6 && digits <= kMaxOrderDigits && digits < name.size() && name[digits] == '_') {
+        std::uint64_t order = 0;
+        for (std::size_t i = 0; i < digits; ++i) order = order * 10 + std::uint64_t(name[i] - '0');
+        std::optional<HistoryEntry> e = parseFileName(name.substr(digits + 1));
+        if (!e || e->sequence != 1 || order == 0) return std::nullopt;
+        e->order = order;
+        return e;
+    }
     // yyyy-mm-dd_hh-mm-ss_ is 20 characters.
     if (name.size() < 20 + kReadWord.size() + kSuffix.size() || !name.ends_with(kSuffix)) return std::nullopt;
     const auto year = digitsAt(name, 0, 4), month = digitsAt(name, 5, 2), day = digitsAt(name, 8, 2);
@@ -106,27 +120,31 @@ HistoryKeepResult HistoryStore::keep(const Image& image, HistoryKind kind, const
         return result;
     }
 
-    // The first sequence whose name no entry of that second holds, of either kind.
-    fs::path target;
-    for (int n = 1; n <= kMaxSequence && target.empty(); ++n) {
-        const fs::path asRead = folder / fileName(when, HistoryKind::Read, n);
-        const fs::path asWrite = folder / fileName(when, HistoryKind::Write, n);
-        if (!fs::exists(fs::symlink_status(asRead, ec)) && !fs::exists(fs::symlink_status(asWrite, ec)))
-            target = folder / fileName(when, kind, n);
-    }
-    if (target.empty()) {
-        result.error = u"Слишком много записей истории за одну секунду в «" + ShownPath(folder) + u"»";
-        return result;
-    }
+    // Only the owner may look into the folders, as into the files: an earlier
+    // version made them readable for everyone.
+    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::replace, ec);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
 
-    const ProjectFileResult saved = SaveProjectFile(target, image);
-    if (!saved.ok) {
-        result.error = saved.error;
+    std::uint64_t order = 1;
+    for (const HistoryEntry& e : list()) order = std::max(order, e.order + 1);
+    SaveOptions options;
+    options.mode = kOwnerOnly;
+    options.exclusive = true;
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt, ++order) {
+        const fs::path target = folder / fileName(order, when, kind);
+        const ProjectFileResult saved = SaveProjectFile(target, image, options);
+        // Another program took the name first: the next order is free.
+        if (saved.exists) continue;
+        if (!saved.ok) {
+            result.error = saved.error;
+            return result;
+        }
+        result.ok = true;
+        result.path = target;
+        result.removed = prune(target);
         return result;
     }
-    result.ok = true;
-    result.path = target;
-    result.removed = prune();
+    result.error = u"Слишком много занятых имён записей истории в «" + ShownPath(folder) + u"»";
     return result;
 }
 
@@ -166,7 +184,9 @@ std::vector<HistoryEntry> HistoryStore::list(std::optional<std::string_view> obj
     return entries;
 }
 
-int HistoryStore::prune() {
+int HistoryStore::prune() { return prune({}); }
+
+int HistoryStore::prune(const fs::path& spared) {
     const std::vector<HistoryEntry> entries = list();
     std::size_t kept = 0;
     std::uintmax_t bytes = 0;
@@ -177,7 +197,7 @@ int HistoryStore::prune() {
         // The newest entry always stays, whatever its size; once one does not
         // fit, every older one goes, so the kept entries are the newest run.
         full = full || (kept > 0 && (kept >= limits_.maxFiles || bytes + e.size > limits_.maxBytes));
-        if (!full) {
+        if (!full || e.path == spared) {
             ++kept;
             bytes += e.size;
             continue;

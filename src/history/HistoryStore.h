@@ -3,13 +3,24 @@
 // completed write the ConfigImage it wrote, as project files (.prg) under one
 // root folder, one folder per object number:
 //
-//   <root>/<object>/<yyyy-mm-dd>_<hh-mm-ss>_<read|write>[-<n>].prg
+//   <root>/<object>/<order>_<yyyy-mm-dd>_<hh-mm-ss>_<read|write>.prg
 //
-// n counts entries that share a second (2, 3, ...), so two of them never
-// overwrite each other and their order survives. The store is bounded: after
-// every keep the oldest files go until at most `maxFiles` remain and they
-// take at most `maxBytes`. Only files named as above are listed, counted or
-// removed; anything else in the folders is left alone.
+// <order> (six digits or more) is one more than the highest of the whole
+// store at the keep, so it grows with every entry whatever the clock says: a
+// clock set back, or the repeated hour at the end of summer time, never makes
+// a new entry look older than the ones before it. Entries are ordered by it.
+// A file is created under its name only if that name is free, so two programs
+// keeping at the same moment take two names and never replace each other.
+//
+// Names of the earlier form <yyyy-mm-dd>_<hh-mm-ss>_<read|write>[-<n>].prg
+// (n: 2, 3, ... for entries sharing a second) are still listed, older than
+// any entry with an order, by their time.
+//
+// The store is bounded: after every keep the oldest files go until at most
+// `maxFiles` remain and they take at most `maxBytes`; the entry just kept
+// always stays. Only files named as above are listed, counted or removed;
+// anything else in the folders is left alone. The images hold the module's
+// secrets: files are created for their owner alone (0600), folders 0700.
 //
 // Nothing here throws: failures come back as a result with a message for the
 // installer.
@@ -30,7 +41,8 @@ struct HistoryEntry {
     std::filesystem::path path;
     std::string object;     // the folder name: the object number, or kNoObjectFolder
     LocalDateTime when;     // local date and time of the keep
-    int sequence = 1;       // 1, or n for the n-th entry of the same second
+    std::uint64_t order = 0;  // the keep order; 0 for a name of the earlier form
+    int sequence = 1;       // earlier form only: 1, or n for the n-th entry of the same second
     HistoryKind kind = HistoryKind::Read;
     std::uintmax_t size = 0;
 };
@@ -57,7 +69,7 @@ public:
     const std::filesystem::path& root() const { return root_; }
 
     // Writes `image` as a new entry of its object's folder (created as needed),
-    // then applies the bound.
+    // then applies the bound, which never removes the new entry.
     HistoryKeepResult keep(const Image& image, HistoryKind kind, const LocalDateTime& when);
 
     // Every entry, newest first; with `object`, only that object's entries.
@@ -71,15 +83,18 @@ public:
     // The folder name for the object number the image carries: its ASCII
     // letters and digits, kNoObjectFolder when there are none.
     static std::string objectFolder(const Image& image);
-    static std::string fileName(const LocalDateTime& when, HistoryKind kind, int sequence);
-    // The date, time, kind and sequence a file name carries; nothing for a
-    // name this store does not make.
+    static std::string fileName(std::uint64_t order, const LocalDateTime& when, HistoryKind kind);
+    // The order, date, time, kind (and, in the earlier form, sequence) a file
+    // name carries; nothing for a name this store does not make.
     static std::optional<HistoryEntry> parseFileName(std::string_view name);
 
 private:
+    int prune(const std::filesystem::path& spared);
+
     std::filesystem::path root_;
     HistoryLimits limits_;
 };
 
-// Newest first: by date and time, then by sequence.
+// Newest first: by keep order, then (for names of the earlier form) by date
+// and time, then by sequence.
 bool NewerHistoryEntry(const HistoryEntry& a, const HistoryEntry& b);

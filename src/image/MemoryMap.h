@@ -168,6 +168,12 @@ inline constexpr Field systemSmsMask(int k) { return {std::uint16_t(1699 + k), 1
 inline constexpr Field SerialReadArea{0, 2000};
 inline constexpr Field RemoteReadArea{0, 1920};
 
+// What a write of everything sends: identity and IP settings up to the read
+// password, then 64-byte jobs from the GSM tables on, past the last named
+// field (the journal between them is left alone).
+inline constexpr Field WriteEverythingHead{0, 246};
+inline constexpr Field WriteEverythingTail{750, 16 * 64};
+
 // Every named field in address order; the checks below keep the map honest.
 inline constexpr Field kAllFields[] = {
     ObjectNumber, ReceiverNumber, LineNumber, GsmNumbers, CountryCode, IpPort1, IpAddress1,
@@ -194,6 +200,8 @@ constexpr bool fieldsAreOrderedAndInside() {
 }
 static_assert(fieldsAreOrderedAndInside(), "memory map fields overlap or leave the image");
 static_assert(SystemSmsMask.end() == 1707, "the last used byte is 1706");
+static_assert(WriteEverythingHead.address == ObjectNumber.address && WriteEverythingHead.end() == ReadPassword.end());
+static_assert(WriteEverythingTail.address == GsmFunctions.address && WriteEverythingTail.end() <= kImageSize);
 static_assert(userCode(16).end() == UserCodesLow.end() && userCode(24).end() == UserCodesHigh.end());
 static_assert(smsText(10).end() == SmsTexts1.end() && smsText(20).end() == SmsTexts2.end());
 static_assert(zoneType(32).end() == ZoneTypes.end() && zoneEventCode(32).end() == ZoneEventCodes.end());

@@ -227,13 +227,10 @@ void ClearEventLog(WriteTarget target) {
 }
 
 void QueueWriteEverything(WriteTarget target) {
-    // Two runs of 64-byte jobs: identity and IP settings up to the read
-    // password, then the settings from the GSM tables on. The journal between
-    // them is left alone.
+    // Both runs in jobs of at most 64 bytes.
     constexpr int chunk = 64;
-    for (int a = mem::ObjectNumber.address; a < mem::ReadPassword.end(); a += chunk)
-        queue(target, std::uint16_t(a), std::min(chunk, mem::ReadPassword.end() - a));
-    for (int j = 0; j < 16; ++j) queue(target, std::uint16_t(mem::GsmFunctions.address + chunk * j), chunk);
+    for (const Field run : {mem::WriteEverythingHead, mem::WriteEverythingTail})
+        for (int a = run.address; a < run.end(); a += chunk) queue(target, std::uint16_t(a), std::min(chunk, run.end() - a));
 }
 
 void QueuePartitionStateReset(WriteTarget target) {

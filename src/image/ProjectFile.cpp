@@ -6,7 +6,10 @@
 #include <random>
 #include <system_error>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "image/Text.h"
@@ -169,20 +172,72 @@ ProjectFileResult LoadProjectFile(const fs::path& path, Image& received) {
     return r;
 }
 
-ProjectFileResult SaveFileWhole(const fs::path& requested, std::string_view bytes) {
+namespace {
+
+void (*syncObserver)(const fs::path&) = nullptr;
+
+// The whole of `bytes` into `fd`, then to the disk; the error number or 0.
+int writeAndSync(int fd, std::string_view bytes, const fs::path& path) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += std::size_t(n);
+    }
+    while (::fsync(fd) != 0)
+        if (errno != EINTR) return errno;
+    if (syncObserver) syncObserver(path);
+    return 0;
+}
+
+// Makes the new name in the folder last through a power cut. Some file systems
+// cannot sync a folder; the file itself is complete by then, so that is no failure.
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    int rc;
+    while ((rc = ::fsync(fd)) != 0 && errno == EINTR) {
+    }
+    ::close(fd);
+    if (rc == 0 && syncObserver) syncObserver(folder);
+}
+
+// Gives the temporary the target's name without replacing anything there; the
+// error number or 0. A file system without the no-replace rename takes a hard
+// link, which fails on a taken name as well.
+int renameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+}  // namespace
+
+void SetSaveSyncObserver(void (*observer)(const fs::path&)) { syncObserver = observer; }
+
+ProjectFileResult SaveFileWhole(const fs::path& requested, std::string_view bytes, const SaveOptions& options) {
     std::error_code ec;
     fs::path target = requested;
-    // Replace the file a link points to, not the link.
-    if (fs::is_symlink(fs::symlink_status(requested, ec))) {
+    // Replace the file a link points to, not the link. An exclusive save
+    // replaces nothing, so a link there is simply a taken name.
+    if (!options.exclusive && fs::is_symlink(fs::symlink_status(requested, ec))) {
         const fs::path resolved = fs::weakly_canonical(requested, ec);
         if (!ec) target = resolved;
     }
     const fs::file_status st = fs::status(target, ec);
     const bool existed = fs::exists(st);
-    if (fs::is_directory(st)) return failure(kSaveFailed, requested, reason(EISDIR));
-    if (existed && !fs::is_regular_file(st)) return failure(kSaveFailed, requested, u"это не обычный файл");
+    if (!options.exclusive) {
+        if (fs::is_directory(st)) return failure(kSaveFailed, requested, reason(EISDIR));
+        if (existed && !fs::is_regular_file(st)) return failure(kSaveFailed, requested, u"это не обычный файл");
+    }
 
-    const std::u16string keptNote = existed ? u16(". ") + u"Прежний файл не изменён." : std::u16string();
+    const std::u16string keptNote =
+        existed && !options.exclusive ? u16(". ") + u"Прежний файл не изменён." : std::u16string();
     removeStaleTemporaries(target);
     const fs::path temporary = temporaryBeside(target);
     auto fail = [&](const std::u16string& why) {
@@ -191,26 +246,41 @@ ProjectFileResult SaveFileWhole(const fs::path& requested, std::string_view byte
         return failure(kSaveFailed, requested, why + keptNote);
     };
 
-    {
-        errno = 0;
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out.is_open()) return fail(reason(errno ? errno : EACCES));
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) return fail(reason(errno ? errno : EIO));
-        out.close();
-        if (!out) return fail(reason(errno ? errno : EIO));
-    }
-    if (existed) fs::permissions(temporary, st.permissions(), ec);  // keep the old file's access rights
+    // The rights asked for, or the replaced file's own; else 0666 less the umask.
+    std::optional<mode_t> rights;
+    if (options.mode)
+        rights = mode_t(*options.mode);
+    else if (existed && !options.exclusive)
+        rights = mode_t(st.permissions() & fs::perms::mask);
+    // With rights to set, the temporary is made for the owner alone, so no one
+    // else can open it before they are set.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, rights ? 0600 : 0666);
+    if (fd < 0) return fail(reason(errno ? errno : EACCES));
+    int error = 0;
+    if (rights && ::fchmod(fd, *rights) != 0) error = errno;
+    if (!error) error = writeAndSync(fd, bytes, temporary);
+    if (::close(fd) != 0 && !error) error = errno;
+    if (error) return fail(reason(error));
 
-    fs::rename(temporary, target, ec);
-    if (ec) return fail(reason(ec));
+    if (options.exclusive) {
+        error = renameNoReplace(temporary, target);
+        if (error == EEXIST) {
+            ProjectFileResult taken = fail(u"файл с таким именем уже есть");
+            taken.exists = true;
+            return taken;
+        }
+        if (error) return fail(reason(error));
+    } else {
+        fs::rename(temporary, target, ec);
+        if (ec) return fail(reason(ec));
+    }
+    syncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path());
 
     ProjectFileResult r;
     r.ok = true;
     return r;
 }
 
-ProjectFileResult SaveProjectFile(const fs::path& path, const Image& config) {
-    return SaveFileWhole(path, std::string_view(reinterpret_cast<const char*>(config.data()), config.size()));
+ProjectFileResult SaveProjectFile(const fs::path& path, const Image& config, const SaveOptions& options) {
+    return SaveFileWhole(path, std::string_view(reinterpret_cast<const char*>(config.data()), config.size()), options);
 }

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,20 @@ struct ProjectFileResult {
     bool ok = false;
     std::u16string error;        // for the user, in Russian; empty when ok
     std::size_t bytesRead = 0;   // load only: how many image bytes the file replaced
+    bool exists = false;         // save only: an exclusive save found its path taken
 };
+
+struct SaveOptions {
+    // The access rights the saved file gets. Without them a new file gets
+    // 0666 less the umask and a replaced file keeps its own, as editors do;
+    // files holding the module's secrets ask for owner-only rights (0600).
+    std::optional<std::filesystem::perms> mode;
+    // Never replace what is at the path (a file, a link, anything): the save
+    // then fails with `exists` set and the temporary removed.
+    bool exclusive = false;
+};
+inline constexpr std::filesystem::perms kOwnerOnly =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
 
 // A path as the messages show it; a name that is not valid UTF-8 shows its
 // ASCII bytes and '?' for the others.
@@ -40,9 +54,16 @@ ProjectFileResult LoadProjectFile(const std::filesystem::path& path, Image& rece
 
 // Writes `bytes` as the whole content of the file, through a temporary file
 // beside it: the old file, if any, stays intact unless the new one has been
-// written completely. Also for the journal's CSV and the tool's outputs.
-ProjectFileResult SaveFileWhole(const std::filesystem::path& path, std::string_view bytes);
+// written completely. The temporary is synced to the disk before it takes the
+// file's name and the folder after, so a power cut leaves the old file or the
+// new one, never a part. Also for the journal's CSV and the tool's outputs.
+ProjectFileResult SaveFileWhole(const std::filesystem::path& path, std::string_view bytes,
+                                const SaveOptions& options = {});
 
-// Writes exactly the 4096 bytes of `config`. The old file, if any, stays intact
-// unless the new one has been written completely.
-ProjectFileResult SaveProjectFile(const std::filesystem::path& path, const Image& config);
+// Writes exactly the 4096 bytes of `config`, as SaveFileWhole does.
+ProjectFileResult SaveProjectFile(const std::filesystem::path& path, const Image& config,
+                                  const SaveOptions& options = {});
+
+// Called with each path a save has synced to the disk (the temporary, then the
+// folder), so tests can see the order; none by default.
+void SetSaveSyncObserver(void (*observer)(const std::filesystem::path& synced));

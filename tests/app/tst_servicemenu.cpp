@@ -149,11 +149,12 @@ private slots:
         QCOMPARE(c.rows().at(0).now, QStringLiteral("R7A1"));
         QCOMPARE(c.rows().at(0).other, QStringLiteral("R7A2"));
 
-        // The user code is a secret: masked until asked for.
+        // The user code is a secret: masked until asked for, and the row says
+        // it changed rather than showing the mask twice.
         QTreeWidgetItem* code = itemOf(c, QStringLiteral("Код 3 · Цифры"));
         QVERIFY(code);
         QCOMPARE(code->text(2), QString::fromLatin1(CompareWindow::kMask));
-        QCOMPARE(code->text(3), QString::fromLatin1(CompareWindow::kMask));
+        QCOMPARE(code->text(3), QStringLiteral("изменён"));
         c.ShowSecrets->setChecked(true);
         code = itemOf(c, QStringLiteral("Код 3 · Цифры"));
         QCOMPARE(code->text(2), QStringLiteral("1111"));
@@ -313,7 +314,8 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), bytesOf(f.ConfigImage));
 
-        // Another object's read, kept directly.
+        // Another object's read, kept directly, with a clock set back: it is
+        // still the newest, as entries go in the order they were kept.
         QVERIFY(f.history().keep(ImageBuilder(site()).text(mem::ObjectNumber, "0777").image(), HistoryKind::Read,
                                  {2000, 1, 1, 0, 0, 0}).ok);
 
@@ -321,10 +323,10 @@ private slots:
         HistoryWindow& h = *f.historyWindow;
         QVERIFY(h.isVisible());
         QCOMPARE(h.List->topLevelItemCount(), 3);
-        QCOMPARE(h.List->topLevelItem(0)->text(2), QStringLiteral("Запись"));
-        QCOMPARE(h.changesText(0), QStringLiteral("1"));
-        QCOMPARE(h.changesText(1), QString());
-        QCOMPARE(h.List->topLevelItem(2)->text(0), QStringLiteral("0777"));
+        QCOMPARE(h.List->topLevelItem(0)->text(0), QStringLiteral("0777"));
+        QCOMPARE(h.List->topLevelItem(1)->text(2), QStringLiteral("Запись"));
+        QCOMPARE(h.changesText(1), QStringLiteral("1"));
+        QCOMPARE(h.changesText(2), QString());
         h.ObjectFilter->setCurrentIndex(h.ObjectFilter->findText(QStringLiteral("004512")));
         QCOMPARE(h.List->topLevelItemCount(), 2);
 

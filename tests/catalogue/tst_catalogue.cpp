@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <algorithm>
 #include <set>
 
 #include "catalogue/CatalogueText.h"
@@ -125,23 +126,72 @@ private slots:
         QCOMPARE(find(e, "journal.time", 50)->row, 0);
     }
 
+    // Masking hides every secret's value, and every bit a secret owns from
+    // whichever entry reads it: the PIN switch decides on the PIN's digits.
     void secretsAreMasked() {
-        const std::vector<CatalogueEntry> e = BuildCatalogue(RealisticImage(), options());
+        const std::vector<CatalogueEntry> e = BuildCatalogue(
+            ImageBuilder(RealisticImage()).text(mem::GprsPassword, "gpw;").image(), options());
         QStringList secrets;
         for (const CatalogueEntry& entry : e) {
             const CatalogueEntry m = Masked(entry);
-            if (!entry.secret) {
-                QCOMPARE(m.value, entry.value);
-                QVERIFY(!m.masked);
+            if (entry.secret) {
+                secrets << QString::fromStdString(entry.key);
+                QVERIFY(m.masked);
+                QCOMPARE(q(m.value), QStringLiteral("****"));
+                QVERIFY(m.raw.empty());
                 continue;
             }
-            secrets << QString::fromStdString(entry.key);
-            QVERIFY(m.masked);
-            QCOMPARE(q(m.value), QStringLiteral("****"));
-            QVERIFY(m.raw.empty());
+            QCOMPARE(m.value, entry.value);
+            const bool readsASecret = std::any_of(e.begin(), e.end(), [&](const CatalogueEntry& s) {
+                if (!s.secret) return false;
+                for (const FieldBytes& x : entry.bytes)
+                    for (const FieldBytes& y : s.bytes)
+                        if (x.field.address < y.field.end() && y.field.address < x.field.end() && (x.mask & y.mask))
+                            return true;
+                return false;
+            });
+            QVERIFY2(m.raw.empty() == readsASecret, entry.key.c_str());
+            QCOMPARE(m.masked, readsASecret);
         }
         secrets.removeDuplicates();
-        QCOMPARE(secrets, (QStringList{"object.pin", "codes.code", "codes.rearmCode", "module.readPassword"}));
+        QCOMPARE(secrets, (QStringList{"object.gprsPassword", "object.pin", "codes.code", "codes.rearmCode",
+                                       "module.readPassword", "module.lastCode"}));
+        QCOMPARE(value(e, "object.gprsPassword"), QStringLiteral("gpw"));
+        QCOMPARE(value(e, "module.lastCode"), QStringLiteral("123456"));
+        QVERIFY(Masked(*find(e, "object.pinOn")).raw.empty());
+    }
+
+    // A secret that differs says so without either value; shown, both values.
+    void changedSecretSaysChanged_data() {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shownLine");
+        QTest::addRow("a PIN digit") << int(mem::SimPin.address + 3) << QStringLiteral("Объект / PIN код, цифры")
+                                     << QStringLiteral("\"1234\" -> \"1235\"");
+        QTest::addRow("a user code") << int(mem::userCode(2).address) << QStringLiteral("Коды и Разделы / Код 2 · Цифры")
+                                     << QString();
+        QTest::addRow("the GPRS password") << int(mem::GprsPassword.address)
+                                           << QStringLiteral("Объект / Пароль") << QStringLiteral("\"gpw\" -> \"fpw\"");
+        QTest::addRow("the last code") << int(mem::LastCode.address) << QStringLiteral("Модуль / Последний код")
+                                       << QStringLiteral("\"123456\" -> \"023456\"");
+    }
+    void changedSecretSaysChanged() {
+        QFETCH(int, address);
+        QFETCH(QString, line);
+        QFETCH(QString, shownLine);
+        const Image a = ImageBuilder(RealisticImage()).text(mem::GprsPassword, "gpw;").image();
+        Image b = a;
+        b[std::size_t(address)] ^= 0x01;
+        CatalogueDiff diff = DiffImages(a, b, options());
+        QCOMPARE(int(diff.fields.size()), 1);
+        QVERIFY(diff.unnamed.empty());
+        if (!shownLine.isEmpty())
+            QCOMPARE(QString::fromStdString(DiffText(diff)), line + QStringLiteral(": ") + shownLine + QStringLiteral("\nРазличий: 1\n"));
+        for (FieldDifference& d : diff.fields) {
+            d.a = Masked(std::move(d.a));
+            d.b = Masked(std::move(d.b));
+        }
+        QCOMPARE(QString::fromStdString(DiffText(diff)), line + QStringLiteral(": изменён\nРазличий: 1\n"));
     }
 
     // One change in the image is one difference, named by the field it
@@ -175,6 +225,7 @@ private slots:
         // The switch shares the digits' bytes but shows "вкл" on both sides:
         // the digits' row names the change.
         row("a PIN digit", mem::SimPin, 3, 0x01, {"object.pin"});
+        row("the last code entered on the keypad", mem::LastCode, 2, 0x10, {"module.lastCode"});
     }
     void oneChangeOneDifference() {
         QFETCH(int, address);
@@ -190,6 +241,40 @@ private slots:
         if (unnamedBytes) QCOMPARE(int(diff.unnamed.front().address), address);
         QCOMPARE(diff.same(), false);
         QVERIFY(DiffImages(a, a, options()).same());
+    }
+
+    // Every byte a write of everything sends shows in a diff, as a field or
+    // as unnamed bytes: a change there that no diff reports would reach the
+    // module unseen.
+    void everyByteWriteAllSendsIsDiffed_data() {
+        QTest::addColumn<bool>("realistic");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("end");
+        for (const bool realistic : {true, false}) {
+            const char* name = realistic ? "realistic" : "blank";
+            QTest::addRow("%s, identity and IP run", name)
+                << realistic << int(mem::WriteEverythingHead.address) << int(mem::WriteEverythingHead.end());
+            QTest::addRow("%s, tables run", name)
+                << realistic << int(mem::WriteEverythingTail.address) << int(mem::WriteEverythingTail.end());
+        }
+    }
+    void everyByteWriteAllSendsIsDiffed() {
+        QFETCH(bool, realistic);
+        QFETCH(int, first);
+        QFETCH(int, end);
+        const Image base = realistic ? RealisticImage() : ImageBuilder(0xFF).image();
+        for (int address = first; address < end; ++address) {
+            Image changed = base;
+            changed[std::size_t(address)] ^= 0xFF;
+            const CatalogueDiff diff = DiffImages(base, changed, options());
+            bool seen = false;
+            for (const FieldDifference& d : diff.fields)
+                for (const FieldBytes& b : d.a.bytes)
+                    seen = seen || (address >= b.field.address && address < b.field.end());
+            for (const UnnamedDifference& u : diff.unnamed)
+                seen = seen || (address >= u.address && address < u.address + int(u.a.size()));
+            QVERIFY2(seen, qPrintable(QStringLiteral("byte %1 changed unseen").arg(address)));
+        }
     }
 
     // What a module does not hold of a write: only inside the written ranges,

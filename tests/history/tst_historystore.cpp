@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "history/HistoryStore.h"
 #include "image/MemoryMap.h"
 
@@ -35,20 +37,30 @@ private slots:
     void fileNamesRoundTrip_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("ours");
-        QTest::addRow("read") << "2026-12-12_09-05-07_read.prg" << true;
-        QTest::addRow("write, third of its second") << "2026-12-12_09-05-07_write-3.prg" << true;
-        QTest::addRow("sequence 1 is never spelled") << "2026-12-12_09-05-07_read-1.prg" << false;
-        QTest::addRow("other kind") << "2026-12-12_09-05-07_copy.prg" << false;
-        QTest::addRow("user's own file") << "site backup.prg" << false;
-        QTest::addRow("temporary of a save") << ".2026-12-12_09-05-07_read.prg.0123456789ab.tmp" << false;
-        QTest::addRow("letters in the date") << "2026-1x-12_09-05-07_read.prg" << false;
+        QTest::addColumn<quint64>("order");
+        QTest::addRow("read") << "000007_2026-12-12_09-05-07_read.prg" << true << quint64(7);
+        QTest::addRow("write, past six digits") << "1234567_2026-12-12_09-05-07_write.prg" << true << quint64(1234567);
+        QTest::addRow("earlier form") << "2026-12-12_09-05-07_read.prg" << true << quint64(0);
+        QTest::addRow("earlier form, third of its second") << "2026-12-12_09-05-07_write-3.prg" << true << quint64(0);
+        QTest::addRow("order and a sequence") << "000007_2026-12-12_09-05-07_write-3.prg" << false << quint64(0);
+        QTest::addRow("order 0") << "000000_2026-12-12_09-05-07_read.prg" << false << quint64(0);
+        QTest::addRow("short order") << "07_2026-12-12_09-05-07_read.prg" << false << quint64(0);
+        QTest::addRow("sequence 1 is never spelled") << "2026-12-12_09-05-07_read-1.prg" << false << quint64(0);
+        QTest::addRow("other kind") << "000007_2026-12-12_09-05-07_copy.prg" << false << quint64(0);
+        QTest::addRow("user's own file") << "site backup.prg" << false << quint64(0);
+        QTest::addRow("temporary of a save") << ".000007_2026-12-12_09-05-07_read.prg.12-0123456789ab.tmp" << false
+                                             << quint64(0);
+        QTest::addRow("letters in the date") << "000007_2026-1x-12_09-05-07_read.prg" << false << quint64(0);
     }
     void fileNamesRoundTrip() {
         QFETCH(QString, name);
         QFETCH(bool, ours);
+        QFETCH(quint64, order);
         const auto e = HistoryStore::parseFileName(name.toStdString());
         QCOMPARE(e.has_value(), ours);
-        if (ours) QCOMPARE(QString::fromStdString(HistoryStore::fileName(e->when, e->kind, e->sequence)), name);
+        if (!ours) return;
+        QCOMPARE(quint64(e->order), order);
+        if (order) QCOMPARE(QString::fromStdString(HistoryStore::fileName(e->order, e->when, e->kind)), name);
     }
 
     void objectFolderFromTheImage_data() {
@@ -77,11 +89,11 @@ private slots:
         const HistoryKeepResult last = store.keep(imageOf("1234", 5), HistoryKind::Write, at(3));
         QVERIFY(last.ok);
 
-        QCOMPARE(names(store.list()), QStringList({"1234/2026-12-12_10-03-00_write-2.prg",
-                                                   "1234/2026-12-12_10-03-00_read.prg",
-                                                   "0777/2026-12-12_10-03-00_read.prg",
-                                                   "1234/2026-12-12_10-02-00_write.prg",
-                                                   "1234/2026-12-12_10-01-00_read.prg"}));
+        QCOMPARE(names(store.list()), QStringList({"1234/000005_2026-12-12_10-03-00_write.prg",
+                                                   "1234/000004_2026-12-12_10-03-00_read.prg",
+                                                   "0777/000003_2026-12-12_10-03-00_read.prg",
+                                                   "1234/000002_2026-12-12_10-02-00_write.prg",
+                                                   "1234/000001_2026-12-12_10-01-00_read.prg"}));
         QCOMPARE(store.list("0777").size(), std::size_t(1));
         QCOMPARE(store.objects(), std::vector<std::string>({"0777", "1234"}));
 
@@ -120,6 +132,59 @@ private slots:
         // An object folder the bound emptied is gone unless it holds other files.
         QCOMPARE(QDir(dir.filePath("0003")).exists(), left >= 2);
         QVERIFY(QDir(dir.filePath("0002")).exists());
+    }
+
+    // A full store whose clock went back (or repeats the last hour of summer
+    // time) keeps the new entry and drops the oldest by keep order; an entry
+    // of the earlier naming counts as older than any new one.
+    void theEntryJustKeptStaysWhateverTheClock() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("1234"));
+        QFile earlier(dir.filePath("1234/2026-12-12_11-00-00_read.prg"));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        QCOMPARE(earlier.write(QByteArray(4096, 0)), qint64(4096));
+        earlier.close();
+        HistoryStore store(fsPath(dir.path()), {2, std::uintmax_t(1) << 30});
+        QVERIFY(store.keep(imageOf("1234", 1), HistoryKind::Read, at(30)).ok);
+        for (int i = 0; i < 2; ++i) {
+            const HistoryKeepResult back = store.keep(imageOf("1234", 2), HistoryKind::Write, at(5));
+            QVERIFY(back.ok);
+            QVERIFY(fs::exists(back.path));
+            QCOMPARE(back.removed, 1);
+            QCOMPARE(store.list().front().path, back.path);
+        }
+        QCOMPARE(names(store.list()), QStringList({"1234/000003_2026-12-12_10-05-00_write.prg",
+                                                   "1234/000002_2026-12-12_10-05-00_write.prg"}));
+    }
+
+    // A name another program has taken since the store looked (here: a folder
+    // the listing does not count) is never replaced; the next order is used.
+    void aTakenNameIsNeverReplaced() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("1234/000001_2026-12-12_10-01-00_read.prg"));
+        HistoryStore store(fsPath(dir.path()));
+        const HistoryKeepResult r = store.keep(imageOf("1234"), HistoryKind::Read, at(1));
+        QVERIFY(r.ok);
+        QCOMPARE(QString::fromStdString(r.path.filename().string()), QStringLiteral("000002_2026-12-12_10-01-00_read.prg"));
+        QVERIFY(fs::is_directory(fsPath(dir.filePath("1234/000001_2026-12-12_10-01-00_read.prg"))));
+    }
+
+    // The kept images hold the module's secrets: files 0600 and folders 0700,
+    // also a root an earlier version made readable for everyone.
+    void entriesAreTheOwnersAlone() {
+        QTemporaryDir dir;
+        const QString root = dir.filePath("history");
+        QVERIFY(QDir().mkpath(root));
+        QVERIFY(QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                QFileDevice::ReadOther | QFileDevice::ExeOther));
+        const mode_t umaskBefore = ::umask(022);
+        const HistoryKeepResult r = HistoryStore(fsPath(root)).keep(imageOf("1234"), HistoryKind::Read, at(1));
+        ::umask(umaskBefore);
+        QVERIFY(r.ok);
+        const auto mode = [](const fs::path& p) { return int(fs::status(p).permissions() & fs::perms::mask); };
+        QCOMPARE(mode(r.path), 0600);
+        QCOMPARE(mode(r.path.parent_path()), 0700);
+        QCOMPARE(mode(fsPath(root)), 0700);
     }
 
     // Root or not, nothing can be made below a plain file.

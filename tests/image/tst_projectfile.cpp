@@ -130,6 +130,94 @@ private slots:
         QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), rights);
     }
 
+    // Files holding the module's secrets are the owner's alone, a replaced
+    // one too; without that wish a save keeps what the umask or the replaced
+    // file says, as editors do.
+    void saveSetsTheRightsAskedFor_data() {
+        QTest::addColumn<bool>("ownerOnly");
+        QTest::addColumn<int>("oldRights");  // -1: no file before
+        QTest::addColumn<int>("expected");
+        QTest::addRow("new project keeps the umask") << false << -1 << 0644;
+        QTest::addRow("new secret file") << true << -1 << 0600;
+        QTest::addRow("secret file replacing a readable one") << true << 0644 << 0600;
+        QTest::addRow("project replacing a group file") << false << 0660 << 0660;
+    }
+    void saveSetsTheRightsAskedFor() {
+        QFETCH(bool, ownerOnly);
+        QFETCH(int, oldRights);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("site.prg");
+        if (oldRights >= 0) {
+            writeFile(path, QByteArray(4096, 'o'));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(oldRights)), 0);
+        }
+        const mode_t umaskBefore = ::umask(022);
+        SaveOptions options;
+        if (ownerOnly) options.mode = kOwnerOnly;
+        const ProjectFileResult r = SaveProjectFile(fsPath(path), pattern(3), options);
+        ::umask(umaskBefore);
+        QVERIFY(r.ok);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), expected);
+        QCOMPARE(contents(path), bytesOf(pattern(3)));
+    }
+
+    // The new bytes reach the disk before they take the file's name, and the
+    // name reaches it after: a power cut leaves the old file or the new one.
+    void saveSyncsTheFileBeforeTheRenameAndTheFolderAfter() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("site.prg");
+        writeFile(path, QByteArray(4096, 'o'));
+        static QStringList synced;
+        static QString target;
+        synced.clear();
+        target = path;
+        SetSaveSyncObserver([](const std::filesystem::path& p) {
+            synced << QString::fromStdString(p.filename().string()) + QStringLiteral(" while the file holds ") +
+                          QString::fromLatin1(contents(target).left(1).toHex());
+        });
+        const ProjectFileResult r = SaveProjectFile(fsPath(path), pattern(0));
+        SetSaveSyncObserver(nullptr);
+        QVERIFY(r.ok);
+        QCOMPARE(synced.size(), 2);
+        QVERIFY2(synced[0].startsWith(".site.prg.") && synced[0].endsWith(".tmp while the file holds 6f"),
+                 qPrintable(synced[0]));
+        QCOMPARE(synced[1], QFileInfo(dir.path()).fileName() + QStringLiteral(" while the file holds 00"));
+    }
+
+    // An exclusive save never replaces what is there, a file or a link, and
+    // leaves no temporary behind.
+    void exclusiveSaveLeavesATakenNameAlone_data() {
+        QTest::addColumn<bool>("link");
+        QTest::addRow("a file") << false;
+        QTest::addRow("a link to a file") << true;
+    }
+    void exclusiveSaveLeavesATakenNameAlone() {
+        QFETCH(bool, link);
+        QTemporaryDir dir;
+        const QString other = dir.filePath("other.prg");
+        writeFile(other, QByteArray(4096, 'o'));
+        const QString path = dir.filePath("taken.prg");
+        if (link)
+            QVERIFY(QFile::link(other, path));
+        else
+            writeFile(path, QByteArray(4096, 'o'));
+        SaveOptions options;
+        options.exclusive = true;
+        const ProjectFileResult r = SaveProjectFile(fsPath(path), pattern(1), options);
+        QVERIFY(!r.ok);
+        QVERIFY(r.exists);
+        QCOMPARE(contents(path), QByteArray(4096, 'o'));
+        QCOMPARE(entries(dir.path()), (QStringList{"other.prg", "taken.prg"}));
+
+        const QString free = dir.filePath("free.prg");
+        const ProjectFileResult made = SaveProjectFile(fsPath(free), pattern(1), options);
+        QVERIFY(made.ok && !made.exists);
+        QCOMPARE(contents(free), bytesOf(pattern(1)));
+    }
+
     void saveThroughALinkReplacesItsTarget() {
         QTemporaryDir dir;
         const QString real = dir.filePath("real.prg");

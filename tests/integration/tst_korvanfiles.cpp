@@ -80,7 +80,7 @@ private slots:
         QTest::addRow("same") << QStringList{"site.prg", "site.prg"} << 0 << "Нет различий\n";
         QTest::addRow("a zone and a code")
             << QStringList{"site.prg", "changed.prg"} << 1
-            << "Коды и Разделы / Код 2 · Цифры: \"****\" -> \"****\"\n"
+            << "Коды и Разделы / Код 2 · Цифры: изменён\n"
                "Характеристики / Зона № 3 · Раздел: \"4\" -> \"7\"\n"
                "Различий: 2\n";
         QTest::addRow("secrets shown") << QStringList{"site.prg", "changed.prg", "--show-secrets"} << 1
@@ -176,6 +176,73 @@ private slots:
         // The output folder is checked before the module is asked anything.
         const KorvanRun unwritable = korvan({"read", "--port", "/dev/null", "-o", "/no/such/folder/x.prg"});
         QCOMPARE(unwritable.exitCode, 2);
+    }
+
+    // Arguments that cannot mean what was typed are refused before anything
+    // is opened, saying what is expected: a password taken modulo 65536 or a
+    // port name taken for a missing device would read or write the wrong thing.
+    void badArguments_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QString password = QStringLiteral("пароль на чтение, число от 0 до 65535");
+        const QString port = QStringLiteral("номер порта от 1 до 99 или путь к устройству");
+        QTest::addRow("password in letters") << QStringList{"read", "--port", "/dev/null", "--password", "abc", "-o", "x.prg"} << password;
+        QTest::addRow("password too big") << QStringList{"read", "--port", "/dev/null", "--password", "70000", "-o", "x.prg"} << password;
+        QTest::addRow("negative password") << QStringList{"read", "--port", "/dev/null", "--password", "-1", "-o", "x.prg"} << password;
+        QTest::addRow("empty password") << QStringList{"remote", "read", "--password=", "-o", "x.prg"} << password;
+        QTest::addRow("port number too big") << QStringList{"read", "--port", "99999999999", "-o", "x.prg"} << port;
+        QTest::addRow("port 0") << QStringList{"write", "site.prg", "--port", "0", "--yes"} << port;
+        QTest::addRow("a Windows port name") << QStringList{"read", "--port", "COM3", "-o", "x.prg"} << port;
+        QTest::addRow("repeated port") << QStringList{"read", "--port", "1", "--port", "2", "-o", "x.prg"}
+                                       << QStringLiteral("параметр --port указан дважды");
+        QTest::addRow("repeated output") << QStringList{"read", "--port", "1", "-o", "a.prg", "--output=b.prg"}
+                                         << QStringLiteral("параметр --output указан дважды");
+        QTest::addRow("repeated flag") << QStringList{"show", "site.prg", "--json", "--json"}
+                                       << QStringLiteral("параметр --json указан дважды");
+    }
+    void badArguments() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        for (QString& a : arguments)
+            if (a.endsWith(QLatin1String(".prg")) && !a.startsWith(QLatin1String("--"))) a = dir_.filePath(a);
+        const KorvanRun run = korvan(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.errText().contains(message), qPrintable(run.errText()));
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("x.prg"))));
+    }
+
+    // A command's --help prints its own part: its synopsis and options, not
+    // every other command's.
+    void commandHelp_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<QStringList>("options");
+        QTest::addRow("read") << QStringList{"read", "--help"}
+                              << "korvan read --port N|DEVICE [--password P] -o FILE.prg [--program-dir D] [--trace]"
+                              << QStringList{"--port N|DEVICE", "--password P", "-o, --output FILE", "--trace"};
+        QTest::addRow("show, after its file") << QStringList{"show", "site.prg", "--help"}
+                                              << "korvan show FILE.prg [--page NAME] [--json] [--show-secrets] [--all] [--program-dir D]"
+                                              << QStringList{"--page NAME", "--all"};
+        QTest::addRow("remote write") << QStringList{"remote", "write", "--help"}
+                                      << "korvan remote write FILE.prg [--listen [HOST:]PORT] [--timeout S] "
+                                         "[--object N | --any-object] [--yes] [--verify] [--show-secrets] "
+                                         "[--program-dir D] [--trace]"
+                                      << QStringList{"--listen [HOST:]PORT", "--timeout S", "--yes", "--object N",
+                                                     "--any-object"};
+    }
+    void commandHelp() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, firstLine);
+        QFETCH(QStringList, options);
+        const KorvanRun run = korvan(arguments);
+        QCOMPARE(run.exitCode, 0);
+        const QString text = run.outText();
+        QCOMPARE(text.section(QLatin1Char('\n'), 0, 0), firstLine);
+        for (const QString& o : options) QVERIFY2(text.contains(QStringLiteral("\n  ") + o + QLatin1Char('\n')), qPrintable(o));
+        QVERIFY2(text.contains(QStringLiteral("\n  130  ")), qPrintable(text));
+        // No other command's synopsis.
+        QCOMPARE(text.count(QStringLiteral("korvan ")), 1);
     }
 
 private:

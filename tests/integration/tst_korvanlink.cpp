@@ -60,6 +60,9 @@ private slots:
         QCOMPARE(saved.left(2000), siteImage().left(2000));
         QCOMPARE(saved[2000], ';');  // the end marker of the last block
         QCOMPARE(saved.mid(2001), QByteArray(4096 - 2001, char(0xFF)));
+        // The image holds the module's codes and passwords: for its owner alone.
+        QCOMPARE(f.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         // One progress line per block on a standard error that is no terminal.
         for (int k = 1; k <= 8; ++k) QVERIFY(run.errText().contains(QStringLiteral("Чтение: блок %1 из 8").arg(k)));
         QVERIFY(run.out.isEmpty());
