@@ -145,6 +145,9 @@ void RemoteAccess::clientConnected(int connection, int remotePort) {
 }
 
 void RemoteAccess::clientDisconnected(int connection) {
+    // Only the module's own connection closing disconnects it; an idle or
+    // stray connection closing leaves the module connected.
+    const bool module = connection == module_;
     const auto it = connections_.find(connection);
     if (it != connections_.end()) {
         // What came of a cut data reply is the module's own data: keep it.
@@ -154,7 +157,7 @@ void RemoteAccess::clientDisconnected(int connection) {
         connections_.erase(connection);
         followModule();
     }
-    host_.setStatusText(2, kDisconnected);
+    if (module) host_.setStatusText(2, kDisconnected);
 }
 
 void RemoteAccess::clientRead(int connection, std::span<const std::uint8_t> bytes) {
@@ -238,11 +241,24 @@ void RemoteAccess::handleMessage(int connection, std::span<const std::uint8_t> m
                 log_.append(Memo::Memo1, "Ack^ ignored: from connection " + std::to_string(connection) +
                                              ", not the module's");
             break;
+        // A password reply counts only from the module's connection: a stray
+        // "P" would put a password the module never took into both images, a
+        // stray 0xE0 would cancel the change the module is about to confirm.
         case 'P':
+            if (connection != module_) {
+                log_.append(Memo::Memo1, "Pass^ ignored: from connection " + std::to_string(connection) +
+                                             ", not the module's");
+                break;
+            }
             host_.setStatusText(1, u" Пароль на чтение изменён");
             link_.passwordChangeConfirmed();
             break;
         case 0xE0:
+            if (connection != module_) {
+                log_.append(Memo::Memo1, "Pass^ refusal ignored: from connection " + std::to_string(connection) +
+                                             ", not the module's");
+                break;
+            }
             host_.setStatusText(1, u" !!!ОШИБКА изменения пароля");
             link_.passwordChangeRefused();
             break;

@@ -111,6 +111,7 @@ private slots:
     void waitingBlinksUntilAModuleConnects();
     void portInUseIsReportedAndServerStaysInactive();
     void disconnects();
+    void onlyTheModulesConnectionDisconnects();
 };
 
 void TestRemoteAccess::greetingCarriesTheDeviceTimeLittleEndian() {
@@ -454,26 +455,36 @@ void TestRemoteAccess::replyCodes() {
 
 void TestRemoteAccess::passwordReplyGoesIntoBothImages_data() {
     QTest::addColumn<QByteArray>("replies");  // reply codes, one message each
+    QTest::addColumn<QByteArray>("from");     // the connection of each: 1 the module, 2 a stray
     QTest::addColumn<int>("password");
-    QTest::addRow("P: changed") << QByteArray("P") << 456;
-    QTest::addRow("E0: refused") << QByteArray("\xE0") << 123;
-    QTest::addRow("E0, then a stray P") << QByteArray("\xE0P") << 123;
+    QTest::addRow("P: changed") << QByteArray("P") << QByteArray("1") << 456;
+    QTest::addRow("E0: refused") << QByteArray("\xE0") << QByteArray("1") << 123;
+    QTest::addRow("E0, then a stray P") << QByteArray("\xE0P") << QByteArray("11") << 123;
+    QTest::addRow("P from another connection") << QByteArray("P") << QByteArray("2") << 123;
+    QTest::addRow("E0 from another connection, then the module's P") << QByteArray("\xE0P") << QByteArray("21")
+                                                                       << 456;
 }
 
 // A change from 123 to 456 over the remote link: the "P" reply puts 456 into
 // bytes 244-245 of both images and into ReadPassword; a refusal keeps 123.
 void TestRemoteAccess::passwordReplyGoesIntoBothImages() {
     QFETCH(QByteArray, replies);
+    QFETCH(QByteArray, from);
     QFETCH(int, password);
     RemoteFixture f;
     f.host.active = true;
+    // The module has reported; a second connection never does.
+    f.read(text("SR 0000 18 01 0010123 000\r\n"));
+    f.sockets.open.push_back(2);
+    f.remote.clientConnected(2, 40002);
     for (Image* image : {&f.received, &f.config}) {
         (*image)[mem::ReadPassword.address] = 0;
         (*image)[mem::ReadPassword.address + 1] = 123;
     }
     f.link.state().ReadPassword = 123;
     QCOMPARE(f.link.sendPasswordChange(u"00123", u"00456", u"00456"), PasswordInput::Send);
-    for (const char code : replies) f.read(Bytes{'~', 0x01, 0x23, std::uint8_t(code), 0, 0, 0, 0, ';'});
+    for (qsizetype i = 0; i < replies.size(); ++i)
+        f.read(Bytes{'~', 0x01, 0x23, std::uint8_t(replies[i]), 0, 0, 0, 0, ';'}, from[i] - '0');
     for (const Image* image : {&f.received, &f.config})
         QCOMPARE((*image)[mem::ReadPassword.address] * 256 + (*image)[mem::ReadPassword.address + 1], password);
     QCOMPARE(int(f.link.state().ReadPassword), password);
@@ -675,6 +686,19 @@ void TestRemoteAccess::portInUseIsReportedAndServerStaysInactive() {
     sockets.inUse = false;
     remote.startListening();
     QVERIFY(QString::fromStdU16String(host.boxes[1].text).contains("Permission denied"));
+}
+
+// An idle connection closing leaves the module connected; the module's closing does not.
+void TestRemoteAccess::onlyTheModulesConnectionDisconnects() {
+    RemoteFixture f;
+    f.read(text("SR 0000 18 01 0010123 000\r\n"));
+    f.sockets.open.push_back(2);
+    f.remote.clientConnected(2, 40002);
+    f.remote.clientDisconnected(2);
+    QCOMPARE(f.remoteHost.status[2], std::u16string(u"Удалённый доступ -Соединено-"));
+    QCOMPARE(f.remote.moduleConnection(), 1);
+    f.remote.clientDisconnected(1);
+    QCOMPARE(f.remoteHost.status[2], std::u16string(u"Удалённый доступ. Разъеденён"));
 }
 
 void TestRemoteAccess::disconnects() {
