@@ -481,8 +481,12 @@ void MainWindow::N5Click() {
     const QString fileName = Prompts::saveFileName(this, suggestedProjectName());
     if (fileName.isEmpty()) return;
     collectPages();
-    EncodeAllForFile(Pages, ReceivedImage, ConfigImage);
-    const ProjectFileResult result = SaveProjectFile(pathOf(fileName), ConfigImage);
+    // Encoded into a copy: ConfigImage keeps what the module holds (the last
+    // read or write), which the page writes take their other bits from. The
+    // switches a save records must not reach the module with another page.
+    Image project = ConfigImage;
+    EncodeAllForFile(Pages, ReceivedImage, project);
+    const ProjectFileResult result = SaveProjectFile(pathOf(fileName), project);
     if (!result.ok) {
         Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Сохранить в файл"));
         return;

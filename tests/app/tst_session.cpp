@@ -17,6 +17,7 @@
 #include "pages/ObjectPage.h"
 #include "pages/UpDown.h"
 #include "pages/ZonesPage.h"
+#include <QCheckBox>
 #include "support/ImageBuilder.h"
 #include "support/PromptScript.h"
 #include "support/TestWindow.h"
@@ -281,6 +282,28 @@ private slots:
         // Built on a copy: the pages and ConfigImage stay as they are.
         QCOMPARE(int(f.ConfigImage[mem::EntryDelay.address]), 30);
         QCOMPARE(f.zonesPage->UpDown5->position(), 47);
+    }
+
+    // A file save records the page's switches without sending them: a later
+    // write of another page takes option byte 1508's other bits from what the
+    // module holds, not from the save.
+    void aFileSaveDoesNotReachTheModule() {
+        TestWindow w;
+        MainWindow& f = *w.form;
+        FakeModule module{openModule()};
+        module.memory[mem::OptionFlags.address] &= std::uint8_t(~mem::kOptBuzzerOff);
+        w.serialRead(module.memory);
+
+        f.zonesPage->CheckBox5->setChecked(true);  // "Отключить зуммер"
+        const auto saved = w.saveProject(QStringLiteral("site.prg"));
+        QVERIFY(saved);
+        QVERIFY(quint8(saved->at(mem::OptionFlags.address)) & mem::kOptBuzzerOff);
+
+        Prompts::setNextAnswer(Prompts::Answer::Ok);
+        f.SpeedButton9Click();
+        module.serveWrite(w);
+        QCOMPARE(f.statusText(1), QStringLiteral(" Запись данных завершена"));
+        QCOMPARE(module.memory[mem::OptionFlags.address] & mem::kOptBuzzerOff, 0);
     }
 
 private:
