@@ -366,7 +366,7 @@ void settingsPage(const Image& image, const PageValues& pages, std::vector<Catal
     p.add("ntp.server", 0, {}, u"NTP сервер", AddressEditText(PaddedDottedAddress(t.ntpServer)), {{"NtpServer", mem::NtpServer}}, F::MaskEdit, "MaskEdit1");
     p.add("ntp.interval", 0, {}, u"Интервал синхронизации, часы", number(t.ntpInterval),
           {{"NtpInterval", mem::NtpInterval}}, F::Edit, "Edit12");
-    p.add("progServer", 0, {}, u"Сервер программирования", AddressEditText(t.progServer), {{"ProgServer", mem::ProgServer}},
+    p.add("progServer", 0, {}, u"Сервер программирования", AddressEditText(PaddedDottedAddress(t.progServer)), {{"ProgServer", mem::ProgServer}},
           F::MaskEdit, "MaskEdit2");
 }
 

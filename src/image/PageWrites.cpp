@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "image/DottedAddress.h"
 #include "image/Encoder.h"
 #include "image/MemoryMap.h"
 #include "image/Text.h"
@@ -189,7 +190,7 @@ void StoreDateTimePage(const DateTimePageValues& page, int zoneOffsetHours, Writ
     StoreField(c, mem::DeviceClock.address, clock.data(), 4, 4);
     // The NTP server address is written even with NTP off.
     StoreNtpServer(c, page);
-    StoreText(c, mem::ProgServer, page.progServer);
+    StoreText(c, mem::ProgServer, PaddedDottedAddress(page.progServer));
     StoreByte(c, mem::NtpInterval, NtpIntervalByte(page));
     queueSpan(target, mem::DeviceClock, mem::NtpInterval);
     queueField(target, mem::ProgServer);

@@ -36,7 +36,10 @@ std::optional<std::u16string> ObjectWriteRefusal(const ObjectPageValues& object)
 }
 
 std::optional<std::u16string> DateTimeWriteRefusal(const DateTimePageValues& dateTime) {
-    return addressRefusal(u"NTP сервер", dateTime.ntpServer);
+    if (auto refusal = addressRefusal(u"NTP сервер", dateTime.ntpServer)) return refusal;
+    // A half-typed programming server leaves a module that cannot be reached
+    // for remote programming: someone would have to drive to the site.
+    return addressRefusal(u"Сервер программирования", dateTime.progServer);
 }
 
 std::optional<std::u16string> WriteEverythingRefusal(const PageValues& pages) {

@@ -14,7 +14,7 @@
 std::optional<std::u16string> DevicesWriteRefusal(const DevicesPageValues& devices);
 // "IP адрес" and "IP адрес 2" neither empty nor complete.
 std::optional<std::u16string> ObjectWriteRefusal(const ObjectPageValues& object);
-// "NTP сервер" neither empty nor complete.
+// "NTP сервер" or "Сервер программирования" neither empty nor complete.
 std::optional<std::u16string> DateTimeWriteRefusal(const DateTimePageValues& dateTime);
 // Every field above that the write-all command sends.
 std::optional<std::u16string> WriteEverythingRefusal(const PageValues& pages);

@@ -10,7 +10,7 @@ PageValues AsWidgetsShowThem(PageValues pages) {
     object.ipAddress2 = ShownDottedAddress(object.ipAddress2);
     DateTimePageValues& dateTime = pages.dateTime;
     dateTime.ntpServer = AddressEditText(PaddedDottedAddress(dateTime.ntpServer));
-    dateTime.progServer = AddressEditText(dateTime.progServer);
+    dateTime.progServer = AddressEditText(PaddedDottedAddress(dateTime.progServer));
     return pages;
 }
 

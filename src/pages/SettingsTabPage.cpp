@@ -118,7 +118,7 @@ SettingsTabPage::SettingsTabPage(QWidget* parent) : QWidget(parent) {
     CheckBox3 = new QCheckBox(QStringLiteral("Использовать NTP"), GroupBoxDateTime);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     MaskEdit1 = addressEdit(GroupBoxDateTime, "MaskEdit1");
-    connect(MaskEdit1, &QLineEdit::editingFinished, this, &SettingsTabPage::showNtpServer);
+    connect(MaskEdit1, &QLineEdit::editingFinished, this, [this] { showAddress(MaskEdit1); });
     Edit12 = new QLineEdit(GroupBoxDateTime);
     Edit12->setObjectName(QStringLiteral("Edit12"));
     Edit12->setFixedWidth(40);
@@ -126,6 +126,7 @@ SettingsTabPage::SettingsTabPage(QWidget* parent) : QWidget(parent) {
     UpDown10->setObjectName(QStringLiteral("UpDown10"));
     UpDown10->setFixedHeight(Edit12->sizeHint().height());
     MaskEdit2 = addressEdit(GroupBoxDateTime, "MaskEdit2");
+    connect(MaskEdit2, &QLineEdit::editingFinished, this, [this] { showAddress(MaskEdit2); });
     SpeedButton17 = makeWriteButton(GroupBoxDateTime, "SpeedButton17");
 
     CurrentTimeButton = new QToolButton(GroupBoxDateTime);
@@ -228,11 +229,11 @@ void SettingsTabPage::N9Click() {
     renumberDevices();
 }
 
-void SettingsTabPage::showNtpServer() {
+void SettingsTabPage::showAddress(QLineEdit* edit) {
     // A complete address shows as the module stores it, every group three
     // digits; anything else keeps its blanks.
-    const QString padded = toQt(PaddedDottedAddress(toU16(maskedValue(MaskEdit1))));
-    if (padded != maskedValue(MaskEdit1)) setMaskedValue(MaskEdit1, padded);
+    const QString padded = toQt(PaddedDottedAddress(toU16(maskedValue(edit))));
+    if (padded != maskedValue(edit)) setMaskedValue(edit, padded);
 }
 
 void SettingsTabPage::CheckBox3Click() {
@@ -287,7 +288,7 @@ void SettingsTabPage::showValues(const PageValues& pages) {
     // Shown as their entry mask shows any text (the write path applies the
     // same rule to values that never reach a widget).
     setMaskedValue(MaskEdit1, toQt(AddressEditText(PaddedDottedAddress(v.ntpServer))));
-    setMaskedValue(MaskEdit2, toQt(AddressEditText(v.progServer)));
+    setMaskedValue(MaskEdit2, toQt(AddressEditText(PaddedDottedAddress(v.progServer))));
     UpDown10->setPosition(v.ntpInterval);
     CheckBox3->setChecked(v.ntpOn);
     CheckBox3Click();

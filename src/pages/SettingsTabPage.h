@@ -59,7 +59,8 @@ public:
     // MaskEdit1, Edit12 and UpDown10 are usable exactly while NTP is on.
     void CheckBox3Click();
     // When typing in MaskEdit1 ends: a complete address is shown zero-padded.
-    void showNtpServer();
+    // The NTP or programming server's edit after typing: a complete address zero-padded.
+    void showAddress(QLineEdit* edit);
     // "Текущее время": both pickers to the computer's local time now, so a
     // clock write does not send the time of the last read.
     void CurrentTimeClick();

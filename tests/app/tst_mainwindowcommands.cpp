@@ -28,13 +28,18 @@ struct Window : TestWindow {
 };
 
 // Where each dotted address is typed, and the page write that sends it.
-enum class Address { Ip1, Ip2, Ntp };
+enum class Address { Ip1, Ip2, Ntp, Prog };
 
 void typeAddress(MainWindow& f, Address a, const QString& text) {
     if (a == Address::Ntp) {
         f.settingsTabPage->CheckBox3->setChecked(true);
         SettingsTabPage::setMaskedValue(f.settingsTabPage->MaskEdit1, text);
-        f.settingsTabPage->showNtpServer();  // as when typing ends
+        f.settingsTabPage->showAddress(f.settingsTabPage->MaskEdit1);  // as when typing ends
+        return;
+    }
+    if (a == Address::Prog) {
+        SettingsTabPage::setMaskedValue(f.settingsTabPage->MaskEdit2, text);
+        f.settingsTabPage->showAddress(f.settingsTabPage->MaskEdit2);
         return;
     }
     // As a user's edit of the cell: the page sees the change.
@@ -43,15 +48,22 @@ void typeAddress(MainWindow& f, Address a, const QString& text) {
 
 QString shownAddress(const MainWindow& f, Address a) {
     if (a == Address::Ntp) return SettingsTabPage::maskedValue(f.settingsTabPage->MaskEdit1);
+    if (a == Address::Prog) return SettingsTabPage::maskedValue(f.settingsTabPage->MaskEdit2);
     return f.objectPage->ValueListEditor2->value(a == Address::Ip1 ? 0 : 5);
 }
 
 mem::Field fieldOf(Address a) {
-    return a == Address::Ip1 ? mem::IpAddress1 : a == Address::Ip2 ? mem::IpAddress2 : mem::NtpServer;
+    switch (a) {
+    case Address::Ip1: return mem::IpAddress1;
+    case Address::Ip2: return mem::IpAddress2;
+    case Address::Ntp: return mem::NtpServer;
+    case Address::Prog: return mem::ProgServer;
+    }
+    return mem::IpAddress1;
 }
 
 void pageWrite(MainWindow& f, Address a) {
-    if (a == Address::Ntp)
+    if (a == Address::Ntp || a == Address::Prog)
         f.SpeedButton17Click();
     else
         f.SpeedButton9Click();
@@ -127,6 +139,8 @@ void TestTForm1Commands::halfTypedAddressStopsTheWrites_data() {
     QTest::addRow("IP адрес, three groups") << Address::Ip1 << "10 .0  .5  .   " << "«IP адрес»";
     QTest::addRow("IP адрес 2, group above 255") << Address::Ip2 << "300.1  .1  .1  " << "«IP адрес 2»";
     QTest::addRow("NTP сервер, first group missing") << Address::Ntp << "   .168.1  .1  " << "«NTP сервер»";
+    QTest::addRow("Сервер программирования, three groups")
+        << Address::Prog << "10 .0  .5  .   " << "«Сервер программирования»";
 }
 
 // The page's write and "Записать / Настройки модуля" stop before their
@@ -161,8 +175,8 @@ void TestTForm1Commands::halfTypedAddressStopsTheWrites() {
     const std::optional<QByteArray> saved = w.saveProject(QStringLiteral("draft.prg"));
     QVERIFY(saved);
     QCOMPARE(saved->size(), int(kImageSize));
-    // The NTP server goes only to the module; a project keeps what the image held.
-    if (address != Address::Ntp) QCOMPARE(saved->mid(fieldOf(address).address, fieldOf(address).size), typed.toLatin1());
+    // The NTP and programming servers go only to the module; a project keeps what the image held.
+    if (address != Address::Ntp && address != Address::Prog) QCOMPARE(saved->mid(fieldOf(address).address, fieldOf(address).size), typed.toLatin1());
 }
 
 void TestTForm1Commands::completeAddressIsZeroPadded_data() {
@@ -174,6 +188,7 @@ void TestTForm1Commands::completeAddressIsZeroPadded_data() {
     QTest::addRow("IP адрес, emptied") << Address::Ip1 << "   .   .   .   " << "";
     QTest::addRow("NTP сервер, short groups") << Address::Ntp << "10 .0  .0  .5  " << "010.000.000.005";
     QTest::addRow("NTP сервер, full groups") << Address::Ntp << "192.168.001.020" << "192.168.001.020";
+    QTest::addRow("Сервер программирования, short groups") << Address::Prog << "10 .0  .0  .5  " << "010.000.000.005";
 }
 
 // A complete address is shown and stored with every group three digits, by
@@ -185,11 +200,14 @@ void TestTForm1Commands::completeAddressIsZeroPadded() {
     QFETCH(QString, stored);
     const QByteArray bytes = stored.toLatin1() + QByteArray(fieldOf(address).size - stored.size(), '\0');
     for (bool all : {false, true}) {
+        // "Записать / Настройки модуля" sends the programming server as the image holds it.
+        if (all && address == Address::Prog) continue;
         Window w;
         MainWindow& f = *w.form;
         typeAddress(f, address, typed);
         QCOMPARE(shownAddress(f, address), stored.isEmpty() ? QString() : stored);
-        if (address != Address::Ntp || all) Prompts::setNextAnswer(Prompts::Answer::Ok);
+        const bool datePage = address == Address::Ntp || address == Address::Prog;
+        if (!datePage || all) Prompts::setNextAnswer(Prompts::Answer::Ok);
         if (all)
             f.N15Click();
         else

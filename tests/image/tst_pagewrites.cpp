@@ -415,7 +415,8 @@ private slots:
         QCOMPARE(f.at(mem::DeviceClock), hex("482331d3"));
         QCOMPARE(f.at(mem::NtpServer), QByteArray("192.168.001.020"));
         QCOMPARE(f.at(mem::NtpInterval), hex("00"));
-        QCOMPARE(f.at(mem::ProgServer), QByteArray("10 .0  .0  .1\0\0", 15));
+        // A complete programming server is stored zero-padded, as the NTP server is.
+    QCOMPARE(f.at(mem::ProgServer), QByteArray("010.000.000.001"));
 
         page.ntpOn = true;
         StoreDateTimePage(page, 1, f.target());

@@ -223,7 +223,7 @@ void TestSettingsTabPage::ntpInterval() {
 void TestSettingsTabPage::serverAddressKeepsItsPositions_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("ntpStored");  // the NTP server, complete, zero-padded
+    QTest::addColumn<QString>("ntpStored");  // the NTP and programming servers, complete, zero-padded
     QTest::addRow("full groups") << "192168001020" << "192.168.001.020" << "192.168.001.020";
     QTest::addRow("short groups keep blanks") << "192.168.1.20" << "192.168.1  .20 " << "192.168.001.020";
     QTest::addRow("nothing typed") << "" << "   .   .   .   " << "   .   .   .   ";
@@ -248,21 +248,23 @@ void TestSettingsTabPage::serverAddressKeepsItsPositions() {
     Written w;
     StoreDateTimePage(collected.dateTime, 0, w.target());
     QCOMPARE(w.at(mem::NtpServer), ntpStored.toLatin1());
-    QCOMPARE(w.at(mem::ProgServer), stored.toLatin1());
+    QCOMPARE(w.at(mem::ProgServer), ntpStored.toLatin1());
 
-    // When typing ends, a complete NTP server shows zero-padded.
-    emit page.MaskEdit1->editingFinished();
-    QCOMPARE(SettingsTabPage::maskedValue(page.MaskEdit1), ntpStored);
+    // When typing ends, a complete server address shows zero-padded.
+    for (QLineEdit* edit : {page.MaskEdit1, page.MaskEdit2}) {
+        emit edit->editingFinished();
+        QCOMPARE(SettingsTabPage::maskedValue(edit), ntpStored);
+    }
 
     // What a read shows comes back unchanged, blanks in place, but for a
-    // complete NTP server, which shows zero-padded.
+    // complete server address, which shows zero-padded.
     PageValues decoded;
     decoded.dateTime.ntpServer = stored.toStdU16String();
     decoded.dateTime.progServer = stored.toStdU16String();
     page.showValues(decoded);
     page.collectValues(collected);
     QCOMPARE(QString::fromStdU16String(collected.dateTime.ntpServer), ntpStored);
-    QCOMPARE(QString::fromStdU16String(collected.dateTime.progServer), stored);
+    QCOMPARE(QString::fromStdU16String(collected.dateTime.progServer), ntpStored);
 }
 
 void TestSettingsTabPage::pickersHoldOnlyDeviceTimes_data() {
