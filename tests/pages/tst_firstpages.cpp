@@ -490,9 +490,9 @@ void TestFirstPages::codeDialogEditsReceivedImage() {
     answerDialog([](QDialog* d) { static_cast<UserCodeDialog*>(d)->CheckListBox1->toggle(6); });
     page.ValueListEditor9->clickEditButton(CodesPage::kCode99Row);
     QCOMPARE(r[mem::Code99Partitions.address], 0x40);
-    Prompts::setNextFileName(w.dir.filePath(QStringLiteral("codes.prg")));
-    f.N5Click();
-    QCOMPARE(f.ConfigImage[mem::Code99Partitions.address], 0x40);
+    const std::optional<QByteArray> saved = w.saveProject(QStringLiteral("codes.prg"));
+    QVERIFY(saved);
+    QCOMPARE(quint8(saved->at(mem::Code99Partitions.address)), 0x40);
     QCOMPARE(page.ValueListEditor9->value(CodesPage::kCode99Row), QString());
 
     // Cancel leaves masks and flags as they were.
