@@ -518,7 +518,17 @@ std::vector<FieldDifference> DiffCatalogues(const std::vector<CatalogueEntry>& a
         const bool explained = looksSame(d) && std::any_of(differences.begin(), differences.end(), [&](const FieldDifference& o) {
                                    return &o != &d && !looksSame(o) && shareBits(d.a.bytes.empty() ? d.b : d.a, o.a.bytes.empty() ? o.b : o.a);
                                });
-        if (!explained) shown.push_back(d);
+        if (explained) continue;
+        shown.push_back(d);
+        // The texts cannot show this change (a partition mask a siren output
+        // hides, a message list that names only the first): the bytes do.
+        if (looksSame(d)) {
+            for (CatalogueEntry* e : {&shown.back().a, &shown.back().b}) {
+                std::u16string bytes = u"байты";
+                for (std::uint8_t b : e->raw) bytes += u" " + u16(hex2(b));
+                e->value = bytes;
+            }
+        }
     }
     return shown;
 }

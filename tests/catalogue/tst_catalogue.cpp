@@ -268,9 +268,15 @@ private slots:
             changed[std::size_t(address)] ^= 0xFF;
             const CatalogueDiff diff = DiffImages(base, changed, options());
             bool seen = false;
-            for (const FieldDifference& d : diff.fields)
+            for (const FieldDifference& d : diff.fields) {
                 for (const FieldBytes& b : d.a.bytes)
                     seen = seen || (address >= b.field.address && address < b.field.end());
+                // A listed difference always shows two different texts.
+                QVERIFY2(d.a.value != d.b.value,
+                         qPrintable(QStringLiteral("byte %1: %2 shows «%3» on both sides")
+                                        .arg(address)
+                                        .arg(QString::fromStdU16String(d.a.title()), QString::fromStdU16String(d.a.value))));
+            }
             for (const UnnamedDifference& u : diff.unnamed)
                 seen = seen || (address >= u.address && address < u.address + int(u.a.size()));
             QVERIFY2(seen, qPrintable(QStringLiteral("byte %1 changed unseen").arg(address)));
