@@ -241,7 +241,18 @@ void MainWindow::scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant
     const VerifyReport report = session_->verify(module, variant);
     QStringList pages;
     for (const std::u16string& page : report.pages) pages << toQt(page);
-    StatusBar1->setToolTip(QStringLiteral("Проверены страницы: %1").arg(pages.join(QStringLiteral(", "))));
+    // The bytes a running module changes by itself are no fault of the write:
+    // said apart, for information.
+    QList<CompareWindow::Row> changedByModule = rowsOf(report.changedByModule);
+    QStringList changedTitles;
+    for (CompareWindow::Row& r : changedByModule) {
+        changedTitles << r.label;
+        r.page = QStringLiteral("Меняется модулем (для сведения)");
+    }
+    QString tip = QStringLiteral("Проверены страницы: %1").arg(pages.join(QStringLiteral(", ")));
+    if (!changedTitles.isEmpty())
+        tip += QStringLiteral("\nМодуль изменил сам (для сведения): %1").arg(changedTitles.join(QStringLiteral(", ")));
+    StatusBar1->setToolTip(tip);
     if (report.confirmed()) {
         setStatus(1, QStringLiteral("Запись подтверждена"));
         return;
@@ -257,6 +268,7 @@ void MainWindow::scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant
         r.other = hexText({module.begin() + range.address, module.begin() + range.end()});
         rows << r;
     }
+    rows << changedByModule;
     QString status = QStringLiteral("Запись не подтверждена, различий: %1").arg(report.missing.fields.size() +
                                                                                  report.missing.unnamed.size());
     if (report.unacknowledgedJobs > 0)

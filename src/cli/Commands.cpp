@@ -523,6 +523,11 @@ int writeModule(const QStringList& args, bool remote, void (*started)(SessionRun
     QStringList pages;
     for (const std::u16string& page : report.pages) pages << QString::fromStdU16String(page);
     progress.note(QStringLiteral("Проверены страницы: %1").arg(pages.join(QStringLiteral(", "))));
+    // What a running module changes by itself is said apart, for information.
+    const CatalogueDiff changed = maskedDiff(report.changedByModule, a.has(QStringLiteral("show-secrets")));
+    if (!changed.same())
+        progress.note(QStringLiteral("Для сведения, модуль изменил сам (записано -> в модуле):\n") +
+                      QString::fromStdString(DiffText(changed)).trimmed());
     if (report.confirmed()) {
         out(toUtf8(u"Запись подтверждена\n"));
         return kOk;

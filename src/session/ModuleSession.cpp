@@ -233,11 +233,41 @@ void ModuleSession::writeEnded(const LinkOutcome& outcome) {
     view_.writeEnded(outcome);
 }
 
+const std::vector<mem::Field>& ModuleSession::moduleOwnFields() {
+    static const std::vector<mem::Field> fields{mem::DeviceClock, mem::LastCode, mem::PartitionStates,
+                                                mem::DeviceOnBusMask};
+    return fields;
+}
+
+namespace {
+
+// `ranges` split into the parts inside and outside `fields`.
+void splitRanges(const std::vector<mem::Field>& ranges, const std::vector<mem::Field>& fields,
+                 std::vector<mem::Field>& inside, std::vector<mem::Field>& outside) {
+    const auto in = [&](std::size_t a) {
+        return std::any_of(fields.begin(), fields.end(), [&](const mem::Field& f) { return a >= f.address && a < f.end(); });
+    };
+    for (const mem::Field& r : ranges) {
+        std::size_t a = r.address;
+        while (a < r.end()) {
+            const bool own = in(a);
+            const std::size_t start = a;
+            while (a < r.end() && in(a) == own) ++a;
+            (own ? inside : outside).push_back({std::uint16_t(start), std::uint16_t(a - start)});
+        }
+    }
+}
+
+}  // namespace
+
 VerifyReport ModuleSession::verify(const Image& module, DecodeVariant variant) {
     VerifyReport report;
     const std::vector<mem::Field> ranges = record_.ranges();
+    std::vector<mem::Field> own, settings;
+    splitRanges(ranges, moduleOwnFields(), own, settings);
     const CatalogueOptions options = catalogueOptions(variant);
-    report.missing = DiffInRanges(record_.expected(), module, ranges, options);
+    report.missing = DiffInRanges(record_.expected(), module, settings, options);
+    report.changedByModule = DiffInRanges(record_.expected(), module, own, options);
     report.unacknowledged = record_.unacknowledgedRanges();
     report.unacknowledgedJobs = record_.unacknowledgedJobCount();
     report.pages = PagesInRanges(BuildCatalogue(record_.expected(), options), ranges);

@@ -92,8 +92,12 @@ public:
 
 // What a verification found: every page written since the last read.
 struct VerifyReport {
-    // The fields and unnamed bytes the module does not hold as written.
+    // The settings (fields and unnamed bytes) the module does not hold as written.
     CatalogueDiff missing;
+    // What differs in the bytes a running module changes by itself (its
+    // clock, the last code entered, the partition states, the devices on the
+    // bus): information, not a fault of the write.
+    CatalogueDiff changedByModule;
     // Bytes whose last job the module never acknowledged (a failed, stopped
     // or interrupted write), as address ranges.
     std::vector<mem::Field> unacknowledged;
@@ -216,6 +220,8 @@ public:
     const WriteRecord& record() const { return record_; }
     // The record against what the module holds now; seals the record.
     VerifyReport verify(const Image& module, DecodeVariant variant);
+    // The bytes a running module changes by itself.
+    static const std::vector<mem::Field>& moduleOwnFields();
     // Two images field by field, with this session's lists and zone.
     CatalogueDiff compare(const Image& a, const Image& b, DecodeVariant variant) const;
 

@@ -228,6 +228,39 @@ private slots:
         QCOMPARE(f.compareWindow->rows().at(0).now, QStringLiteral("7311"));
     }
 
+    // The clock, the last code, the partition states and the devices on the
+    // bus change in a running module by themselves: verify judges the settings
+    // and lists those apart.
+    void verifyLeavesTheModulesOwnBytesApart() {
+        TestWindow w;
+        MainWindow& f = *w.form;
+        FakeModule module{openModule()};
+        w.serialRead(module.memory);
+        Prompts::setNextAnswer(Prompts::Answer::Ok);
+        f.N15Click();
+        module.serveWrite(w);
+        QCOMPARE(f.statusText(1), QStringLiteral(" Запись данных завершена"));
+
+        module.memory[mem::DeviceClock.address] += 37;  // the clock ran on
+        module.memory[mem::LastCode.address] ^= 0x11;
+        module.memory[mem::PartitionStates.address] ^= 0x01;
+        module.memory[mem::DeviceOnBusMask.address] ^= 0x02;
+        Prompts::setNextDialog([](QDialog*) { return int(QDialog::Accepted); });
+        f.VerifyWriteClick();
+        w.answerRead(module.memory);
+        QCOMPARE(f.statusText(1), QStringLiteral("Запись подтверждена"));
+        QVERIFY2(f.StatusBar1->toolTip().contains(QStringLiteral("для сведения")), qPrintable(f.StatusBar1->toolTip()));
+
+        // A setting that did not stay is still found, the module's own bytes listed apart.
+        module.memory[mem::SirenTime.address] ^= 0x01;
+        Prompts::setNextDialog([](QDialog*) { return int(QDialog::Accepted); });
+        f.VerifyWriteClick();
+        w.answerRead(module.memory);
+        QCOMPARE(f.statusText(1), QStringLiteral("Запись не подтверждена, различий: 1"));
+        const QStringList rows = rowNames(*f.compareWindow);
+        QVERIFY2(rows.filter(QStringLiteral("Меняется модулем (для сведения)")).size() >= 3, qPrintable(rows.join('\n')));
+    }
+
     // A write that fails after some jobs is never confirmed, even where the
     // module happens to hold what was meant, and an earlier write that landed
     // does not speak for it.
