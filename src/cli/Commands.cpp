@@ -504,7 +504,7 @@ int writeModule(const QStringList& args, bool remote, void (*started)(SessionRun
     }
     started(&session);
     if (!remote) progress.note(QStringLiteral("Запись модуля: %1").arg(session.portDescription()));
-    SessionRunner::Result result = session.write(image);
+    SessionRunner::Result result = session.write(image, a.has(QStringLiteral("file-clock")));
     if (!result.ok()) {
         started(nullptr);
         return failed(result, QStringLiteral("запись"));

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "cli/Progress.h"
+#include <QDateTime>
 #include "image/MemoryMap.h"
 #include "image/Text.h"
 #include "remote/RemoteMessages.h"
@@ -247,14 +248,21 @@ QString SessionRunner::partialWriteMessage(const LinkOutcome& outcome) const {
     return text;
 }
 
-SessionRunner::Result SessionRunner::write(const Image& file) {
+SessionRunner::Result SessionRunner::write(const Image& file, bool fileClock) {
     ModuleSession& s = *session_;
     writeOutcome_.reset();
     warning_.clear();
     status_[1].clear();
     engineTicks_ = 0;
 
-    const PageValues pages = s.loadImage(file);
+    PageValues pages = s.loadImage(file);
+    // A file's clock is when it was made: a module set to it would keep a
+    // time nobody sees.
+    if (!fileClock) {
+        const QDateTime now = QDateTime::currentDateTime();
+        pages.dateTime.clock = {now.date().year(), now.date().month(), now.date().day(),
+                                now.time().hour(), now.time().minute(), now.time().second()};
+    }
     // The window's write-all refuses these before its question; so does this one.
     if (const auto refusal = ModuleSession::writeEverythingRefusal(pages)) return {Ending::BadSettings, qt(*refusal)};
     if (options_.remote) {

@@ -62,7 +62,9 @@ public:
     Result read(std::uint16_t password);
     // Writes a project file's settings as a file load followed by "Записать →
     // Настройки модуля" does, through the session's one write path.
-    Result write(const Image& file);
+    // The module's clock is set to now, as "Текущее время" on the date page
+    // would, unless `fileClock` sends the one the file holds.
+    Result write(const Image& file, bool fileClock = false);
     // Reads the module back and checks every job written since (verify).
     Result verify(VerifyReport& report);
 

@@ -226,8 +226,8 @@ private slots:
                                               << QStringList{"--page NAME", "--all"};
         QTest::addRow("remote write") << QStringList{"remote", "write", "--help"}
                                       << "korvan remote write FILE.prg [--listen [HOST:]PORT] [--timeout S] "
-                                         "[--object N | --any-object] [--yes] [--verify] [--show-secrets] "
-                                         "[--program-dir D] [--trace]"
+                                         "[--object N | --any-object] [--yes] [--verify] [--file-clock] "
+                                         "[--show-secrets] [--program-dir D] [--trace]"
                                       << QStringList{"--listen [HOST:]PORT", "--timeout S", "--yes", "--object N",
                                                      "--any-object"};
     }

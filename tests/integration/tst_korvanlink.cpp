@@ -3,6 +3,7 @@
 // twenty write jobs and their verification, and every way a session can fail,
 // each with its exit code and no partial output.
 
+#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
@@ -121,15 +122,26 @@ private slots:
 
     // The twenty jobs land: inside their ranges the module holds what the
     // window's module encoder makes of the file, outside them its old bytes.
+    // The module's clock is set to now, as "Текущее время" would, unless
+    // --file-clock sends the file's.
+    void writeAndVerify_data() {
+        QTest::addColumn<bool>("fileClock");
+        QTest::addRow("clock set to now") << false;
+        QTest::addRow("--file-clock") << true;
+    }
     void writeAndVerify() {
+        QFETCH(bool, fileClock);
         SimProcess sim;
-        QVERIFY(sim.start(6));
+        QVERIFY(sim.start(fileClock ? 6 : 16));
         const QByteArray before = sim.memory();
         const Image file = ImageBuilder(RealisticImage()).text(mem::ObjectNumber, "765432").image();
         const QString path = dir_.filePath(QStringLiteral("site.prg"));
         writeFile(path, bytesOf(file));
 
-        const KorvanRun run = korvan({"write", path, "--port", sim.linkPath(), "--yes", "--verify"}, kUtc);
+        QStringList arguments{"write", path, "--port", sim.linkPath(), "--yes", "--verify"};
+        if (fileClock) arguments << "--file-clock";
+        const qint64 startedAt = QDateTime::currentSecsSinceEpoch();
+        const KorvanRun run = korvan(arguments, kUtc);
         QVERIFY2(run.exitCode == 0, qPrintable(run.errText() + run.outText()));
         QCOMPARE(run.outText(), QStringLiteral("Запись подтверждена\n"));
         QVERIFY(run.errText().contains(QStringLiteral("Запись: блок 20 из 20")));
@@ -140,8 +152,19 @@ private slots:
         EncodeAllForModule(pages, received, config);
         WriteJobList jobs;
         QueueWriteEverything(WriteTarget{config, jobs, nullptr});
-        const Image after = imageOf(sim.memory());
+        Image after = imageOf(sim.memory());
         const Image old = imageOf(before);
+        if (!fileClock) {
+            // Seconds since 1900 in UTC (the run's zone), little-endian.
+            const qint64 clock = qint64(after[mem::DeviceClock.address]) | qint64(after[mem::DeviceClock.address + 1]) << 8 |
+                                 qint64(after[mem::DeviceClock.address + 2]) << 16 |
+                                 qint64(after[mem::DeviceClock.address + 3]) << 24;
+            const qint64 unix = clock - 2208988800LL;
+            QVERIFY2(unix >= startedAt - 2 && unix <= QDateTime::currentSecsSinceEpoch() + 2,
+                     qPrintable(QStringLiteral("clock %1, started %2").arg(unix).arg(startedAt)));
+            std::copy_n(config.begin() + mem::DeviceClock.address, mem::DeviceClock.size,
+                        after.begin() + mem::DeviceClock.address);
+        }
         std::vector<bool> written(kImageSize, false);
         for (int i = 0; i < jobs.count(); ++i)
             for (int a = jobs.at(i).address; a < jobs.at(i).address + jobs.at(i).length; ++a) written[std::size_t(a)] = true;
