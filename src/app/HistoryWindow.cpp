@@ -34,6 +34,8 @@ HistoryWindow::HistoryWindow(QWidget* parent) : QDialog(parent) {
     List->setSelectionMode(QAbstractItemView::ExtendedSelection);
     List->setHeaderLabels({QStringLiteral("Объект"), QStringLiteral("Дата и время"), QStringLiteral("Вид"),
                            QStringLiteral("Изменено полей")});
+    List->headerItem()->setToolTip(3, QStringLiteral("Для записи: сколько полей она изменила по сравнению с последним "
+                                                     "чтением этого объекта до неё.\n«—»: такого чтения в истории нет."));
     List->header()->setStretchLastSection(true);
     connect(List, &QTreeWidget::itemSelectionChanged, this, &HistoryWindow::updateButtons);
     connect(List, &QTreeWidget::itemDoubleClicked, this, [this] {
@@ -90,7 +92,18 @@ QString HistoryWindow::objectText(const std::string& folder) {
 }
 
 QString HistoryWindow::kindText(HistoryKind kind) {
-    return kind == HistoryKind::Read ? QStringLiteral("Чтение") : QStringLiteral("Запись");
+    switch (kind) {
+    case HistoryKind::Read: return QStringLiteral("Чтение");
+    case HistoryKind::Write: return QStringLiteral("Запись");
+    case HistoryKind::CompareRead: return QStringLiteral("Чтение для сравнения");
+    case HistoryKind::VerifyRead: return QStringLiteral("Чтение для проверки");
+    }
+    return QStringLiteral("Чтение");
+}
+
+QString HistoryWindow::kindText(const HistoryEntry& entry) {
+    if (entry.writtenObject.empty()) return kindText(entry.kind);
+    return kindText(entry.kind) + QStringLiteral(" (объект %1)").arg(objectText(entry.writtenObject));
 }
 
 QString HistoryWindow::whenText(const LocalDateTime& w) {
@@ -125,7 +138,8 @@ std::optional<int> HistoryWindow::changesOf(std::size_t index) {
     std::optional<int> result;
     for (std::size_t j = index + 1; j < all_.size(); ++j) {
         const HistoryEntry& e = all_[j];
-        if (e.object != write.object || e.kind != HistoryKind::Read) continue;
+        // Any read of the site is what the module held before the write.
+        if (e.object != write.object || e.kind == HistoryKind::Write) continue;
         Image before{}, after{};
         before.fill(0xFF);
         after.fill(0xFF);
@@ -149,8 +163,14 @@ void HistoryWindow::fillList() {
             const std::optional<int> n = changesOf(i);
             changes = n ? QString::number(*n) : QStringLiteral("—");
         }
-        auto* item = new QTreeWidgetItem(List, {objectText(e.object), whenText(e.when), kindText(e.kind), changes});
+        auto* item = new QTreeWidgetItem(List, {objectText(e.object), whenText(e.when), kindText(e), changes});
         item->setToolTip(1, pathText(e.path));
+        if (!e.writtenObject.empty())
+            item->setToolTip(2, QStringLiteral("В образе номер объекта %1; хранится с объектом %2, с которого "
+                                               "были прочитаны настройки")
+                                    .arg(objectText(e.writtenObject), objectText(e.object)));
+        if (e.kind == HistoryKind::Write && changes == QStringLiteral("—"))
+            item->setToolTip(3, QStringLiteral("Нет чтения этого объекта до записи: сравнивать не с чем"));
         shown_.push_back(e);
     }
     fitColumns(List, 3);

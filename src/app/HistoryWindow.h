@@ -54,6 +54,8 @@ public:
 
     static QString objectText(const std::string& folder);
     static QString kindText(HistoryKind kind);
+    // The kind, and for an entry filed with its site, the object number its image carries.
+    static QString kindText(const HistoryEntry& entry);
     static QString whenText(const LocalDateTime& when);
 
 signals:

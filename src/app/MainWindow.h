@@ -356,7 +356,7 @@ private:
     void buildServiceMenu();
     void startScratchRead(ReadPurpose purpose);
     void scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant);
-    void keepHistory(const Image& image, HistoryKind kind);
+    void keepHistory(const Image& image, HistoryKind kind, const Image* site = nullptr);
     void showComparison(const QString& title, const QString& otherHeader, const Image& now, const Image& other,
                         DecodeVariant variant);
     std::unique_ptr<HistoryStore> history_;

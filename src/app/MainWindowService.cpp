@@ -232,7 +232,8 @@ void MainWindow::readEnded(ReadPurpose purpose, DecodeVariant variant, const Lin
 
 void MainWindow::scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant) {
     const Image& module = session_->scratchImage();
-    keepHistory(module, HistoryKind::Read);
+    keepHistory(module, purpose == ReadPurpose::Compare ? HistoryKind::CompareRead : HistoryKind::VerifyRead,
+                &ReceivedImage);
     if (purpose == ReadPurpose::Compare) {
         showComparison(QStringLiteral("Страницы и модуль"), QStringLiteral("В модуле"), pagesImage(), module, variant);
         return;
@@ -287,16 +288,18 @@ void MainWindow::scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant
 void MainWindow::writeEnded(const LinkOutcome& outcome) {
     VerifyWriteAction->setEnabled(!session_->record().empty());
     // The history keeps what a completed write left in the module.
-    if (outcome.done()) keepHistory(ConfigImage, HistoryKind::Write);
+    // Filed with the site the pages were read (or loaded) from, even when the
+    // write changed the object number.
+    if (outcome.done()) keepHistory(ConfigImage, HistoryKind::Write, &ReceivedImage);
 }
 
-void MainWindow::keepHistory(const Image& image, HistoryKind kind) {
+void MainWindow::keepHistory(const Image& image, HistoryKind kind, const Image* site) {
     const QDateTime now = QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();
     HistoryKeepResult result;
     try {
-        result = history_->keep(image, kind, {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()});
+        result = history_->keep(image, kind, {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()}, site);
     } catch (const std::exception& e) {
         // Whatever goes wrong with the copy, the read or write it records stands.
         result.error = u"История: " + u16(e.what());

@@ -15,13 +15,31 @@ namespace {
 
 constexpr std::string_view kReadWord = "read";
 constexpr std::string_view kWriteWord = "write";
+constexpr std::string_view kCompareWord = "compare";
+constexpr std::string_view kVerifyWord = "verify";
+constexpr std::string_view kWrittenAs = "-as-";
 constexpr std::string_view kSuffix = ".prg";
 // This many names taken in a row means something else fills the folder; the
 // store stops looking.
 constexpr int kMaxAttempts = 1000;
 constexpr std::size_t kMaxOrderDigits = 18;
 
-std::string_view kindWord(HistoryKind kind) { return kind == HistoryKind::Read ? kReadWord : kWriteWord; }
+std::string_view kindWord(HistoryKind kind) {
+    switch (kind) {
+    case HistoryKind::Read: return kReadWord;
+    case HistoryKind::Write: return kWriteWord;
+    case HistoryKind::CompareRead: return kCompareWord;
+    case HistoryKind::VerifyRead: return kVerifyWord;
+    }
+    return kReadWord;
+}
+
+bool folderName(std::string_view s) {
+    if (s.empty() || s.size() > 32) return false;
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
 
 // Exactly `n` decimal digits at `pos`; nothing otherwise.
 std::optional<int> digitsAt(std::string_view s, std::size_t pos, std::size_t n) {
@@ -56,7 +74,8 @@ std::string HistoryStore::objectFolder(const Image& image) {
     return name.empty() ? std::string(kNoObjectFolder) : name;
 }
 
-std::string HistoryStore::fileName(std::uint64_t order, const LocalDateTime& when, HistoryKind kind) {
+std::string HistoryStore::fileName(std::uint64_t order, const LocalDateTime& when, HistoryKind kind,
+                                   std::string_view writtenObject) {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%06llu_%04d-%02d-%02d_%02d-%02d-%02d_", static_cast<unsigned long long>(order),
                   std::clamp(when.year, 0, 9999),
@@ -64,6 +83,10 @@ std::string HistoryStore::fileName(std::uint64_t order, const LocalDateTime& whe
                   std::clamp(when.minute, 0, 99), std::clamp(when.second, 0, 99));
     std::string name = stamp;
     name += kindWord(kind);
+    if (folderName(writtenObject)) {
+        name += kWrittenAs;
+        name += writtenObject;
+    }
     name += kSuffix;
     return name;
 }
@@ -90,14 +113,20 @@ std::optional<HistoryEntry> HistoryStore::parseFileName(std::string_view name) {
 
     std::string_view rest = name.substr(20, name.size() - 20 - kSuffix.size());
     HistoryEntry e;
-    if (rest.starts_with(kReadWord)) {
-        e.kind = HistoryKind::Read;
-        rest.remove_prefix(kReadWord.size());
-    } else if (rest.starts_with(kWriteWord)) {
-        e.kind = HistoryKind::Write;
-        rest.remove_prefix(kWriteWord.size());
-    } else {
-        return std::nullopt;
+    bool known = false;
+    for (HistoryKind kind : {HistoryKind::Read, HistoryKind::Write, HistoryKind::CompareRead, HistoryKind::VerifyRead}) {
+        if (!rest.starts_with(kindWord(kind))) continue;
+        e.kind = kind;
+        rest.remove_prefix(kindWord(kind).size());
+        known = true;
+        break;
+    }
+    if (!known) return std::nullopt;
+    if (rest.starts_with(kWrittenAs)) {
+        const std::string_view object = rest.substr(kWrittenAs.size());
+        if (!folderName(object)) return std::nullopt;
+        e.writtenObject = std::string(object);
+        rest = {};
     }
     if (!rest.empty()) {
         if (rest[0] != '-' || rest.size() < 2 || rest.size() > 5) return std::nullopt;
@@ -109,9 +138,14 @@ std::optional<HistoryEntry> HistoryStore::parseFileName(std::string_view name) {
     return e;
 }
 
-HistoryKeepResult HistoryStore::keep(const Image& image, HistoryKind kind, const LocalDateTime& when) {
+HistoryKeepResult HistoryStore::keep(const Image& image, HistoryKind kind, const LocalDateTime& when,
+                                     const Image* site) {
     HistoryKeepResult result;
-    const fs::path folder = root_ / objectFolder(image);
+    const std::string written = objectFolder(image);
+    // A site without an object number (nothing read or loaded yet) files nothing.
+    const std::string siteFolder = site ? objectFolder(*site) : std::string();
+    const std::string filedWith = site && siteFolder != kNoObjectFolder ? siteFolder : written;
+    const fs::path folder = root_ / filedWith;
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder, ec)) {
@@ -131,7 +165,7 @@ HistoryKeepResult HistoryStore::keep(const Image& image, HistoryKind kind, const
     options.mode = kOwnerOnly;
     options.exclusive = true;
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt, ++order) {
-        const fs::path target = folder / fileName(order, when, kind);
+        const fs::path target = folder / fileName(order, when, kind, filedWith == written ? std::string() : written);
         const ProjectFileResult saved = SaveProjectFile(target, image, options);
         // Another program took the name first: the next order is free.
         if (saved.exists) continue;

@@ -3,7 +3,13 @@
 // completed write the ConfigImage it wrote, as project files (.prg) under one
 // root folder, one folder per object number:
 //
-//   <root>/<object>/<order>_<yyyy-mm-dd>_<hh-mm-ss>_<read|write>.prg
+//   <root>/<object>/<order>_<yyyy-mm-dd>_<hh-mm-ss>_<kind>.prg
+//
+// <kind> is "read" (a read for the pages), "compare" or "verify" (a read that
+// only compared or verified), or "write". A write, and a comparison's or
+// verification's read, is filed with the site the pages were read from; when
+// its image carries another object number, the kind is followed by
+// "-as-<that object>", so the list can say so.
 //
 // <order> (six digits or more) is one more than the highest of the whole
 // store at the keep, so it grows with every entry whatever the clock says: a
@@ -35,7 +41,12 @@
 #include "image/DeviceTime.h"
 #include "image/Image.h"
 
-enum class HistoryKind { Read, Write };
+enum class HistoryKind {
+    Read,         // a read for the pages
+    Write,        // a completed write
+    CompareRead,  // a read that only compared the module with the pages
+    VerifyRead,   // a read that verified a write
+};
 
 struct HistoryEntry {
     std::filesystem::path path;
@@ -44,6 +55,9 @@ struct HistoryEntry {
     std::uint64_t order = 0;  // the keep order; 0 for a name of the earlier form
     int sequence = 1;       // earlier form only: 1, or n for the n-th entry of the same second
     HistoryKind kind = HistoryKind::Read;
+    // An entry filed with the site the pages were read from: the object
+    // number its image carries, when that is another one (folder name form).
+    std::string writtenObject;
     std::uintmax_t size = 0;
 };
 
@@ -69,8 +83,13 @@ public:
     const std::filesystem::path& root() const { return root_; }
 
     // Writes `image` as a new entry of its object's folder (created as needed),
-    // then applies the bound, which never removes the new entry.
-    HistoryKeepResult keep(const Image& image, HistoryKind kind, const LocalDateTime& when);
+    // then applies the bound, which never removes the new entry. An entry may
+    // be filed with the site the pages were read from (`site`, the image that
+    // read brought): then it goes into that site's folder and its name says
+    // which object number its image carries. A site without an object number
+    // is no site: the entry goes with its own image's object.
+    HistoryKeepResult keep(const Image& image, HistoryKind kind, const LocalDateTime& when,
+                           const Image* site = nullptr);
 
     // Every entry, newest first; with `object`, only that object's entries.
     std::vector<HistoryEntry> list(std::optional<std::string_view> object = std::nullopt) const;
@@ -83,7 +102,8 @@ public:
     // The folder name for the object number the image carries: its ASCII
     // letters and digits, kNoObjectFolder when there are none.
     static std::string objectFolder(const Image& image);
-    static std::string fileName(std::uint64_t order, const LocalDateTime& when, HistoryKind kind);
+    static std::string fileName(std::uint64_t order, const LocalDateTime& when, HistoryKind kind,
+                                std::string_view writtenObject = {});
     // The order, date, time, kind (and, in the earlier form, sequence) a file
     // name carries; nothing for a name this store does not make.
     static std::optional<HistoryEntry> parseFileName(std::string_view name);

@@ -254,8 +254,8 @@ private slots:
         QVERIFY(f.compareWindow->isVisible());
         QCOMPARE(f.compareWindow->Tree->headerItem()->text(3), QStringLiteral("В модуле"));
         QVERIFY(rowNames(*f.compareWindow).contains(QStringLiteral("Объект | Объект №")));
-        // The module's image is in the history all the same.
-        QCOMPARE(entryNames(f.history().list()), QStringList({"004512 Чтение"}));
+        // The module's image is in the history all the same, marked as a comparison's read.
+        QCOMPARE(entryNames(f.history().list()), QStringList({"004512 Чтение для сравнения"}));
 
         // The next read is for the pages again.
         scriptPassword(QStringLiteral("1234"));

@@ -10,6 +10,8 @@
 #include <random>
 
 #include "app/CompareWindow.h"
+#include "app/HistoryWindow.h"
+#include "history/HistoryStore.h"
 #include "app/MainWindow.h"
 #include "app/PanelStatusBar.h"
 #include "image/ProjectFile.h"
@@ -226,6 +228,14 @@ private slots:
         QVERIFY(f.statusText(1).startsWith(QStringLiteral("Запись не подтверждена")));
         QCOMPARE(rowNames(*f.compareWindow), QStringList({"Объект | Объект №"}));
         QCOMPARE(f.compareWindow->rows().at(0).now, QStringLiteral("7311"));
+
+        // The history files every entry with the site read, and says what is what.
+        QStringList kinds;
+        for (const HistoryEntry& e : f.history().list())
+            kinds << QString::fromStdString(e.object) + QLatin1Char(' ') + HistoryWindow::kindText(e);
+        QCOMPARE(kinds, QStringList({"004512 Чтение для проверки (объект 9999)", "004512 Чтение для проверки (объект 7311)",
+                                     "004512 Запись (объект 7311)", "004512 Запись (объект 7311)",
+                                     "004512 Запись (объект 7311)", "004512 Чтение"}));
     }
 
     // The clock, the last code, the partition states and the devices on the

@@ -51,6 +51,15 @@ private slots:
         QTest::addRow("temporary of a save") << ".000007_2026-12-12_09-05-07_read.prg.12-0123456789ab.tmp" << false
                                              << quint64(0);
         QTest::addRow("letters in the date") << "000007_2026-1x-12_09-05-07_read.prg" << false << quint64(0);
+        QTest::addRow("a comparison's read") << "000008_2026-12-12_09-05-07_compare.prg" << true << quint64(8);
+        QTest::addRow("a verification's read") << "000009_2026-12-12_09-05-07_verify.prg" << true << quint64(9);
+        QTest::addRow("a write of another object number") << "000010_2026-12-12_09-05-07_write-as-7311.prg" << true
+                                                          << quint64(10);
+        QTest::addRow("a verification's read of another object number")
+            << "000010_2026-12-12_09-05-07_verify-as-7311.prg" << true << quint64(10);
+        QTest::addRow("path characters after -as-") << "000010_2026-12-12_09-05-07_read-as-..%2F.prg" << false
+                                                    << quint64(0);
+        QTest::addRow("no object after -as-") << "000010_2026-12-12_09-05-07_write-as-.prg" << false << quint64(0);
     }
     void fileNamesRoundTrip() {
         QFETCH(QString, name);
@@ -60,7 +69,8 @@ private slots:
         QCOMPARE(e.has_value(), ours);
         if (!ours) return;
         QCOMPARE(quint64(e->order), order);
-        if (order) QCOMPARE(QString::fromStdString(HistoryStore::fileName(e->order, e->when, e->kind)), name);
+        if (order)
+            QCOMPARE(QString::fromStdString(HistoryStore::fileName(e->order, e->when, e->kind, e->writtenObject)), name);
     }
 
     void objectFolderFromTheImage_data() {

@@ -136,10 +136,10 @@ private slots:
 
         // Reads, writes and verifications are all in the history.
         QStringList kinds;
-        for (const HistoryEntry& e : f.history().list()) kinds << (e.kind == HistoryKind::Read ? "R" : "W");
-        // Entries of the same second in two object folders have no fixed order.
+        for (const HistoryEntry& e : f.history().list())
+            kinds << (e.kind == HistoryKind::Read ? "R" : e.kind == HistoryKind::Write ? "W" : e.kind == HistoryKind::VerifyRead ? "V" : "C");
         kinds.sort();
-        QCOMPARE(kinds, QStringList({"R", "R", "R", "R", "W", "W"}));
+        QCOMPARE(kinds, QStringList({"R", "V", "V", "V", "W", "W"}));
     }
 
     // Over the remote connection: the same compare, with the remote read.
