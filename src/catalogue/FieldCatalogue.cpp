@@ -571,6 +571,8 @@ std::vector<std::u16string> PagesInRanges(const std::vector<CatalogueEntry>& ent
                 return b.field.address < r.end() && r.address < b.field.end();
             });
         });
+        // A field no control shows is on no page the installer sees.
+        if (e.hidden) continue;
         const std::u16string page = trimmed(e.page);
         if (inside && std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
     }

@@ -129,8 +129,8 @@ std::vector<FieldDifference> DiffCatalogues(const std::vector<CatalogueEntry>& a
 // last byte a write of everything sends.
 CatalogueDiff DiffImages(const Image& a, const Image& b, const CatalogueOptions& options);
 
-// The pages (tab captions, trimmed) of the entries that have a byte inside
-// `ranges`, in page order.
+// The pages (tab captions, trimmed) of the shown entries that have a byte
+// inside `ranges`, in page order.
 std::vector<std::u16string> PagesInRanges(const std::vector<CatalogueEntry>& entries,
                                           const std::vector<mem::Field>& ranges);
 

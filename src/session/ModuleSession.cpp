@@ -270,7 +270,7 @@ VerifyReport ModuleSession::verify(const Image& module, DecodeVariant variant) {
     report.changedByModule = DiffInRanges(record_.expected(), module, own, options);
     report.unacknowledged = record_.unacknowledgedRanges();
     report.unacknowledgedJobs = record_.unacknowledgedJobCount();
-    report.pages = PagesInRanges(BuildCatalogue(record_.expected(), options), ranges);
+    report.pages = PagesInRanges(BuildCatalogue(record_.expected(), options), settings);
     record_.seal();
     return report;
 }
