@@ -147,7 +147,11 @@ private slots:
         const KorvanRun run = p.wait(60000);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY(!QFile::exists(file));
-        if (portTaken) QVERIFY2(run.errText().contains(QString::number(port)), qPrintable(run.errText()));
+        if (portTaken) {
+            QVERIFY2(run.errText().contains(QString::number(port)), qPrintable(run.errText()));
+            // korvan's own words, not the window's box about its COM port.
+            QVERIFY2(!run.errText().contains(QStringLiteral("COM")), qPrintable(run.errText()));
+        }
     }
 
 private:
