@@ -73,17 +73,10 @@ void separator(QMenu* m, const char* name) {
 namespace {
 
 ModuleSession::Options sessionOptions(const MainWindow::Options& options) {
-    ModuleSession::Options o;
-    o.serial = options.serial;
+    ModuleSession::Options o = options;
     // The timers start once the window stands (at the end of its constructor).
     o.runTimers = false;
-    o.programDirectory = options.programDirectory;
-    o.userDataDirectory = options.userDataDirectory;
-    o.sharedDataDirectory = options.sharedDataDirectory;
-    o.biasMinutes = options.biasMinutes;
-    o.serverPort = options.serverPort;
-    o.serverAddress = options.serverLoopbackOnly ? QHostAddress(QHostAddress::LocalHost)
-                                                 : QHostAddress(QHostAddress::Any);
+    if (options.serverLoopbackOnly) o.serverAddress = QHostAddress(QHostAddress::LocalHost);
     return o;
 }
 

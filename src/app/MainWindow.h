@@ -73,24 +73,11 @@ class MainWindow : public QMainWindow, public SessionView {
     std::unique_ptr<ModuleSession> session_;
 
 public:
-    struct Options {
-        // The serial line; null for the computer's own ports.
-        SerialTransport* serial = nullptr;
-        // False in tests: the ticks are then called by hand.
-        bool runTimers = true;
-        // Where the side files lie; empty for the program's own directory.
-        QString programDirectory;
-        // Looked in after programDirectory for side files (and, the user's
-        // folder, for COMn links); when programDirectory is empty and these
-        // are too, the user's data folder and the installed shared folder.
-        QString userDataDirectory;
-        QString sharedDataDirectory;
-        // The computer's time-zone bias in minutes (UTC minus local, daylight
-        // saving not counted); unset to ask the system.
-        std::optional<int> biasMinutes;
-        // Remote access: the port ServerSocket1 listens on (0: any free port,
-        // for tests) and whether it listens on loopback only.
-        quint16 serverPort = 8099;
+    // The session's options (the serial line, whether the timers run, where
+    // the side files lie, the time-zone bias, the server's port), and the
+    // window's own.
+    struct Options : ModuleSession::Options {
+        // Remote access on loopback only (tests).
         bool serverLoopbackOnly = false;
         // The module history's folder; empty for "history" in the user's data folder.
         QString historyDirectory;
