@@ -5,7 +5,7 @@
 # --fuzz adds clang, its libFuzzer and sanitizer runtimes, and llvm-cov.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-qpa-plugins
-      libqt6serialport6 qt6-translations-l10n)
+      libqt6serialport6 qt6-translations-l10n fonts-dejavu-core poppler-utils)
 if [ "${1:-}" = "--run" ]; then
   pkgs+=(fonts-dejavu-core)
 fi
