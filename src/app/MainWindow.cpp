@@ -162,6 +162,7 @@ MainWindow::MainWindow(const Options& options)
 
     buildDialogs();
     buildServiceMenu();
+    buildSheetMenu();
     setupDesktop();
     if (options.runTimers) session_->startTimers();
 }
