@@ -1,5 +1,5 @@
-// The commissioning sheet from the window: the two "Сервис" items after the
-// existing ones, the sheet of the pages as write-all would send them, of a
+// The commissioning sheet from the window (tst_servicemenu lists the two
+// "Сервис" items after the existing ones): the sheet of the pages as write-all would send them, of a
 // project file and of a history entry, printed through the preview or saved as
 // PDF, read back with pdftotext.
 
@@ -58,15 +58,6 @@ class TestSiteSheetWindow : public QObject {
 private slots:
     void init() { beginPromptScript(); }
     void cleanup() { endPromptScript(); }
-
-    void menuItemsFollowTheExistingOnes() {
-        TestWindow w;
-        QStringList texts;
-        for (QAction* a : w.form->ServiceMenu->actions())
-            if (!a->isSeparator()) texts << a->text().remove(QLatin1Char('&'));
-        QCOMPARE(texts, QStringList({"Сравнить с файлом…", "Сравнить с модулем", "Проверить запись", "История…",
-                                     "Печать паспорта объекта…", "Паспорт объекта в PDF…"}));
-    }
 
     // The pages as they stand, edited since the file was loaded; secrets masked
     // by default; the name offered is the object's and today's.
