@@ -140,8 +140,14 @@ std::string escaped(std::u16string_view text) {
 
 SiteSheet BuildSiteSheet(const Image& image, const CatalogueOptions& catalogue, const SheetOptions& options) {
     std::vector<CatalogueEntry> entries = BuildCatalogue(image, catalogue);
-    if (!options.showSecrets)
-        for (CatalogueEntry& e : entries) e = Masked(std::move(e));
+    for (CatalogueEntry& e : entries) {
+        if (!options.showSecrets) e = Masked(std::move(e));
+        // Control characters of an image's text have no glyph: on paper they
+        // would be empty boxes, or vanish and join their neighbours.
+        for (std::u16string* text : {&e.value, &e.item})
+            for (char16_t& c : *text)
+                if (c < 0x20 || c == 0x7F) c = u'\uFFFD';
+    }
 
     SiteSheet sheet;
     sheet.fingerprint = ImageFingerprint(image);
@@ -187,7 +193,7 @@ SiteSheet BuildSiteSheet(const Image& image, const CatalogueOptions& catalogue, 
 std::u16string SheetFileName(const SiteSheet& sheet, std::u16string_view date, std::u16string_view suffix) {
     std::u16string name = sheet.objectNumber.empty() ? u"sheet" : sheet.objectNumber;
     for (char16_t& c : name)
-        if (c < 0x20 || std::u16string_view(u"/\\:*?\"<>| ").find(c) != std::u16string_view::npos) c = u'_';
+        if (c < 0x20 || c == 0xFFFD || std::u16string_view(u"/\\:*?\"<>| ").find(c) != std::u16string_view::npos) c = u'_';
     return name + u"_" + std::u16string(date) + std::u16string(suffix);
 }
 

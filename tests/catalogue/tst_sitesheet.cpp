@@ -162,6 +162,13 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("&lt;b&gt;A&amp;B&lt;/b&gt;")));
         QVERIFY(!html.contains(QStringLiteral("<b>A&B")));
         QVERIFY(html.contains(QStringLiteral("12&quot;4")));
+        // A control character shows as the replacement character, not as nothing.
+        const QString control = QString::fromStdString(
+            SheetHtml(sheetOf(ImageBuilder(RealisticImage()).text(mem::ObjectNumber, "12\x01" "4")), false));
+        QVERIFY(control.contains(QStringLiteral("№ 12\uFFFD4")));
+        QCOMPARE(q(SheetFileName(sheetOf(ImageBuilder(RealisticImage()).text(mem::ObjectNumber, "12\x01" "4")),
+                                 u"2026-12-13", u".pdf")),
+                 QStringLiteral("12_4_2026-12-13.pdf"));
         QCOMPARE(q(SheetFileName(sheet, u"2026-12-13", u".pdf")), QStringLiteral("12_4_2026-12-13.pdf"));
         QCOMPARE(q(SheetFileName(sheetOf(ImageBuilder(0xFF)), u"2026-12-13", u".pdf")), QStringLiteral("sheet_2026-12-13.pdf"));
     }
