@@ -170,7 +170,7 @@ void HistoryWindow::fillList() {
         item->setToolTip(1, pathText(e.path));
         shown_.push_back(e);
     }
-    fitColumns(List, 3);
+    fitColumns(List, 4);
     CountLabel->setText(QStringLiteral("Записей: %1").arg(shown_.size()));
     updateButtons();
 }

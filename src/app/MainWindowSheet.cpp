@@ -72,8 +72,9 @@ void saveSheetPdf(const SiteSheet& sheet, bool secrets, QWidget* owner) {
 
 void MainWindow::buildSheetMenu() {
     ServiceMenu->addSeparator();
-    PrintSheetAction = named<QAction>("PrintSheetAction", QStringLiteral("Печать паспорта объекта…"), this);
-    SheetPdfAction = named<QAction>("SheetPdfAction", QStringLiteral("Паспорт объекта в PDF…"), this);
+    // Alt letters the menu's other items leave free.
+    PrintSheetAction = named<QAction>("PrintSheetAction", QStringLiteral("Пе&чать паспорта объекта…"), this);
+    SheetPdfAction = named<QAction>("SheetPdfAction", QStringLiteral("Паспорт объекта в P&DF…"), this);
     ServiceMenu->addAction(PrintSheetAction);
     ServiceMenu->addAction(SheetPdfAction);
     connect(PrintSheetAction, &QAction::triggered, this, &MainWindow::PrintSheetClick);

@@ -225,7 +225,10 @@ std::string SheetHtml(const SiteSheet& sheet, bool forPrint) {
             out += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"";
             out += table.fieldList ? " width=\"100%\">\n" : ">\n";
             out += "<thead><tr>";
-            for (const std::u16string& column : table.columns) out += "<th>" + escaped(column) + "</th>";
+            // Lists of single fields share one split, so their values line up
+            // from table to table.
+            for (std::size_t c = 0; c < table.columns.size(); ++c)
+                out += (table.fieldList && c == 0 ? "<th width=\"50%\">" : "<th>") + escaped(table.columns[c]) + "</th>";
             out += "</tr></thead>\n";
             for (const auto& row : table.rows) {
                 out += "<tr>";
