@@ -52,7 +52,18 @@ int main(int argc, char** argv) {
     // The report lays text out with Qt's fonts, which need a GUI application;
     // offscreen, so it runs without a display. Every other command does without.
     const bool report = argc > 1 && std::string_view(argv[1]) == "report";
-    if (report) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (report) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Without a desktop session (a root shell, a service) the GUI
+        // application notes that XDG_RUNTIME_DIR is unset; the report needs
+        // no runtime folder, so the note would only be noise on standard error.
+        static const QtMessageHandler qtDefault = qInstallMessageHandler(nullptr);
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+                return;
+            if (qtDefault) qtDefault(type, context, message);
+        });
+    }
     std::unique_ptr<QCoreApplication> application(report ? new QGuiApplication(argc, argv)
                                                           : new QCoreApplication(argc, argv));
     QCoreApplication& app = *application;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -85,6 +86,9 @@ private slots:
             QRegularExpression(QStringLiteral("Отпечаток \\(SHA-256\\) = ([0-9a-f]{12})\n")).match(show.outText()).captured(1);
         QVERIFY(!fingerprint.isEmpty());
         QVERIFY2(text.contains(fingerprint), qPrintable(fingerprint));
+        const KorvanRun json = korvan({"show", site_, "--json", "--program-dir", dir_.path()});
+        QCOMPARE(QJsonDocument::fromJson(json.out)["fingerprint"].toString(), fingerprint);
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
 
         // From `show`: per page, its heading and values of some length (short
         // ones such as "1" or "вкл" would be found anywhere).
