@@ -102,7 +102,7 @@ void MainWindow::makeSiteSheet(bool pdf, const QString& historyEntry) {
     QString file = historyEntry;
     if (dialog.source() == SiteSheetDialog::Source::Pages) {
         image = pagesImage();
-        options.source = u"страницы программы";
+        options.source = u"страницы программы (как их запишет «Записать все»)";
     } else {
         if (file.isEmpty()) {
             file = Prompts::openFileName(owner);
