@@ -35,6 +35,13 @@ bool holdsRecord(const Image& image, int record) {
            !std::all_of(begin, end, [](std::uint8_t b) { return b == 0x00; });
 }
 
+// The version byte in hexadecimal, and the module family its high nibble names.
+std::u16string versionText(std::uint8_t version) {
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    return std::u16string{kHex[version >> 4], kHex[version & 0x0F]} + u" (семейство " +
+           u16(std::to_string(version >> 4)) + u")";
+}
+
 // Rows of one repeated group, built as the entries come: a row per item, a
 // column per label in the order the first rows show them.
 struct Grid {
@@ -160,7 +167,7 @@ SiteSheet BuildSiteSheet(const Image& image, const CatalogueOptions& catalogue, 
     sheet.header = {
         {u"Объект №", sheet.objectNumber},
         {u"Приемник №", value("object.receiverNumber")},
-        {u"Версия модуля (байт)", value("module.version")},
+        {u"Версия модуля (байт)", versionText(image[mem::ModuleVersion.address])},
         {u"Источник", options.source},
         {u"Паспорт составлен", options.madeAt},
         {u"Программа", u"Programmer_Korvan " + u16(options.toolVersion)},

@@ -89,6 +89,9 @@ private slots:
     void pagesAsTheWindowShowsThem() {
         const SiteSheet sheet = sheetOf(RealisticImage());
         QCOMPARE(q(sheet.objectNumber), QStringLiteral("004512"));
+        QVERIFY(std::find(sheet.header.begin(), sheet.header.end(),
+                          std::pair<std::u16string, std::u16string>{u"Версия модуля (байт)", u"4A (семейство 4)"}) !=
+                sheet.header.end());
         const QString text = allText(sheet);
         for (const char* hidden : {"Перепостановочный код", "Начальный № зоны", "Ключ тревоги", "Охранный индикатор"})
             QVERIFY2(!text.contains(QString::fromUtf8(hidden)), hidden);
