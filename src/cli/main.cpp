@@ -54,12 +54,16 @@ int main(int argc, char** argv) {
     const bool report = argc > 1 && std::string_view(argv[1]) == "report";
     if (report) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Without a desktop session (a root shell, a service) the GUI
-        // application notes that XDG_RUNTIME_DIR is unset; the report needs
-        // no runtime folder, so the note would only be noise on standard error.
+        // Notes that say nothing about the sheet would be noise on standard
+        // error: without a desktop session (a root shell, a service) that
+        // XDG_RUNTIME_DIR is unset, and for the odd characters of a garbled
+        // image that a fallback font lacks OpenType tables.
         static const QtMessageHandler qtDefault = qInstallMessageHandler(nullptr);
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+            const QString text = message.trimmed();
+            if (type != QtCriticalMsg && type != QtFatalMsg &&
+                (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
+                 text.startsWith(QLatin1String("OpenType support missing for"))))
                 return;
             if (qtDefault) qtDefault(type, context, message);
         });

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -20,6 +21,25 @@ constexpr const char* kFamily = "DejaVu Sans";
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 
 QString qs(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+// A page's heading at the foot of a page, with its table on the next, starts
+// that next page instead.
+void keepHeadingsWithTheirTables(QTextDocument& document, qreal pageHeight) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() != 2) continue;
+        const QRectF heading = layout->blockBoundingRect(block);
+        const int page = int(heading.top() / pageHeight);
+        const qreal room = (page + 1) * pageHeight - heading.bottom();
+        // Room for a table's header row and two rows under the heading; a
+        // heading across the page's end is moved on by the layout itself.
+        if (room >= 0 && room < heading.height() * 3) {
+            QTextBlockFormat format;
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).mergeBlockFormat(format);
+        }
+    }
+}
 
 }  // namespace
 
@@ -48,7 +68,9 @@ bool PaintSiteSheet(const SiteSheet& sheet, QPagedPaintDevice* device) {
     // Laid out in the device's own units, so point sizes come out as points.
     document.documentLayout()->setPaintDevice(device);
     document.setDefaultFont(font);
-    document.setDocumentMargin(0);
+    // A margin the layout keeps on every page: a line moved onto the next page
+    // starts below its edge instead of on it, where the clip would cut it.
+    document.setDocumentMargin(device->logicalDpiY() * 2 / 25.4);
     document.setHtml(QString::fromStdString(SheetHtml(sheet, true)));
 
     const QRect page = device->pageLayout().paintRectPixels(device->logicalDpiX());
@@ -57,6 +79,7 @@ bool PaintSiteSheet(const SiteSheet& sheet, QPagedPaintDevice* device) {
     const int footHeight = QFontMetrics(footFont, device).height() * 2;
     const QSizeF body(page.width(), page.height() - footHeight);
     document.setPageSize(body);
+    keepHeadingsWithTheirTables(document, body.height());
     // The empty paragraph that follows the closing table can spill onto a
     // page of its own; the sheet ends with its last line of text.
     int pages = document.pageCount();

@@ -40,6 +40,20 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The pdffonts line of a font that is not embedded, or of the first line when
+// there is no font at all (the text would be drawn as paths); empty when every
+// font is embedded.
+QString fontNotEmbedded(const QString& pdf) {
+    const QStringList fonts = poppler(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    if (fonts.isEmpty()) return QStringLiteral("no fonts");
+    for (const QString& font : fonts) {
+        // name type [type...] encoding emb sub uni object ID
+        const QStringList columns = font.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (columns.size() < 7 || columns[columns.size() - 5] != QStringLiteral("yes")) return font;
+    }
+    return QString();
+}
+
 // Secrets that appear nowhere else in the image's sheet.
 constexpr const char* kPin = "8642";
 constexpr const char* kUserCode = "9371";
@@ -115,14 +129,8 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Страница 1 из ")));
         QVERIFY(text.contains(QStringLiteral("Монтажник")) && text.contains(QStringLiteral("Клиент")));
 
-        // Every font is embedded, and there is one (the text is not drawn as paths).
-        const QStringList fonts = poppler(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
-        QVERIFY(!fonts.isEmpty());
-        for (const QString& font : fonts) {
-            // name type [type...] encoding emb sub uni object ID
-            const QStringList columns = font.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            QVERIFY2(columns.size() >= 7 && columns[columns.size() - 5] == QStringLiteral("yes"), qPrintable(font));
-        }
+        const QString notEmbedded = fontNotEmbedded(pdf);
+        QVERIFY2(notEmbedded.isEmpty(), qPrintable(notEmbedded));
     }
 
     void secrets_data() {
@@ -167,6 +175,10 @@ private slots:
         const QString text = textOf(pdf);
         QVERIFY(text.contains(QStringLiteral("Паспорт объекта")));
         QVERIFY(text.contains(QStringLiteral("Характеристики")));
+        // A garbled image's texts may need fallback fonts: embedded too.
+        const QString notEmbedded = fontNotEmbedded(pdf);
+        QVERIFY2(notEmbedded.isEmpty(), qPrintable(notEmbedded));
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
         const KorvanRun html = korvan({"report", prg, "-o", "-", "--html", "--program-dir", dir_.path()});
         QCOMPARE(html.exitCode, 0);
         QVERIFY(html.outText().startsWith(QStringLiteral("<!DOCTYPE html>")));
