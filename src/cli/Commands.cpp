@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -321,6 +322,11 @@ int report(const QStringList& args) {
     if (html) {
         bytes = SheetHtml(sheet, false);
     } else {
+        // The layout needs the fonts of a GUI application (main makes one for "report").
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            err(QStringLiteral("PDF не составить без графической подсистемы Qt; --html составляет паспорт без неё"));
+            return kBadInput;
+        }
         const QByteArray pdf = SiteSheetPdf(sheet);
         if (pdf.isEmpty()) {
             err(QStringLiteral("не удалось составить PDF"));
