@@ -5,13 +5,15 @@
 // Invariants: nothing outside the 4096-byte images (the sanitizers); the job
 // lists stay within 512 jobs inside the image; a save loads back byte for
 // byte; decode -> save encoder -> decode -> save encoder is a fixed point, so
-// opening and saving a project again changes nothing more.
+// opening and saving a project again changes nothing more; the commissioning
+// sheet of any image has square tables no wider than a page and closed HTML.
 
 #include <vector>
 
 #include "FuzzFiles.h"
 #include "FuzzLink.h"
 #include "FuzzSupport.h"
+#include "catalogue/SiteSheet.h"
 #include "image/Decoder.h"
 #include "image/Encoder.h"
 #include "image/PageWrites.h"
@@ -108,5 +110,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ProjectFileResult again = LoadProjectFile(file, reloaded);
     FUZZ_CHECK(again.ok && again.bytesRead == kImageSize && reloaded == saved, "a saved project loads back byte for byte");
     FUZZ_CHECK(saveEncoding(reloaded) == saved, "decode and save again change nothing more");
+
+    // Its commissioning sheet: every table square, masked unless asked, HTML closed.
+    for (const bool secrets : {false, true}) {
+        SheetOptions options;
+        options.showSecrets = secrets;
+        options.journal = true;
+        CatalogueOptions catalogue;
+        const SideLists lists;
+        catalogue.context.zoneTypeList = &lists.ZoneTypeList;
+        catalogue.context.eventTextList = &kEventTexts;
+        const SiteSheet sheet = BuildSiteSheet(received, catalogue, options);
+        for (const SheetSection& section : sheet.sections)
+            for (const SheetTable& table : section.tables) {
+                FUZZ_CHECK(table.columns.size() <= kSheetMaxValueColumns + 1, "no table wider than a page takes");
+                for (const auto& row : table.rows) FUZZ_CHECK(row.size() == table.columns.size(), "every row has every column");
+            }
+        const std::string html = SheetHtml(sheet, false);
+        FUZZ_CHECK(html.size() > 15 && html.compare(html.size() - 15, 15, "</body></html>\n") == 0, "the HTML is closed");
+    }
     return 0;
 }

@@ -4,8 +4,10 @@
 # --package adds what building and checking the Debian package needs;
 # --fuzz adds clang, its libFuzzer and sanitizer runtimes, and llvm-cov.
 set -euo pipefail
+# fonts-dejavu-core: the commissioning sheet's font, embedded in its PDF;
+# poppler-utils: the tests read the sheet's PDF with pdftotext and pdffonts.
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-qpa-plugins
-      libqt6serialport6 qt6-translations-l10n)
+      libqt6serialport6 qt6-translations-l10n fonts-dejavu-core poppler-utils)
 if [ "${1:-}" = "--run" ]; then
   pkgs+=(fonts-dejavu-core)
 fi

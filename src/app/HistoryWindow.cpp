@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "FileNames.h"
+#include "image/ImageFingerprint.h"
 #include "image/ProjectFile.h"
 #include "pages/PageText.h"
 
@@ -33,7 +34,7 @@ HistoryWindow::HistoryWindow(QWidget* parent) : QDialog(parent) {
     List->setAlternatingRowColors(true);
     List->setSelectionMode(QAbstractItemView::ExtendedSelection);
     List->setHeaderLabels({QStringLiteral("Объект"), QStringLiteral("Дата и время"), QStringLiteral("Вид"),
-                           QStringLiteral("Изменено полей")});
+                           QStringLiteral("Изменено полей"), QStringLiteral("Отпечаток")});
     List->headerItem()->setToolTip(3, QStringLiteral("Для записи: сколько полей она изменила по сравнению с последним "
                                                      "чтением этого объекта до неё.\n«—»: такого чтения в истории нет."));
     List->header()->setStretchLastSection(true);
@@ -49,6 +50,12 @@ HistoryWindow::HistoryWindow(QWidget* parent) : QDialog(parent) {
     ComparePagesButton->setObjectName(QStringLiteral("ComparePagesButton"));
     CompareEntriesButton = new QPushButton(QStringLiteral("Сравнить две записи"));
     CompareEntriesButton->setObjectName(QStringLiteral("CompareEntriesButton"));
+    SheetButton = new QPushButton(QStringLiteral("Паспорт объекта…"));
+    SheetButton->setObjectName(QStringLiteral("SheetButton"));
+    connect(SheetButton, &QPushButton::clicked, this, [this] {
+        const auto selected = selectedEntries();
+        if (selected.size() == 1) emit sheetRequested(pathText(selected[0].path));
+    });
     CloseButton = new QPushButton(QStringLiteral("Закрыть"));
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     connect(OpenButton, &QPushButton::clicked, this, [this] {
@@ -76,6 +83,7 @@ HistoryWindow::HistoryWindow(QWidget* parent) : QDialog(parent) {
     bottom->addWidget(OpenButton);
     bottom->addWidget(ComparePagesButton);
     bottom->addWidget(CompareEntriesButton);
+    bottom->addWidget(SheetButton);
     bottom->addStretch(1);
     bottom->addWidget(CloseButton);
     auto* layout = new QVBoxLayout(this);
@@ -163,7 +171,16 @@ void HistoryWindow::fillList() {
             const std::optional<int> n = changesOf(i);
             changes = n ? QString::number(*n) : QStringLiteral("—");
         }
-        auto* item = new QTreeWidgetItem(List, {objectText(e.object), whenText(e.when), kindText(e), changes});
+        // The fingerprint the entry's commissioning sheet and `korvan show` print.
+        const QString key = pathText(e.path);
+        if (!fingerprints_.contains(key)) {
+            Image image{};
+            image.fill(0xFF);
+            fingerprints_.insert(key, LoadProjectFile(e.path, image).ok ? QString::fromStdString(ImageFingerprint(image))
+                                                                        : QStringLiteral("—"));
+        }
+        auto* item = new QTreeWidgetItem(List, {objectText(e.object), whenText(e.when), kindText(e), changes,
+                                                fingerprints_.value(key)});
         item->setToolTip(1, pathText(e.path));
         if (!e.writtenObject.empty())
             item->setToolTip(2, QStringLiteral("В образе номер объекта %1; хранится с объектом %2, с которого "
@@ -173,7 +190,7 @@ void HistoryWindow::fillList() {
             item->setToolTip(3, QStringLiteral("Нет чтения этого объекта до записи: сравнивать не с чем"));
         shown_.push_back(e);
     }
-    fitColumns(List, 3);
+    fitColumns(List, 4);
     CountLabel->setText(QStringLiteral("Записей: %1").arg(shown_.size()));
     updateButtons();
 }
@@ -201,4 +218,5 @@ void HistoryWindow::updateButtons() {
     OpenButton->setEnabled(n == 1);
     ComparePagesButton->setEnabled(n == 1);
     CompareEntriesButton->setEnabled(n == 2);
+    SheetButton->setEnabled(n == 1);
 }

@@ -2,9 +2,11 @@
 // "История…": what the module history holds, newest first: the object, the
 // date and time, the kind (read or write) and, for a write, how many fields it
 // changed against the read of the same object before it. The list can be
-// narrowed to one object. A selected entry can be opened as a project or
-// compared with the pages; two selected entries can be compared with each
-// other. The window only lists and asks; the main window does the rest.
+// narrowed to one object. A selected entry can be opened as a project,
+// compared with the pages or made into a commissioning sheet; two selected
+// entries can be compared with each other. Each row shows its image's
+// fingerprint, as the sheet and `korvan show` print it. The window only lists
+// and asks; the main window does the rest.
 
 #include <QDialog>
 #include <QHash>
@@ -50,6 +52,7 @@ public:
     QPushButton* OpenButton = nullptr;
     QPushButton* ComparePagesButton = nullptr;
     QPushButton* CompareEntriesButton = nullptr;
+    QPushButton* SheetButton = nullptr;  // "Паспорт объекта…"
     QPushButton* CloseButton = nullptr;
 
     static QString objectText(const std::string& folder);
@@ -63,6 +66,7 @@ signals:
     void comparePagesRequested(const QString& path);
     // `older` and `newer` by their date and time.
     void compareEntriesRequested(const QString& older, const QString& newer);
+    void sheetRequested(const QString& path);
 
 private:
     void fillList();
@@ -74,4 +78,5 @@ private:
     std::vector<HistoryEntry> all_;
     std::vector<HistoryEntry> shown_;
     QHash<QString, std::optional<int>> changes_;  // by the write's path: entries never change
+    QHash<QString, QString> fingerprints_;        // by path, likewise
 };

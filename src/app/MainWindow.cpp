@@ -155,6 +155,7 @@ MainWindow::MainWindow(const Options& options)
 
     buildDialogs();
     buildServiceMenu();
+    buildSheetMenu();
     setupDesktop();
     if (options.runTimers) session_->startTimers();
 }

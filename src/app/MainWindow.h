@@ -310,6 +310,14 @@ public:
     void focusField(const QString& tab, const QString& widget, int index);
     HistoryStore& history() { return *history_; }
 
+    // --- "Сервис": the commissioning sheet (MainWindowSheet.cpp) ---
+    QAction* PrintSheetAction = nullptr;  // "Печать паспорта объекта…"
+    QAction* SheetPdfAction = nullptr;    // "Паспорт объекта в PDF…"
+    void PrintSheetClick();
+    void SheetPdfClick();
+    // The sheet of a history entry ("Паспорт объекта…" in "История…").
+    void historySheet(const QString& path);
+
 signals:
     // The first engine tick has loaded the side files into Lists.
     void sideFilesLoaded();
@@ -341,6 +349,10 @@ private:
 
     // MainWindowService.cpp.
     void buildServiceMenu();
+    void buildSheetMenu();
+    // Asks what the sheet is made of and what to do with it, then prints it or
+    // saves it; `historyEntry` fixes the source to that entry.
+    void makeSiteSheet(bool pdf, const QString& historyEntry);
     void startScratchRead(ReadPurpose purpose);
     void scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant);
     void keepHistory(const Image& image, HistoryKind kind, const Image* site = nullptr);

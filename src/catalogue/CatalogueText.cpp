@@ -115,8 +115,11 @@ std::string CatalogueText(const std::vector<CatalogueEntry>& entries, bool withH
     return out;
 }
 
-std::string CatalogueJson(const std::vector<CatalogueEntry>& entries, std::string_view file) {
-    std::string out = "{\"format\":\"korvan-show\",\"version\":1,\"file\":" + jsonString(file) + ",\"fields\":[\n";
+std::string CatalogueJson(const std::vector<CatalogueEntry>& entries, std::string_view file,
+                          std::string_view fingerprint) {
+    std::string out = "{\"format\":\"korvan-show\",\"version\":1,\"file\":" + jsonString(file);
+    if (!fingerprint.empty()) out += ",\"fingerprint\":" + jsonString(fingerprint);
+    out += ",\"fields\":[\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const CatalogueEntry& e = entries[i];
         out += fieldHead(e) + ",\"value\":" + str(e.value) + ",\"hex\":\"" + hex(e.raw) + "\"" + fieldTail(e);

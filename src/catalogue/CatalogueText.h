@@ -4,7 +4,7 @@
 // JSON schema (version 1; fields are added, never renamed or removed):
 //
 //   show:  {"format":"korvan-show","version":1,"file":F,
-//           "fields":[FIELD, ...]}
+//           "fingerprint":"3f2a9c01b7de","fields":[FIELD, ...]}
 //   diff:  {"format":"korvan-diff","version":1,"a":A,"b":B,"same":bool,
 //           "differences":[{FIELD without value/hex, "a":SIDE,"b":SIDE}, ...],
 //           "unnamed":[{"address":N,"a":HEX,"b":HEX}, ...]}
@@ -31,7 +31,9 @@
 // "Page" blocks of "title = value" lines. `withHidden` adds the fields of
 // controls the window never shows.
 std::string CatalogueText(const std::vector<CatalogueEntry>& entries, bool withHidden);
-std::string CatalogueJson(const std::vector<CatalogueEntry>& entries, std::string_view file);
+// `fingerprint` (ImageFingerprint) is left out when empty.
+std::string CatalogueJson(const std::vector<CatalogueEntry>& entries, std::string_view file,
+                          std::string_view fingerprint = {});
 
 // "page / title: A -> B" lines ("page / title: изменён" for a masked secret),
 // then the unnamed bytes; "Нет различий" when same.

@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,16 +18,19 @@
 #include "FileNames.h"
 #include "catalogue/CatalogueText.h"
 #include "catalogue/FieldCatalogue.h"
+#include "catalogue/SiteSheet.h"
 #include "KorvanConfig.h"
 #include "cli/SessionRunner.h"
 #include "cli/Progress.h"
 #include "cli/Usage.h"
 #include "eventlog/EventLog.h"
 #include "eventlog/JournalCsv.h"
+#include "image/ImageFingerprint.h"
 #include "image/ProjectFile.h"
 #include "image/SideFiles.h"
 #include "image/Text.h"
 #include "link/ModuleLink.h"
+#include "sheet/SheetDocument.h"
 
 namespace korvan {
 
@@ -241,10 +246,15 @@ int show(const QStringList& args) {
         entries = OnPage(entries, page->toStdU16String());
     }
     entries = forOutput(std::move(entries), a.has(QStringLiteral("show-secrets")));
-    if (a.has(QStringLiteral("json")))
-        out(CatalogueJson(entries, a.positional[0].toStdString()));
-    else
-        out(CatalogueText(entries, a.has(QStringLiteral("all"))));
+    // The fingerprint the commissioning sheet and the history list print.
+    const std::string fingerprint = ImageFingerprint(image);
+    if (a.has(QStringLiteral("json"))) {
+        out(CatalogueJson(entries, a.positional[0].toStdString(), fingerprint));
+    } else {
+        std::string text = CatalogueText(entries, a.has(QStringLiteral("all")));
+        if (!a.value(QStringLiteral("page"))) text += toUtf8(u"\n[Образ]\n  Отпечаток (SHA-256) = ") + fingerprint + "\n";
+        out(text);
+    }
     return kOk;
 }
 
@@ -280,6 +290,62 @@ int journal(const QStringList& args) {
     for (const EventLogRow& r : rows)
         text += toUtf8(r.time + u'\t' + r.code + u'\t' + r.description + u'\t' + r.partition + u'\t' + r.zone) + "\n";
     out(text);
+    return kOk;
+}
+
+// The commissioning sheet of a project file, as a PDF or one HTML file,
+// written whole or not at all.
+int report(const QStringList& args) {
+    const Arguments a = parse(args, "report");
+    if (!a.error.isEmpty()) return usage(a.error);
+    if (a.positional.size() != 1) return usage(QStringLiteral("report: нужен один файл проекта"));
+    const auto output = a.value(QStringLiteral("output"));
+    if (!output || output->isEmpty()) return usage(QStringLiteral("укажите файл паспорта: -o ФАЙЛ.pdf"));
+    const bool html = a.has(QStringLiteral("html"));
+    const bool toStdout = *output == QLatin1String("-");
+    if (toStdout && !html)
+        return usage(QStringLiteral("PDF не выводится в стандартный вывод: укажите файл (-o ФАЙЛ.pdf) или --html"));
+    if (!toStdout && !outputWritable(*output)) return kBadInput;
+    Image image{};
+    if (!loadProject(a.positional[0], image)) return kBadInput;
+    Context c = fileContext(a);
+
+    SheetOptions options;
+    options.showSecrets = a.has(QStringLiteral("show-secrets"));
+    options.journal = a.has(QStringLiteral("journal"));
+    options.source = (QStringLiteral("файл ") + QFileInfo(a.positional[0]).fileName()).toStdU16String();
+    options.madeAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdU16String();
+    options.toolVersion = KORVAN_VERSION;
+    const SiteSheet sheet = BuildSiteSheet(image, c.options, options);
+
+    std::string bytes;
+    if (html) {
+        bytes = SheetHtml(sheet, false);
+    } else {
+        // The layout needs the fonts of a GUI application (main makes one for "report").
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            err(QStringLiteral("PDF не составить без графической подсистемы Qt; --html составляет паспорт без неё"));
+            return kBadInput;
+        }
+        const QByteArray pdf = SiteSheetPdf(sheet);
+        if (pdf.isEmpty()) {
+            err(QStringLiteral("не удалось составить PDF"));
+            return kBadInput;
+        }
+        bytes.assign(pdf.constData(), std::size_t(pdf.size()));
+    }
+    if (toStdout) {
+        out(bytes);
+        return kOk;
+    }
+    // A sheet that shows the codes is as private as the project file.
+    SaveOptions save;
+    if (options.showSecrets) save.mode = kOwnerOnly;
+    const ProjectFileResult saved = SaveFileWhole(pathOf(*output), bytes, save);
+    if (!saved.ok) {
+        err(QStringLiteral("не удалось записать «%1»: %2").arg(*output, QString::fromStdU16String(saved.error)));
+        return kBadInput;
+    }
     return kOk;
 }
 
@@ -585,6 +651,7 @@ int run(const QStringList& arguments, void (*sessionStarted)(SessionRunner*)) {
     if (command == QLatin1String("show")) return show(rest);
     if (command == QLatin1String("diff")) return diff(rest);
     if (command == QLatin1String("journal")) return journal(rest);
+    if (command == QLatin1String("report")) return report(rest);
     if (command == QLatin1String("read")) return readModule(rest, false, sessionStarted);
     if (command == QLatin1String("write")) return writeModule(rest, false, sessionStarted);
     if (command == QLatin1String("remote")) return remote(rest, sessionStarted);

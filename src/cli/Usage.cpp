@@ -42,6 +42,14 @@ const std::vector<UsageCommand>& UsageCommands() {
          "RFC 4180 CSV with a header row, UTF-8.\n",
          {"csv"},
          {kProgramDir}},
+        {"report", "report FILE.prg -o SHEET.pdf [--show-secrets] [--journal] [--html] [--program-dir D]",
+         "The commissioning sheet of a project file: A4, every page's settings as\n"
+         "the window shows them, secrets masked unless --show-secrets, the image's\n"
+         "fingerprint, signature lines. A PDF with its font embedded, or with --html\n"
+         "one self-contained HTML file (\"-o -\": standard output; a PDF never goes\n"
+         "there).\n",
+         {"show-secrets", "journal", "html"},
+         {"output", kProgramDir}},
         {"remote read",
          "remote read -o FILE.prg [--password P] [--listen [HOST:]PORT] [--timeout S] [--program-dir D] [--trace]",
          "Wait for a module on TCP (port 8099 on every interface by default) and\n"
@@ -76,7 +84,9 @@ const std::vector<UsageOption>& UsageOptions() {
          "saved in param2 (else 1).\n"},
         {"password", "P", "The read password, a decimal number 0..65535; without it, the empty\n"
                           "password field (65535).\n"},
-        {"output", "FILE", "Where the image read is saved, readable by its owner only.\n"},
+        {"output", "FILE", "Where the image read is saved, readable by its owner only.\n"
+                           "report: where the sheet is saved (readable by its owner only when it\n"
+                           "shows the secrets).\n"},
         {"yes", "", "Write without asking.\n"},
         {"file-clock", "", "write: set the module's clock to the one the file holds; without it\n"
                            "the clock is set to now, as \"Текущее время\" on the date page would.\n"},
@@ -86,6 +96,8 @@ const std::vector<UsageOption>& UsageOptions() {
         {"json", "", "The versioned JSON schema below instead of text.\n"},
         {"all", "", "Also the fields of controls the window never shows.\n"},
         {"csv", "", "The journal as CSV.\n"},
+        {"journal", "", "report: add the journal's rows that hold a record.\n"},
+        {"html", "", "report: the sheet as one HTML file instead of a PDF.\n"},
         {"show-secrets", "",
          "User codes, re-arm codes, the PIN, the GPRS password, the read password\n"
          "and the last code entered on the module in clear (masked as **** otherwise).\n"},
@@ -216,7 +228,9 @@ std::string HelpText(std::string_view version) {
            "error. Output files are written whole or not at all.\n\n";
     out += exitsText();
     out += "\nJSON (version 1; members are added, never renamed or removed):\n"
-           "  show: {\"format\":\"korvan-show\",\"version\":1,\"file\":F,\"fields\":[FIELD...]}\n"
+           "  show: {\"format\":\"korvan-show\",\"version\":1,\"file\":F,\"fingerprint\":H,\"fields\":[FIELD...]}\n"
+           "        (H: the first 12 hex digits of the SHA-256 of the 4096 bytes; the text\n"
+           "        ends with it as \"[Образ]\")\n"
            "  diff: {\"format\":\"korvan-diff\",\"version\":1,\"a\":A,\"b\":B,\"same\":BOOL,\n"
            "         \"differences\":[FIELD with \"a\":{\"value\",\"hex\"},\"b\":{...}],\n"
            "         \"unnamed\":[{\"address\":N,\"a\":HEX,\"b\":HEX}]}\n"

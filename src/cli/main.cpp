@@ -2,9 +2,12 @@
 // on the window's core and transports (see `korvan --help`).
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <memory>
+#include <string_view>
 #include <unistd.h>
 
 #include "cli/Commands.h"
@@ -46,7 +49,28 @@ void catchInterrupts(QCoreApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The report lays text out with Qt's fonts, which need a GUI application;
+    // offscreen, so it runs without a display. Every other command does without.
+    const bool report = argc > 1 && std::string_view(argv[1]) == "report";
+    if (report) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Notes that say nothing about the sheet would be noise on standard
+        // error: without a desktop session (a root shell, a service) that
+        // XDG_RUNTIME_DIR is unset, and for the odd characters of a garbled
+        // image that a fallback font lacks OpenType tables.
+        static const QtMessageHandler qtDefault = qInstallMessageHandler(nullptr);
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            const QString text = message.trimmed();
+            if (type != QtCriticalMsg && type != QtFatalMsg &&
+                (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
+                 text.startsWith(QLatin1String("OpenType support missing for"))))
+                return;
+            if (qtDefault) qtDefault(type, context, message);
+        });
+    }
+    std::unique_ptr<QCoreApplication> application(report ? new QGuiApplication(argc, argv)
+                                                          : new QCoreApplication(argc, argv));
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("korvan"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORVAN_VERSION));
     catchInterrupts(app);
