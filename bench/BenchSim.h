@@ -1,6 +1,6 @@
 #pragma once
-// What the benchmarks share: their command-line options and the simulated
-// module paced at 9600 baud on a pseudo-terminal.
+// What the benchmarks share: their command-line options, their clocks and the
+// simulated module paced at 9600 baud on a pseudo-terminal.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -9,7 +9,35 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
+
+// The median wall time of `runs` runs of a program, in milliseconds; the last
+// run's exit code (-1 for a crash) in `exitCode`.
+inline double medianProcessMs(const QString& program, const QStringList& arguments, int runs, int* exitCode) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QProcess p;
+        QElapsedTimer clock;
+        clock.start();
+        p.start(program, arguments);
+        p.waitForFinished(30000);
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The average time of one call of `f` over `runs` calls, in milliseconds.
+template <typename F>
+double averageMs(int runs, F&& f) {
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < runs; ++i) f();
+    return double(clock.nsecsElapsed()) / 1e6 / runs;
+}
 
 // The value after option `name`, or `fallback` when it is not given.
 inline QString benchArgument(const QStringList& args, const char* name, const char* fallback) {

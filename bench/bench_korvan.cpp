@@ -54,29 +54,6 @@ Image siteImage() {
     return image;
 }
 
-template <typename F>
-double averageMs(int runs, F&& f) {
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < runs; ++i) f();
-    return double(clock.nsecsElapsed()) / 1e6 / runs;
-}
-
-double medianProcessMs(const QString& program, const QStringList& arguments, int runs, int* exitCode) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QProcess p;
-        QElapsedTimer clock;
-        clock.start();
-        p.start(program, arguments);
-        p.waitForFinished(30000);
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
-        *exitCode = p.exitCode();
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

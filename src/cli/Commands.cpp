@@ -71,9 +71,9 @@ QStringList names(const std::vector<std::string_view>& list) {
 
 // The options `command` accepts are those its usage lists; each may be given once.
 Arguments parse(const QStringList& args, std::string_view command) {
-    const UsageCommand* spec = FindUsageCommand(command);
-    const QStringList allowedFlags = spec ? names(spec->flags) : QStringList();
-    const QStringList allowedValues = spec ? names(spec->values) : QStringList();
+    const UsageCommand* described = FindUsageCommand(command);
+    const QStringList allowedFlags = described ? names(described->flags) : QStringList();
+    const QStringList allowedValues = described ? names(described->values) : QStringList();
     Arguments a;
     QStringList seen;
     for (int i = 0; i < args.size(); ++i) {
