@@ -118,26 +118,12 @@ int usage(const QString& message) {
     return kBadInput;
 }
 
-// A project file as the module's memory: exactly 4096 bytes. The window takes
-// a shorter file over the old image; a tool that cannot tell which bytes are
-// the file's refuses it instead.
+// A project file as the module's memory: exactly 4096 bytes, the same rule
+// the window opens projects by.
 bool loadProject(const QString& file, Image& image) {
-    const QFileInfo info(file);
-    if (!info.exists()) {
-        err(QStringLiteral("файл «%1» не найден").arg(file));
-        return false;
-    }
-    if (!info.isFile()) {
-        err(QStringLiteral("«%1» не файл").arg(file));
-        return false;
-    }
-    if (info.size() != qint64(kImageSize)) {
-        err(QStringLiteral("файл «%1»: %2 байт, а файл проекта — ровно %3 байт").arg(file).arg(info.size()).arg(kImageSize));
-        return false;
-    }
-    const ProjectFileResult result = LoadProjectFile(pathOf(file), image);
-    if (!result.ok || result.bytesRead != kImageSize) {
-        err(QStringLiteral("файл «%1» не читается: %2").arg(file, QString::fromStdU16String(result.error)));
+    const ProjectFileResult result = LoadWholeProjectFile(pathOf(file), image);
+    if (!result.ok) {
+        err(QString::fromStdU16String(result.error));
         return false;
     }
     return true;

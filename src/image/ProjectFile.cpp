@@ -172,6 +172,23 @@ ProjectFileResult LoadProjectFile(const fs::path& path, Image& received) {
     return r;
 }
 
+ProjectFileResult LoadWholeProjectFile(const fs::path& path, Image& image) {
+    Image buffer = image;
+    ProjectFileResult r = LoadProjectFile(path, buffer);
+    if (!r.ok) return r;
+    // Read again past the end: a file that grew or a longer file is no project.
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || r.bytesRead != kImageSize || size != kImageSize) {
+        const std::uintmax_t shown = ec ? r.bytesRead : size;
+        return failure(u"Это не файл проекта", path,
+                       u"в нём " + u16(std::to_string(shown)) + u" байт, а в файле проекта ровно " +
+                           u16(std::to_string(kImageSize)) + u" байт");
+    }
+    image = buffer;
+    return r;
+}
+
 namespace {
 
 void (*syncObserver)(const fs::path&) = nullptr;

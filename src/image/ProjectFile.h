@@ -52,6 +52,12 @@ std::u16string ShownPath(const std::filesystem::path& path);
 // read, `received` is left exactly as it was.
 ProjectFileResult LoadProjectFile(const std::filesystem::path& path, Image& received);
 
+// A project as the tools open it: the file must be exactly 4096 bytes, so no
+// byte of the image can be left over from another site. Anything else (a
+// text file, a cut-off copy, a larger file) is refused with its size in the
+// message, and `image` is left exactly as it was.
+ProjectFileResult LoadWholeProjectFile(const std::filesystem::path& path, Image& image);
+
 // Writes `bytes` as the whole content of the file, through a temporary file
 // beside it: the old file, if any, stays intact unless the new one has been
 // written completely. The temporary is synced to the disk before it takes the
