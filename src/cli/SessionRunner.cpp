@@ -173,32 +173,25 @@ SessionRunner::Result SessionRunner::readInto(std::uint16_t password, ReadPurpos
     engineTicks_ = 0;
     moduleChangedDuringRead_ = false;
     Progress* progress = options_.progress;
+    // The session counts the blocks, serial or remote, as the window's bar does.
+    const auto showReadProgress = [&] {
+        const std::optional<WorkProgress> p = s.progress();
+        if (!progress || !p) return;
+        progress->update(QStringLiteral("Чтение"), p->done, p->total,
+                         QStringLiteral("блок %1 из %2").arg(std::min(p->done + 1, p->total)).arg(p->total));
+    };
     if (options_.remote) {
         if (Result r = waitForModule(); !r.ok()) return r;
         remoteReading_ = true;
         s.startRead(password, purpose, seed);
-        const int blocks = int(mem::RemoteReadArea.size / kRemoteBlockSize);
-        runUntil([this] { return readOutcome_.has_value(); },
-                 [&] {
-                     if (!progress) return;
-                     const int done = std::min(s.remote().RemoteReadAddress / int(kRemoteBlockSize), blocks);
-                     progress->update(QStringLiteral("Чтение"), done, blocks,
-                                      QStringLiteral("блок %1 из %2").arg(std::min(done + 1, blocks)).arg(blocks));
-                 });
+        runUntil([this] { return readOutcome_.has_value(); }, showReadProgress);
         s.remote().RemoteReadActive = false;
         remoteReading_ = false;
     } else {
         if (!s.startRead(password, purpose, seed)) {
             return {Ending::PortError, warning_.isEmpty() ? qt(PortErrorText(s.link().lastOpenResult())) : warning_};
         }
-        runUntil([this] { return readOutcome_.has_value(); },
-                 [&] {
-                     if (!progress) return;
-                     const int done = s.link().state().blockIndex;
-                     const int blocks = ModuleLink::kBlockCount;
-                     progress->update(QStringLiteral("Чтение"), done, blocks,
-                                      QStringLiteral("блок %1 из %2").arg(std::min(done + 1, blocks)).arg(blocks));
-                 });
+        runUntil([this] { return readOutcome_.has_value(); }, showReadProgress);
         // An interrupted read stops asking; the port closes with the session.
         s.link().state().readActive = false;
     }
@@ -221,8 +214,7 @@ SessionRunner::Result SessionRunner::read(std::uint16_t password) {
 SessionRunner::Result SessionRunner::verify(VerifyReport& report) {
     // The module now has the password the written image carries.
     const Image& written = session_->ConfigImage;
-    const std::uint16_t password =
-        std::uint16_t(written[mem::ReadPassword.address] << 8 | written[mem::ReadPassword.address + 1]);
+    const std::uint16_t password = session_->writtenReadPassword();
     // What the read does not reach (past the remote read's 1920 bytes) is
     // taken as written.
     const Image seed = written;
@@ -271,19 +263,16 @@ SessionRunner::Result SessionRunner::write(const Image& file, bool fileClock) {
         return {Ending::PortError, warning_.isEmpty() ? qt(PortErrorText(s.link().lastOpenResult())) : warning_};
     }
     s.writeEverything(pages);
-    const int total = s.WriteJobList.count();
     Progress* progress = options_.progress;
     runUntil([this] { return writeOutcome_.has_value(); },
              [&] {
-                 if (!progress || writeOutcome_) return;
-                 const int left = s.WriteJobList.count();
-                 const int done = total - left;
-                 const QString step = left > 0 ? QStringLiteral("блок %1 из %2, адрес %3")
-                                                     .arg(done + 1)
-                                                     .arg(total)
-                                                     .arg(s.WriteJobList.head().address)
-                                               : QStringLiteral("готово");
-                 progress->update(QStringLiteral("Запись"), done, total, step);
+                 const std::optional<WorkProgress> p = s.progress();
+                 if (!progress || writeOutcome_ || !p) return;
+                 progress->update(QStringLiteral("Запись"), p->done, p->total,
+                                  QStringLiteral("блок %1 из %2, адрес %3")
+                                      .arg(p->done + 1)
+                                      .arg(p->total)
+                                      .arg(s.WriteJobList.head().address));
              });
     // Stopped from outside the engine: what went out is recorded all the same.
     if (!writeOutcome_) s.cancelWrite();

@@ -19,6 +19,7 @@
 #include "image/WriteEverything.h"
 #include "link/SerialPort.h"
 #include "link/SerialTransport.h"
+#include "remote/RemoteMessages.h"
 #include "remote/RemoteServer.h"
 
 namespace {
@@ -112,14 +113,75 @@ void ModuleSession::stopTimers() {
     remoteTimer_->stop();
 }
 
-void ModuleSession::receivePass() { link_->receivePass(); }
+void ModuleSession::receivePass() {
+    link_->receivePass();
+    noteProgress();
+}
 
 void ModuleSession::engineTick() {
     if (sideFilesPending_) loadSideFiles();
     link_->engineTick();
+    noteProgress();
 }
 
-void ModuleSession::remoteTick() { remote_->tick(); }
+void ModuleSession::remoteTick() {
+    remote_->tick();
+    noteProgress();
+}
+
+// --- progress ---
+
+QString WorkProgress::text() const {
+    QString t = QStringLiteral("%1 %").arg(percent());
+    if (leftMs) {
+        const qint64 seconds = (*leftMs + 999) / 1000;
+        t += QStringLiteral(", осталось %1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    }
+    return t;
+}
+
+std::optional<WorkProgress> ModuleSession::measureProgress() const {
+    WorkProgress p;
+    if (link_->state().readActive) {
+        p.done = link_->state().blockIndex;
+        p.total = ModuleLink::kBlockCount;
+    } else if (remote_->RemoteReadActive) {
+        p.done = remote_->RemoteReadAddress / int(kRemoteBlockSize);
+        p.total = int(mem::RemoteReadArea.size / kRemoteBlockSize);
+    } else if (WriteJobList.count() > 0 && writeTotal_ > 0) {
+        p.kind = WorkProgress::Kind::Write;
+        p.total = std::max(writeTotal_, WriteJobList.count());
+        p.done = p.total - WriteJobList.count();
+    } else {
+        return std::nullopt;
+    }
+    p.done = std::clamp(p.done, 0, p.total);
+    return p;
+}
+
+std::optional<WorkProgress> ModuleSession::progress() const {
+    std::optional<WorkProgress> p = measureProgress();
+    if (!p) return p;
+    p->elapsedMs = workClock_.isValid() ? workClock_.elapsed() : 0;
+    if (p->done > 0) p->leftMs = p->elapsedMs * (p->total - p->done) / p->done;
+    return p;
+}
+
+void ModuleSession::noteProgress() {
+    const std::optional<WorkProgress> now = measureProgress();
+    if (!now) {
+        writeTotal_ = 0;
+        if (!lastProgress_) return;
+        lastProgress_.reset();
+        emit progressChanged();
+        return;
+    }
+    const bool started = !lastProgress_ || lastProgress_->kind != now->kind || now->done < lastProgress_->done;
+    if (started) workClock_.start();
+    if (!started && lastProgress_->done == now->done && lastProgress_->total == now->total) return;
+    lastProgress_ = now;
+    emit progressChanged();
+}
 
 // --- side files and the decode context ---
 
@@ -172,9 +234,12 @@ bool ModuleSession::startRead(std::optional<std::uint16_t> password, ReadPurpose
     setReadTarget(purpose);
     if (serverActive()) {
         remote_->startRemoteRead();
+        noteProgress();
         return true;
     }
-    return link_->startSerialRead();
+    const bool started = link_->startSerialRead();
+    noteProgress();
+    return started;
 }
 
 PageValues ModuleSession::loadImage(const Image& image) {
@@ -210,7 +275,14 @@ bool ModuleSession::openPortUnlessRemote() { return serverActive() || link_->Ope
 
 WriteTarget ModuleSession::writeTarget() { return WriteTarget{ConfigImage, WriteJobList, this}; }
 
-void ModuleSession::startWrite() { link_->startWrite(); }
+void ModuleSession::startWrite() {
+    // A page write queued while another runs joins its count.
+    const int queued = WriteJobList.count();
+    const bool writing = lastProgress_ && lastProgress_->kind == WorkProgress::Kind::Write;
+    writeTotal_ = writing ? lastProgress_->done + queued : queued;
+    link_->startWrite();
+    noteProgress();
+}
 
 std::optional<std::u16string> ModuleSession::writeEverythingRefusal(const PageValues& pages) {
     return WriteEverythingRefusal(AsWidgetsShowThem(pages));
@@ -220,6 +292,10 @@ std::optional<std::u16string> ModuleSession::writeEverything(const PageValues& p
     if (auto refusal = QueueWriteEverything(pages, ReceivedImage, writeTarget())) return refusal;
     startWrite();
     return std::nullopt;
+}
+
+std::uint16_t ModuleSession::writtenReadPassword() const {
+    return std::uint16_t(ConfigImage[mem::ReadPassword.address] << 8 | ConfigImage[mem::ReadPassword.address + 1]);
 }
 
 Image ModuleSession::writeEverythingImage(const PageValues& pages) const {

@@ -18,6 +18,7 @@
 // Everything runs on one thread as events; nothing waits. The timers call
 // receivePass(), engineTick() and remoteTick(); tests call them by hand.
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -105,6 +106,21 @@ struct VerifyReport {
     // The pages the record covers, in page order.
     std::vector<std::u16string> pages;
     bool confirmed() const { return missing.same() && unacknowledged.empty(); }
+};
+
+// How far the read or write under way has come: blocks read or write jobs
+// acknowledged, of all, and the time left at the pace so far.
+struct WorkProgress {
+    enum class Kind { Read, Write };
+    Kind kind = Kind::Read;
+    int done = 0;
+    int total = 0;
+    qint64 elapsedMs = 0;
+    // Unset until the first step is done: before that there is no pace.
+    std::optional<qint64> leftMs;
+    int percent() const { return total > 0 ? done * 100 / total : 0; }
+    // "45 %, осталось 0:07" (the time once there is a pace).
+    QString text() const;
 };
 
 class ModuleSession : public QObject, public LinkHost, public RemoteHost, public DiagnosticLog {
@@ -218,12 +234,18 @@ public:
     void cancelWrite();
     // Every job written since the last read.
     const WriteRecord& record() const { return record_; }
+    // The read password a module holds after write-all sent ConfigImage: the
+    // one to verify that write with.
+    std::uint16_t writtenReadPassword() const;
     // The record against what the module holds now; seals the record.
     VerifyReport verify(const Image& module, DecodeVariant variant);
     // The bytes a running module changes by itself.
     static const std::vector<mem::Field>& moduleOwnFields();
     // Two images field by field, with this session's lists and zone.
     CatalogueDiff compare(const Image& a, const Image& b, DecodeVariant variant) const;
+
+    // The read or write under way, if any.
+    std::optional<WorkProgress> progress() const;
 
     // --- maintenance ---
     PasswordInput changePassword(std::u16string_view current, std::u16string_view new1, std::u16string_view new2);
@@ -253,7 +275,14 @@ public:
     void append(Memo memo, std::string_view line) override;
     void clear(Memo memo) override;
 
+signals:
+    // A read or write has started, moved on or ended (progress() tells).
+    void progressChanged();
+
 private:
+    // Compares the work under way with what was last reported.
+    void noteProgress();
+    std::optional<WorkProgress> measureProgress() const;
     void setReadTarget(ReadPurpose purpose);
     void readFinished(DecodeVariant variant, const LinkOutcome& outcome);
 
@@ -276,4 +305,9 @@ private:
     ReadPurpose purpose_ = ReadPurpose::Pages;
     Image scratch_{};
     WriteRecord record_;
+    // Progress: the jobs of the write under way (acknowledged ones too), the
+    // last state reported and when the work began.
+    int writeTotal_ = 0;
+    std::optional<WorkProgress> lastProgress_;
+    QElapsedTimer workClock_;
 };
