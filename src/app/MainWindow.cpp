@@ -45,6 +45,7 @@
 #include "link/SerialTransport.h"
 #include "remote/RemoteServer.h"
 #include "pages/CodesPage.h"
+#include "pages/InputLimits.h"
 #include "pages/GsmPage.h"
 #include "pages/ObjectPage.h"
 #include "pages/PageText.h"
@@ -157,6 +158,10 @@ MainWindow::MainWindow(const Options& options)
     buildServiceMenu();
     buildSheetMenu();
     setupDesktop();
+    buildChangeTracking();
+    buildStatusExtras();
+    // Every text field of the pages and dialogs says its limit before it cuts.
+    SayInputLimits(this);
     if (options.runTimers) session_->startTimers();
 }
 
@@ -301,7 +306,9 @@ void MainWindow::buildPages() {
     connect(codesPage->SpeedButton14, &QAbstractButton::clicked, this, &MainWindow::SpeedButton14Click);
     // The hidden "Считать" button reads without asking the password.
     connect(objectPage->SpeedButton7, &QAbstractButton::clicked, this,
-            [this] { session_->startRead(std::nullopt, ReadPurpose::Pages); });
+            [this] {
+                if (mayReplacePages(QStringLiteral(" Чтение"))) session_->startRead(std::nullopt, ReadPurpose::Pages);
+            });
 }
 
 void MainWindow::buildDialogs() {
@@ -337,6 +344,8 @@ void MainWindow::addSettingsPage(SettingsPage* page) {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    // The first page is laid out once the window shows.
+    QTimer::singleShot(0, this, &MainWindow::orderTabs);
     if (centred_) return;
     centred_ = true;
     if (const QScreen* screen = this->screen()) {
@@ -471,9 +480,11 @@ void MainWindow::reloadPortFile() {
 
 void MainWindow::N3Click() { close(); }
 
-void MainWindow::N5Click() {
+void MainWindow::N5Click() { saveProject(); }
+
+bool MainWindow::saveProject() {
     const QString fileName = Prompts::saveFileName(this, suggestedProjectName());
-    if (fileName.isEmpty()) return;
+    if (fileName.isEmpty()) return false;
     collectPages();
     // Encoded into a copy: ConfigImage keeps what the module holds (the last
     // read or write), which the page writes take their other bits from. The
@@ -483,9 +494,12 @@ void MainWindow::N5Click() {
     const ProjectFileResult result = SaveProjectFile(pathOf(fileName), project);
     if (!result.ok) {
         Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Сохранить в файл"));
-        return;
+        return false;
     }
     setStatus(1, QStringLiteral(" Сохранено: ") + QFileInfo(fileName).fileName());
+    showOutcome(true);
+    pagesKept(fileName);
+    return true;
 }
 
 void MainWindow::N7Click() {
@@ -495,19 +509,27 @@ void MainWindow::N7Click() {
 }
 
 bool MainWindow::loadProject(const QString& fileName) {
-    const ProjectFileResult result = LoadProjectFile(pathOf(fileName), ReceivedImage);
+    // Read whole into a copy first: a file that is no project, or a load the
+    // installer cancels, leaves the images and the pages as they were.
+    Image file = ReceivedImage;
+    const ProjectFileResult result = LoadWholeProjectFile(pathOf(fileName), file);
     if (!result.ok) {
-        // Nothing was read: decoding the old image again would look like a load.
-        Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Загрузить из файла"));
+        Prompts::exclamation(this, toQt(result.error) + QStringLiteral(".\nНастройки на страницах не изменены."),
+                             QStringLiteral(" Загрузить из файла"));
         return false;
     }
+    if (!mayReplacePages(QStringLiteral(" Загрузить из файла"))) return false;
+    ReceivedImage = file;
     SpeedButton5Click();
     decodeReceived(DecodeVariant::FileLoad);
     setStatus(1, QStringLiteral(" Загружено: ") + QFileInfo(fileName).fileName());
+    showOutcome(true);
+    pagesKept(fileName);
     return true;
 }
 
 void MainWindow::N8Click() {
+    if (!mayReplacePages(QStringLiteral(" Чтение"))) return;
     PasswordDlg->setNewPasswordVisible(false);
     if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
     const std::uint16_t password = ReadPasswordFromText(toU16(PasswordDlg->Password->text()));
@@ -527,7 +549,7 @@ void MainWindow::N15Click() {
     if (refusedWrite(ModuleSession::writeEverythingRefusal(Pages))) return;
     if (!Prompts::confirm(this, QStringLiteral("Записать настройки модуля ?"), QStringLiteral(" Запись")))
         return;
-    session_->writeEverything(Pages);
+    writeAllPending_ = !session_->writeEverything(Pages);
 }
 
 void MainWindow::N16Click() {

@@ -14,6 +14,7 @@
 // their design names with findChild; state is in the public fields below.
 
 #include <QMainWindow>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <memory>
@@ -66,6 +67,7 @@ class CompareWindow;
 class HistoryWindow;
 class HistoryStore;
 enum class HistoryKind;
+class ChangeTracker;
 
 class MainWindow : public QMainWindow, public SessionView {
     Q_OBJECT
@@ -198,6 +200,8 @@ public:
     void readStarted() override;
     void readEnded(ReadPurpose purpose, DecodeVariant variant, const LinkOutcome& outcome) override;
     void writeEnded(const LinkOutcome& outcome) override;
+    void passwordChangeEnded(const LinkOutcome& outcome) override;
+    void factoryResetEnded(const LinkOutcome& outcome) override;
     void moduleConnected(const LocalDateTime& now) override;
     std::optional<int> chosenZoneOffsetHours() const override { return zoneOffsetHours(); }
     void append(Memo memo, std::string_view line) override;
@@ -295,6 +299,8 @@ public:
     QAction* CompareModuleAction = nullptr;  // "Сравнить с модулем"
     QAction* VerifyWriteAction = nullptr;    // "Проверить запись"
     QAction* HistoryAction = nullptr;        // "История…"
+    // Checked: a completed write-all is verified at once (remembered between runs).
+    QAction* VerifyAfterWriteAllAction = nullptr;
     CompareWindow* compareWindow = nullptr;
     HistoryWindow* historyWindow = nullptr;
     void CompareFileClick();
@@ -318,12 +324,27 @@ public:
     // The sheet of a history entry ("Паспорт объекта…" in "История…").
     void historySheet(const QString& path);
 
+    // --- what would be lost (MainWindowChanges.cpp) ---
+    // The pages hold changes neither written nor saved (checked now).
+    bool pagesChanged();
+    ChangeTracker& changes() { return *changes_; }
+    // True when the pages may be replaced: nothing would be lost, or the
+    // installer saved the changes or chose to drop them.
+    bool mayReplacePages(const QString& caption);
+    // Saves the pages as a project file through the save dialog; false when
+    // cancelled or failed (a box has said why).
+    bool saveProject();
+    // Orders Tab top to bottom on the page shown (once per page).
+    void orderTabs();
+
 signals:
     // The first engine tick has loaded the side files into Lists.
     void sideFilesLoaded();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Ctrl+A ("Выйти") closes the program from the window, the tabs and the
     // menu; a focused grid, list or text field takes it as its select-all.
     bool event(QEvent* event) override;
@@ -354,11 +375,39 @@ private:
     // saves it; `historyEntry` fixes the source to that entry.
     void makeSiteSheet(bool pdf, const QString& historyEntry);
     void startScratchRead(ReadPurpose purpose);
+    // The verification read after a write-all, without asking the password.
+    void verifyWriteAll();
+    bool writeAllPending_ = false;
     void scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant);
     void keepHistory(const Image& image, HistoryKind kind, const Image* site = nullptr);
     void showComparison(const QString& title, const QString& otherHeader, const Image& now, const Image& other,
                         DecodeVariant variant);
     std::unique_ptr<HistoryStore> history_;
+
+    // MainWindowChanges.cpp.
+    void buildChangeTracking();
+    // The pages now hold what the site keeps: read (no file), loaded or saved (`projectFile`).
+    void pagesKept(const QString& projectFile, bool site = true);
+    void showChangeState();
+    ChangeTracker* changes_ = nullptr;
+    QSet<QWidget*> tabsOrdered_;
+
+    // MainWindowStatus.cpp: the progress bar and the tone of panel 1.
+    void buildStatusExtras();
+    void showProgress();
+    // A finished operation's text in panel 1: green for success, red for an error.
+    void showOutcome(bool ok);
+    QTimer* staleTimer_ = nullptr;
+
+public:
+    // Fades a finished operation's text in panel 1 (after a while, or when
+    // another page is shown).
+    void fadeStatus();
+
+private:
+    QString projectFile_;
+    // The pages hold a site (read, loaded, saved or typed), not the start-up defaults.
+    bool siteShown_ = false;
     bool historyFailureShown_ = false;
     bool centred_ = false;
 };

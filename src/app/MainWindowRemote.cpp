@@ -5,13 +5,21 @@
 #include <QDateEdit>
 
 #include "app/MainWindow.h"
+#include "remote/RemoteServer.h"
 #include "pages/SettingsTabPage.h"
 
 void MainWindow::Timer4Timer() { session_->remoteTick(); }
 
-void MainWindow::N18Click() { session_->startListening(); }
+void MainWindow::N18Click() {
+    session_->startListening();
+    // The work goes over TCP now: panel 0 says so instead of the serial port.
+    if (serverActive()) setStatus(0, QStringLiteral("TCP %1").arg(ServerSocket1->port()));
+}
 
-void MainWindow::N19Click() { session_->stopListening(); }
+void MainWindow::N19Click() {
+    session_->stopListening();
+    if (statusText(0).startsWith(QStringLiteral("TCP"))) setStatus(0, QStringLiteral("COM%1").arg(link().portNumber()));
+}
 
 void MainWindow::moduleConnected(const LocalDateTime& now) {
     settingsTabPage->DateTimePicker1->setDateTime(

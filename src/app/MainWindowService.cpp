@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -27,6 +28,7 @@
 #include "app/CompareWindow.h"
 #include "app/HistoryWindow.h"
 #include "app/MainWindow.h"
+#include "app/ChangeTracker.h"
 #include "app/PanelStatusBar.h"
 #include "app/PasswordDialog.h"
 #include "app/PortDialog.h"
@@ -95,6 +97,10 @@ QList<CompareWindow::Row> rowsOf(const CatalogueDiff& diff) {
 
 }  // namespace
 
+namespace {
+const QString kVerifyAfterWriteAllKey = QStringLiteral("service/verifyAfterWriteAll");
+}  // namespace
+
 void MainWindow::buildServiceMenu() {
     history_ = std::make_unique<HistoryStore>(pathOf(historyRoot(options_.historyDirectory)));
 
@@ -107,6 +113,18 @@ void MainWindow::buildServiceMenu() {
     CompareFileAction = add("CompareFileAction", QStringLiteral("Сравнить с файлом…"));
     CompareModuleAction = add("CompareModuleAction", QStringLiteral("Сравнить с модулем"));
     VerifyWriteAction = add("VerifyWriteAction", QStringLiteral("Проверить запись"));
+    // Remembered between runs; off, write-all ends as it always has.
+    VerifyAfterWriteAllAction =
+        add("VerifyAfterWriteAllAction", QStringLiteral("Проверять сразу после «Записать → Настройки модуля»"));
+    VerifyAfterWriteAllAction->setCheckable(true);
+    VerifyAfterWriteAllAction->setChecked(
+        QSettings(QStringLiteral("programmer-korvan"), QStringLiteral("programmer-korvan"))
+            .value(kVerifyAfterWriteAllKey, false)
+            .toBool());
+    connect(VerifyAfterWriteAllAction, &QAction::toggled, this, [](bool on) {
+        QSettings(QStringLiteral("programmer-korvan"), QStringLiteral("programmer-korvan"))
+            .setValue(kVerifyAfterWriteAllKey, on);
+    });
     ServiceMenu->addSeparator();
     HistoryAction = add("HistoryAction", QStringLiteral("История…"));
     // Nothing to verify before a write has completed.
@@ -130,7 +148,7 @@ void MainWindow::buildServiceMenu() {
     connect(historyWindow, &HistoryWindow::openRequested, this, [this](const QString& path) { loadProject(path); });
     connect(historyWindow, &HistoryWindow::comparePagesRequested, this, [this](const QString& path) {
         Image entry = pagesImage();
-        if (const ProjectFileResult r = LoadProjectFile(pathOf(path), entry); !r.ok) {
+        if (const ProjectFileResult r = LoadWholeProjectFile(pathOf(path), entry); !r.ok) {
             Prompts::exclamation(historyWindow, toQt(r.error), QStringLiteral(" История"));
             return;
         }
@@ -143,7 +161,7 @@ void MainWindow::buildServiceMenu() {
                 a.fill(0xFF);
                 b.fill(0xFF);
                 for (const auto& [path, image] : {std::pair{older, &a}, std::pair{newer, &b}}) {
-                    if (const ProjectFileResult r = LoadProjectFile(pathOf(path), *image); !r.ok) {
+                    if (const ProjectFileResult r = LoadWholeProjectFile(pathOf(path), *image); !r.ok) {
                         Prompts::exclamation(historyWindow, toQt(r.error), QStringLiteral(" История"));
                         return;
                     }
@@ -178,10 +196,8 @@ void MainWindow::CompareFileClick() {
     const QString fileName = Prompts::openFileName(this);
     if (fileName.isEmpty()) return;
     const Image now = pagesImage();
-    // A short file replaces only its own bytes, as a load does; the rest then
-    // shows no difference.
     Image file = now;
-    const ProjectFileResult result = LoadProjectFile(pathOf(fileName), file);
+    const ProjectFileResult result = LoadWholeProjectFile(pathOf(fileName), file);
     if (!result.ok) {
         Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Сравнить с файлом"));
         return;
@@ -206,6 +222,14 @@ void MainWindow::startScratchRead(ReadPurpose purpose) {
     session_->startRead(password, purpose, &seed);
 }
 
+void MainWindow::verifyWriteAll() {
+    // The module now holds the written image's read password; what the read
+    // does not reach is taken as written.
+    if (!serverActive()) link().setPortNumber(Form4->UpDown1->position());
+    const Image seed = ConfigImage;
+    session_->startRead(session_->writtenReadPassword(), ReadPurpose::Verify, &seed);
+}
+
 void MainWindow::CompareModuleClick() { startScratchRead(ReadPurpose::Compare); }
 
 void MainWindow::VerifyWriteClick() {
@@ -218,6 +242,7 @@ void MainWindow::VerifyWriteClick() {
 }
 
 void MainWindow::readEnded(ReadPurpose purpose, DecodeVariant variant, const LinkOutcome& outcome) {
+    showOutcome(outcome.done());
     // A failed read has shown its text and box already; nothing changes.
     if (!outcome.done()) return;
     if (purpose != ReadPurpose::Pages) {
@@ -226,6 +251,7 @@ void MainWindow::readEnded(ReadPurpose purpose, DecodeVariant variant, const Lin
     }
     SpeedButton5Click();
     decodeReceived(variant);
+    pagesKept(QString());
     VerifyWriteAction->setEnabled(!session_->record().empty());
     keepHistory(ReceivedImage, HistoryKind::Read);
 }
@@ -256,6 +282,7 @@ void MainWindow::scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant
     StatusBar1->setToolTip(tip);
     if (report.confirmed()) {
         setStatus(1, QStringLiteral("Запись подтверждена"));
+        showOutcome(true);
         return;
     }
     QList<CompareWindow::Row> rows = rowsOf(report.missing);
@@ -275,6 +302,7 @@ void MainWindow::scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant
     if (report.unacknowledgedJobs > 0)
         status += QStringLiteral("; модуль не подтвердил блоков записи: %1").arg(report.unacknowledgedJobs);
     setStatus(1, status);
+    showOutcome(false);
     compareWindow->setWindowTitle(QStringLiteral("Проверка записи"));
     compareWindow->setComparison(QStringLiteral("Чего модуль не хранит из записанного после последнего чтения (%1)")
                                      .arg(pages.join(QStringLiteral(", "))),
@@ -286,11 +314,19 @@ void MainWindow::scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant
 // --- history ---
 
 void MainWindow::writeEnded(const LinkOutcome& outcome) {
+    showOutcome(outcome.done());
     VerifyWriteAction->setEnabled(!session_->record().empty());
+    // What the module acknowledged is kept: those changes are no longer at risk.
+    for (const WrittenJob& job : outcome.jobs)
+        if (job.acknowledged) changes_->acknowledge(job.address, job.bytes);
+    changes_->checkNow();
     // The history keeps what a completed write left in the module.
     // Filed with the site the pages were read (or loaded) from, even when the
     // write changed the object number.
     if (outcome.done()) keepHistory(ConfigImage, HistoryKind::Write, &ReceivedImage);
+    const bool wroteEverything = writeAllPending_;
+    writeAllPending_ = false;
+    if (outcome.done() && wroteEverything && VerifyAfterWriteAllAction->isChecked()) verifyWriteAll();
 }
 
 void MainWindow::keepHistory(const Image& image, HistoryKind kind, const Image* site) {

@@ -108,7 +108,7 @@ void MainWindow::makeSiteSheet(bool pdf, const QString& historyEntry) {
             file = Prompts::openFileName(owner);
             if (file.isEmpty()) return;
         }
-        if (const ProjectFileResult r = LoadProjectFile(pathOf(file), image); !r.ok) {
+        if (const ProjectFileResult r = LoadWholeProjectFile(pathOf(file), image); !r.ok) {
             Prompts::exclamation(owner, toQt(r.error), kCaption);
             return;
         }

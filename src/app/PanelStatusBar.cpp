@@ -1,21 +1,77 @@
 #include "app/PanelStatusBar.h"
 
 #include <QPainter>
+#include <QProgressBar>
 #include <QStyleOption>
 
 namespace {
 constexpr std::array<int, PanelStatusBar::kPanelCount> kWidths{50, 475, 100};
+// The progress bar's width at the right end of panel 1: the design's texts
+// before it (" Чтение данных ********") keep their room.
+constexpr int kProgressWidth = 190;
 }
 
 PanelStatusBar::PanelStatusBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("StatusBar1"));
     setFixedHeight(kHeight);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("ProgressBar1"));
+    progress_->setRange(0, 100);
+    progress_->setTextVisible(true);
+    progress_->setAlignment(Qt::AlignCenter);
+    progress_->hide();
+    placeProgress();
+}
+
+void PanelStatusBar::placeProgress() {
+    progress_->setGeometry(kWidths[0] + kWidths[1] - kProgressWidth - 2, 1, kProgressWidth, kHeight - 2);
+}
+
+void PanelStatusBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeProgress();
+}
+
+void PanelStatusBar::setProgress(int percent, const QString& text) {
+    if (percent < 0) {
+        progress_->hide();
+        update();
+        return;
+    }
+    progress_->setValue(qBound(0, percent, 100));
+    progress_->setFormat(text);
+    if (!progress_->isVisible()) {
+        progress_->show();
+        update();
+    }
 }
 
 void PanelStatusBar::setPanelText(int panel, const QString& text) {
-    if (panel < 0 || panel >= kPanelCount || texts_[panel] == text) return;
+    if (panel < 0 || panel >= kPanelCount) return;
+    if (texts_[panel] == text && tones_[panel] == Tone::Design) return;
     texts_[panel] = text;
+    tones_[panel] = Tone::Design;
     update();
+}
+
+void PanelStatusBar::setPanelTone(int panel, Tone tone) {
+    if (panel < 0 || panel >= kPanelCount || tones_[panel] == tone) return;
+    tones_[panel] = tone;
+    update();
+}
+
+PanelStatusBar::Tone PanelStatusBar::panelTone(int panel) const {
+    return panel >= 0 && panel < kPanelCount ? tones_[panel] : Tone::Design;
+}
+
+QColor PanelStatusBar::shownColour(int panel) const {
+    switch (panelTone(panel)) {
+    case Tone::Design: return panelColour(panel);
+    case Tone::Success: return QColor(0, 128, 0);
+    case Tone::Error: return QColor(255, 0, 0);
+    case Tone::Stale: return QColor(128, 128, 128);
+    }
+    return panelColour(panel);
 }
 
 QString PanelStatusBar::panelText(int panel) const {
@@ -46,8 +102,10 @@ void PanelStatusBar::paintEvent(QPaintEvent*) {
         const QRect rect(left, 0, width, height());
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(rect.topRight(), rect.bottomRight());
-        painter.setPen(panelColour(i));
-        painter.setClipRect(rect.adjusted(0, 0, -2, 0));
+        painter.setPen(shownColour(i));
+        // The progress bar covers the end of panel 1 while it shows.
+        const int covered = i == 1 && !progress_->isHidden() ? kProgressWidth + 4 : 0;
+        painter.setClipRect(rect.adjusted(0, 0, -2 - covered, 0));
         painter.drawText(rect.adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                          texts_[i]);
         painter.setClipping(false);

@@ -64,6 +64,13 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
     Label3->hide();
     Edit2->hide();
 
+    // The module compares five digits; a shorter current password ends a
+    // password change without a word, so the field says what it takes.
+    Password->setPlaceholderText(QStringLiteral("5 цифр"));
+    Password->setToolTip(QStringLiteral("5 цифр, например 00123"));
+    Edit1->setToolTip(QStringLiteral("Число от 0 до 65535"));
+    Edit2->setToolTip(QStringLiteral("Число от 0 до 65535, ещё раз"));
+
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(Edit1, &QLineEdit::textChanged, this, &PasswordDialog::Edit1Change);
@@ -102,4 +109,8 @@ void PasswordDialog::FormShow() {
 void PasswordDialog::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
+    // The text kept from the last time is masked: selected, what is typed
+    // replaces it instead of being added to digits nobody can see.
+    Password->setFocus(Qt::OtherFocusReason);
+    Password->selectAll();
 }

@@ -5,6 +5,8 @@
 // showings. OKBtn is enabled only while both new-password fields, when shown,
 // hold the same non-empty text.
 //
+// Shown, the read password's field has the focus and its text selected.
+//
 // Tests set Password / Edit1 / Edit2 (the rules run on their change signals)
 // and read OKBtn->isEnabled(), then accept() or reject().
 

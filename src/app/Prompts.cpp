@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QQueue>
 #include <QStringList>
 #include <QtGlobal>
@@ -133,7 +134,7 @@ Answer message(QWidget* owner, const QString& text, const QString& caption, Icon
     r.caption = caption;
     r.icon = icon;
     r.buttons = buttons;
-    if (buttons == Buttons::OkCancel) r.defaultAnswer = defaultAnswer;
+    if (buttons != Buttons::Ok) r.defaultAnswer = defaultAnswer;
     r.owned = owner != nullptr;
     if (script().active) {
         Answer a = Answer::Cancel;
@@ -152,6 +153,17 @@ Answer message(QWidget* owner, const QString& text, const QString& caption, Icon
     box.setIcon(icon == Icon::Information   ? QMessageBox::Information
                 : icon == Icon::Exclamation ? QMessageBox::Warning
                                             : QMessageBox::NoIcon);
+    if (buttons == Buttons::SaveDiscardCancel) {
+        QPushButton* save = box.addButton(QStringLiteral("Сохранить…"), QMessageBox::AcceptRole);
+        QPushButton* discard = box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+        box.setDefaultButton(r.defaultAnswer == Answer::Cancel ? cancel : save);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == save      ? Answer::Ok
+               : box.clickedButton() == discard ? Answer::Discard
+                                                : Answer::Cancel;
+    }
     box.setStandardButtons(buttons == Buttons::Ok ? QMessageBox::Ok
                                                   : QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(r.defaultAnswer == Answer::Cancel ? QMessageBox::Cancel : QMessageBox::Ok);
@@ -172,6 +184,10 @@ void plain(QWidget* owner, const QString& text, const QString& caption) {
 
 bool confirm(QWidget* owner, const QString& text, const QString& caption) {
     return message(owner, text, caption, Icon::Information, Buttons::OkCancel) == Answer::Ok;
+}
+
+Answer askToSave(QWidget* owner, const QString& text, const QString& caption) {
+    return message(owner, text, caption, Icon::Exclamation, Buttons::SaveDiscardCancel);
 }
 
 int execDialog(QDialog* dialog) {

@@ -28,8 +28,9 @@ class QWidget;
 namespace Prompts {
 
 enum class Icon { None, Information, Exclamation };
-enum class Buttons { Ok, OkCancel };
-enum class Answer { Ok, Cancel };
+// SaveDiscardCancel: "Сохранить" answers Ok, "Не сохранять" Discard.
+enum class Buttons { Ok, OkCancel, SaveDiscardCancel };
+enum class Answer { Ok, Cancel, Discard };
 enum class Kind { Message, OpenFile, SaveFile, Dialog };
 
 struct Record {
@@ -67,6 +68,8 @@ void information(QWidget* owner, const QString& text, const QString& caption = Q
 void plain(QWidget* owner, const QString& text, const QString& caption);
 // OK and Cancel with the information icon; true for OK.
 bool confirm(QWidget* owner, const QString& text, const QString& caption);
+// Save, discard or cancel, for changes that would be lost; Enter saves.
+Answer askToSave(QWidget* owner, const QString& text, const QString& caption);
 
 // The project-file dialogs: the filter above, default suffix "prg"; saving
 // keeps Qt's own question before overwriting a file. Empty when cancelled.

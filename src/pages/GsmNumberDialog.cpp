@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "pages/InputLimits.h"
 #include "pages/UpDown.h"
 
 GsmNumberDialog::GsmNumberDialog(QWidget* parent) : QDialog(parent) {
@@ -19,6 +20,7 @@ GsmNumberDialog::GsmNumberDialog(QWidget* parent) : QDialog(parent) {
     auto* label1 = named<QLabel>("Label1", QStringLiteral("Номер"), this);
     Edit1 = named<QLineEdit>("Edit1", this);
     Edit1->setMaxLength(10);
+    SayInputLimit(Edit1, QStringLiteral("цифры, в начале может быть +"));
     auto* label2 = named<QLabel>("Label2", QStringLiteral("Функция"), this);
     ComboBox1 = named<QComboBox>("ComboBox1", this);
     ComboBox1->addItems({QStringLiteral("Нет"), QStringLiteral("Контроль"),

@@ -1,4 +1,5 @@
 #include "pages/KeyValueGrid.h"
+#include "pages/InputLimits.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -34,7 +35,10 @@ public:
         const QString mask = KeyValueGrid::qtInputMask(grid_->rowMask(index.row()));
         if (!mask.isEmpty()) edit->setInputMask(mask);
         const int max = index.data(MaxLengthRole).toInt();
-        if (max > 0 && mask.isEmpty()) edit->setMaxLength(max);
+        if (max > 0 && mask.isEmpty()) {
+            edit->setMaxLength(max);
+            SayInputLimit(edit);
+        }
         return edit;
     }
 

@@ -539,6 +539,8 @@ void TestTForm1::ctrlAInFieldsSelectsAll() {
     if (target == "ListView2") f.PageControl1->setCurrentWidget(f.TabSheet8);
     widget->setFocus();
     QCOMPARE(QApplication::focusWidget(), widget);
+    // The PIN typed is a change: closing asks first, and the answer lets it go.
+    if (closes) Prompts::setNextAnswer(Prompts::Answer::Discard);
     QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(!f.isVisible(), closes);
     if (target == "Edit5") QCOMPARE(f.objectPage->Edit5->selectedText(), QStringLiteral("1234"));

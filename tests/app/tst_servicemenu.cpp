@@ -124,7 +124,8 @@ private slots:
             items << (a->isSeparator() ? QStringLiteral("-") : a->text().remove(QLatin1Char('&')));
             QVERIFY(a->shortcut().isEmpty());
         }
-        QCOMPARE(items, QStringList({"Сравнить с файлом…", "Сравнить с модулем", "Проверить запись", "-", "История…", "-",
+        QCOMPARE(items, QStringList({"Сравнить с файлом…", "Сравнить с модулем", "Проверить запись",
+                                     "Проверять сразу после «Записать → Настройки модуля»", "-", "История…", "-",
                                      "Печать паспорта объекта…", "Паспорт объекта в PDF…"}));
         QVERIFY(!f.VerifyWriteAction->isEnabled());
         QVERIFY(f.CompareFileAction->isEnabled() && f.CompareModuleAction->isEnabled() && f.HistoryAction->isEnabled());
