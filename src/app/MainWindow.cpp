@@ -156,6 +156,7 @@ MainWindow::MainWindow(const Options& options)
     buildDialogs();
     buildServiceMenu();
     buildSheetMenu();
+    buildRecentMenu();
     setupDesktop();
     if (options.runTimers) session_->startTimers();
 }
@@ -486,12 +487,13 @@ void MainWindow::N5Click() {
         return;
     }
     setStatus(1, QStringLiteral(" Сохранено: ") + QFileInfo(fileName).fileName());
+    rememberRecentProject(fileName);
 }
 
 void MainWindow::N7Click() {
     const QString fileName = Prompts::openFileName(this);
     if (fileName.isEmpty()) return;
-    loadProject(fileName);
+    if (loadProject(fileName)) rememberRecentProject(fileName);
 }
 
 bool MainWindow::loadProject(const QString& fileName) {

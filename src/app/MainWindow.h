@@ -318,6 +318,16 @@ public:
     // The sheet of a history entry ("Паспорт объекта…" in "История…").
     void historySheet(const QString& path);
 
+    // --- project files from the command line and the recent list (MainWindowRecent.cpp) ---
+    QMenu* RecentMenu = nullptr;  // "Файл / Последние проекты"
+    // Puts a project file just loaded or saved first in the recent list.
+    void rememberRecentProject(const QString& path);
+    // A file of the recent list, loaded as "Загрузить из файла" loads it; a
+    // file no longer there is said so and leaves the list.
+    void openRecentProject(const QString& path);
+    // The file named on the command line, loaded once the side files are in.
+    void openProjectOnStart(const QString& path);
+
 signals:
     // The first engine tick has loaded the side files into Lists.
     void sideFilesLoaded();
@@ -346,6 +356,10 @@ private:
 
     Options options_;
     std::vector<SettingsPage*> settingsPages_;
+
+    // MainWindowRecent.cpp.
+    void buildRecentMenu();
+    void fillRecentMenu();
 
     // MainWindowService.cpp.
     void buildServiceMenu();

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "app/UserSettings.h"
+
 namespace Prompts {
 namespace {
 
@@ -51,7 +53,7 @@ void recordUnexpected(Record& r) {
     qWarning("Unexpected prompt: %s", qPrintable(describe(r)));
 }
 
-QSettings settings() { return QSettings(QStringLiteral("programmer-korvan"), QStringLiteral("programmer-korvan")); }
+QSettings settings() { return userSettings(); }
 
 const QString kFolderKey = QStringLiteral("files/projectFolder");
 
@@ -209,6 +211,8 @@ QString projectFolder() {
     // A folder since removed (an unplugged stick) falls back to the home folder.
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
+
+void rememberProjectFolder(const QString& fileName) { rememberFolder(fileName); }
 
 void beginScript() {
     QStandardPaths::setTestModeEnabled(true);

@@ -77,6 +77,9 @@ QString openFileName(QWidget* owner);
 QString saveFileName(QWidget* owner, const QString& suggestedName = QString());
 // The folder the next file dialog starts in.
 QString projectFolder();
+// Makes the folder of `fileName` the one the next file dialog starts in (a
+// project opened from the command line or the recent list).
+void rememberProjectFolder(const QString& fileName);
 // A save dialog for another kind of file: `pipeFilter` as "Name (*.ext)|*.ext|...".
 QString saveFileName(QWidget* owner, const QString& pipeFilter, const QString& defaultSuffix,
                      const QString& suggestedName = QString());
