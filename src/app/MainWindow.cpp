@@ -157,6 +157,7 @@ MainWindow::MainWindow(const Options& options)
     buildServiceMenu();
     buildSheetMenu();
     buildRecentMenu();
+    buildFindSetting();
     setupDesktop();
     if (options.runTimers) session_->startTimers();
 }

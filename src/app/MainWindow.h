@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FindSetting.h"
 #include "image/Decoder.h"
 #include "image/DiagnosticLog.h"
 #include "image/Image.h"
@@ -328,6 +329,13 @@ public:
     // The file named on the command line, loaded once the side files are in.
     void openProjectOnStart(const QString& path);
 
+    // --- "Сервис / Найти настройку…" (MainWindowFind.cpp) ---
+    QAction* FindSettingAction = nullptr;  // Ctrl+F
+    FindSetting* findSetting = nullptr;
+    void FindSettingClick();
+    // Every setting the pages show now, as the search field lists them.
+    QList<FindSetting::Item> findableSettings();
+
 signals:
     // The first engine tick has loaded the side files into Lists.
     void sideFilesLoaded();
@@ -357,6 +365,8 @@ private:
     Options options_;
     std::vector<SettingsPage*> settingsPages_;
 
+    // MainWindowFind.cpp.
+    void buildFindSetting();
     // MainWindowRecent.cpp.
     void buildRecentMenu();
     void fillRecentMenu();
