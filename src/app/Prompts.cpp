@@ -12,6 +12,7 @@
 #include <QQueue>
 #include <QStringList>
 #include <QtGlobal>
+#include <algorithm>
 
 #include "app/UserSettings.h"
 
@@ -21,6 +22,7 @@ namespace {
 struct FileAnswer {
     bool cancel = false;
     QString fileName;
+    int filter = 0;
 };
 
 struct Script {
@@ -64,7 +66,7 @@ void rememberFolder(const QString& fileName) {
 
 QString fileDialog(QWidget* owner, Kind kind, const QString& suggestedName,
                    const QString& pipeFilter = QString::fromLatin1(ProjectFileFilter),
-                   const QString& defaultSuffix = QStringLiteral("prg")) {
+                   const QString& defaultSuffix = QStringLiteral("prg"), int* chosenFilter = nullptr) {
     Record r;
     r.kind = kind;
     r.owned = owner != nullptr;
@@ -79,6 +81,7 @@ QString fileDialog(QWidget* owner, Kind kind, const QString& suggestedName,
         } else {
             const FileAnswer a = script().files.dequeue();
             if (!a.cancel) result = a.fileName;
+            if (chosenFilter) *chosenFilter = a.filter;
         }
         script().records.append(r);
         rememberFolder(result);
@@ -101,6 +104,7 @@ QString fileDialog(QWidget* owner, Kind kind, const QString& suggestedName,
         header->setSectionResizeMode(0, QHeaderView::Stretch);
     }
     if (dialog.exec() != QDialog::Accepted) return QString();
+    if (chosenFilter) *chosenFilter = std::max(0, int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
     const QStringList files = dialog.selectedFiles();
     const QString result = files.isEmpty() ? QString() : files.first();
     rememberFolder(result);
@@ -202,8 +206,8 @@ QString saveFileName(QWidget* owner, const QString& suggestedName) {
     return fileDialog(owner, Kind::SaveFile, suggestedName);
 }
 QString saveFileName(QWidget* owner, const QString& pipeFilter, const QString& defaultSuffix,
-                     const QString& suggestedName) {
-    return fileDialog(owner, Kind::SaveFile, suggestedName, pipeFilter, defaultSuffix);
+                     const QString& suggestedName, int* chosenFilter) {
+    return fileDialog(owner, Kind::SaveFile, suggestedName, pipeFilter, defaultSuffix, chosenFilter);
 }
 
 QString projectFolder() {
@@ -224,6 +228,9 @@ void endScript() { script() = Script(); }
 bool scripted() { return script().active; }
 void setNextAnswer(Answer answer) { script().answers.enqueue(answer); }
 void setNextFileName(const QString& fileName) { script().files.enqueue({false, fileName}); }
+void setNextFileName(const QString& fileName, int chosenFilter) {
+    script().files.enqueue({false, fileName, chosenFilter});
+}
 void setNextFileCancel() { script().files.enqueue({true, QString()}); }
 void setNextDialog(DialogScript fill) { script().dialogs.enqueue(std::move(fill)); }
 int pendingAnswers() {
