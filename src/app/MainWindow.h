@@ -215,6 +215,9 @@ public:
     // --- remote access (MainWindowRemote.cpp) ---
     RemoteServer* ServerSocket1 = nullptr;
     RemoteAccess& remote() { return session_->remote(); }
+    // While the server listens, the tooltip of panel 2 says where the module
+    // must connect (this computer's addresses and the port); empty otherwise.
+    void showRemoteWhere();
 
     // --- widgets, by their design names ---
     QTabWidget* PageControl1 = nullptr;

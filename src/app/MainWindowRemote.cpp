@@ -5,15 +5,35 @@
 #include <QDateEdit>
 
 #include "app/MainWindow.h"
+#include "app/PanelStatusBar.h"
+#include "app/RemoteWhere.h"
+#include "remote/RemoteServer.h"
 #include "pages/SettingsTabPage.h"
 
 void MainWindow::Timer4Timer() { session_->remoteTick(); }
 
-void MainWindow::N18Click() { session_->startListening(); }
+void MainWindow::N18Click() {
+    session_->startListening();
+    showRemoteWhere();
+}
 
-void MainWindow::N19Click() { session_->stopListening(); }
+void MainWindow::N19Click() {
+    session_->stopListening();
+    showRemoteWhere();
+}
 
 void MainWindow::moduleConnected(const LocalDateTime& now) {
     settingsTabPage->DateTimePicker1->setDateTime(
         QDateTime(QDate(now.year, now.month, now.day), QTime(now.hour, now.minute, now.second)));
+}
+
+void MainWindow::showRemoteWhere() {
+    // Only while the server listens: afterwards the addresses would mislead.
+    if (!serverActive()) {
+        StatusBar1->setPanelToolTip(2, QString());
+        return;
+    }
+    const QStringList addresses =
+        RemoteWhere::reachableAddresses(RemoteWhere::localAddresses(), ServerSocket1->address());
+    StatusBar1->setPanelToolTip(2, RemoteWhere::text(addresses, ServerSocket1->port()));
 }
