@@ -45,6 +45,11 @@ QList<FindSetting::Item> MainWindow::findableSettings() {
         item.tab = QString::fromStdString(shown.tab);
         item.widget = QString::fromStdString(shown.widget);
         item.index = shown.row;
+        // The first page's advanced controls show only with "Дополнительно"
+        // checked: said, since going there would focus nothing visible.
+        if (QWidget* control = item.widget.isEmpty() ? nullptr : sheet->findChild<QWidget*>(item.widget);
+            control && !control->isVisibleTo(sheet))
+            item.title += QStringLiteral(" (видно с «Настройки → Дополнительно»)");
         items << item;
     }
     return items;

@@ -133,6 +133,13 @@ private slots:
             QVERIFY2(!i.tab.isEmpty(), qPrintable(i.title));
         }
         QVERIFY(FindSetting::matching(items, QStringLiteral("   ")).isEmpty());
+
+        // A control shown only with "Дополнительно" says so until it is checked.
+        const QString advanced = QStringLiteral("Кол-во попыток IP1 (видно с «Настройки → Дополнительно»)");
+        QCOMPARE(titled(advanced).widget, QStringLiteral("Edit9"));
+        f.N11->trigger();
+        QCOMPARE(FindSetting::matching(f.findableSettings(), QStringLiteral("попыток IP1")).first().title,
+                 QStringLiteral("Кол-во попыток IP1"));
     }
 };
 
