@@ -7,8 +7,6 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QMenu>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTest>
 
@@ -44,14 +42,7 @@ QString objectShown(MainWindow& f) {
 
 class TestRecentProjects : public QObject {
     Q_OBJECT
-    // The recent list of this program alone: other tests load and save files at the same time.
-    QTemporaryDir settingsDir_;
-
 private slots:
-    void initTestCase() {
-        QVERIFY(settingsDir_.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
-    }
     void init() {
         beginPromptScript();
         RecentProjects::clear();
