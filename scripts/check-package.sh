@@ -2,7 +2,8 @@
 # Installs the package that package.sh built and checks it as an installer
 # would have it: both executables answer --version, the installed window
 # starts (offscreen) and finds its side files in /usr/share/programmer-korvan,
-# the desktop entry and metainfo validate, and lintian finds no error (its
+# the desktop entry and metainfo validate, project files have their MIME type
+# and open with the window (%f), and lintian finds no error (its
 # warnings are listed). Runs as root or through sudo. Usage: check-package.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,6 +56,22 @@ fi
 echo "== desktop entry and metainfo"
 desktop-file-validate /usr/share/applications/programmer-korvan.desktop
 appstreamcli validate --no-net /usr/share/metainfo/*.metainfo.xml
+
+echo "== project files open with the window"
+entry=/usr/share/applications/programmer-korvan.desktop
+mime=application/x-programmer-korvan-project
+grep -qx 'Exec=programmer-korvan %f' "$entry" ||
+  { echo "the desktop entry does not pass the file it opens (%f)" >&2; exit 1; }
+grep -qx "MimeType=$mime;" "$entry" || { echo "the desktop entry does not name $mime" >&2; exit 1; }
+test -f /usr/share/mime/packages/programmer-korvan.xml ||
+  { echo "the MIME type of project files is not installed" >&2; exit 1; }
+# The triggers of shared-mime-info and desktop-file-utils have run: *.prg is
+# the type, and the type opens with the window.
+grep -qx "[0-9]*:$mime:\*\.prg" /usr/share/mime/globs2 ||
+  { echo "the MIME database does not know *.prg as $mime" >&2; exit 1; }
+grep -q "^$mime=.*programmer-korvan\.desktop" /usr/share/applications/mimeinfo.cache ||
+  { echo "$mime does not open with programmer-korvan.desktop" >&2; exit 1; }
+echo "$mime: *.prg, opened by $entry"
 
 echo "== lintian"
 # Errors fail the run; warnings and the rest are printed for the record.

@@ -12,7 +12,7 @@ if [ "${1:-}" = "--run" ]; then
   pkgs+=(fonts-dejavu-core)
 fi
 if [ "${1:-}" = "--package" ]; then
-  pkgs+=(dpkg-dev fakeroot file librsvg2-bin lintian appstream desktop-file-utils man-db)
+  pkgs+=(dpkg-dev fakeroot file librsvg2-bin lintian appstream desktop-file-utils man-db shared-mime-info)
 fi
 if [ "${1:-}" = "--fuzz" ]; then
   pkgs+=(clang libclang-rt-14-dev llvm-14)

@@ -157,6 +157,8 @@ MainWindow::MainWindow(const Options& options)
     buildDialogs();
     buildServiceMenu();
     buildSheetMenu();
+    buildRecentMenu();
+    buildFindSetting();
     setupDesktop();
     buildChangeTracking();
     buildStatusExtras();
@@ -498,6 +500,7 @@ bool MainWindow::saveProject() {
     }
     setStatus(1, QStringLiteral(" Сохранено: ") + QFileInfo(fileName).fileName());
     showOutcome(true);
+    rememberRecentProject(fileName);
     pagesKept(fileName);
     return true;
 }
@@ -505,7 +508,7 @@ bool MainWindow::saveProject() {
 void MainWindow::N7Click() {
     const QString fileName = Prompts::openFileName(this);
     if (fileName.isEmpty()) return;
-    loadProject(fileName);
+    if (loadProject(fileName)) rememberRecentProject(fileName);
 }
 
 bool MainWindow::loadProject(const QString& fileName) {

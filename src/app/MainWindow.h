@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FindSetting.h"
 #include "image/Decoder.h"
 #include "image/DiagnosticLog.h"
 #include "image/Image.h"
@@ -218,6 +219,9 @@ public:
     // --- remote access (MainWindowRemote.cpp) ---
     RemoteServer* ServerSocket1 = nullptr;
     RemoteAccess& remote() { return session_->remote(); }
+    // While the server listens, the tooltip of panel 2 says where the module
+    // must connect (this computer's addresses and the port); empty otherwise.
+    void showRemoteWhere();
 
     // --- widgets, by their design names ---
     QTabWidget* PageControl1 = nullptr;
@@ -337,6 +341,23 @@ public:
     // Orders Tab top to bottom on the page shown (once per page).
     void orderTabs();
 
+    // --- project files from the command line and the recent list (MainWindowRecent.cpp) ---
+    QMenu* RecentMenu = nullptr;  // "Файл / Последние проекты"
+    // Puts a project file just loaded or saved first in the recent list.
+    void rememberRecentProject(const QString& path);
+    // A file of the recent list, loaded as "Загрузить из файла" loads it; a
+    // file no longer there is said so and leaves the list.
+    void openRecentProject(const QString& path);
+    // The file named on the command line, loaded once the side files are in.
+    void openProjectOnStart(const QString& path);
+
+    // --- "Сервис / Найти настройку…" (MainWindowFind.cpp) ---
+    QAction* FindSettingAction = nullptr;  // Ctrl+F
+    FindSetting* findSetting = nullptr;
+    void FindSettingClick();
+    // Every setting the pages show now, as the search field lists them.
+    QList<FindSetting::Item> findableSettings();
+
 signals:
     // The first engine tick has loaded the side files into Lists.
     void sideFilesLoaded();
@@ -367,6 +388,12 @@ private:
 
     Options options_;
     std::vector<SettingsPage*> settingsPages_;
+
+    // MainWindowFind.cpp.
+    void buildFindSetting();
+    // MainWindowRecent.cpp.
+    void buildRecentMenu();
+    void fillRecentMenu();
 
     // MainWindowService.cpp.
     void buildServiceMenu();

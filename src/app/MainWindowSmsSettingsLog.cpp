@@ -3,6 +3,9 @@
 // and the journal's clear command.
 
 #include <QAbstractButton>
+#include <QDate>
+#include <QFileInfo>
+#include <algorithm>
 #include <QFile>
 #include <QAction>
 #include <QToolButton>
@@ -16,6 +19,7 @@
 #include "image/Text.h"
 #include "image/WriteChecks.h"
 #include "pages/EventLogPage.h"
+#include "pages/ObjectPage.h"
 #include "pages/PageText.h"
 #include "pages/SettingsTabPage.h"
 #include "pages/SmsPage.h"
@@ -73,12 +77,27 @@ void MainWindow::N13Click() {
 }
 
 void MainWindow::saveJournalCsv() {
-    const QString fileName = Prompts::saveFileName(this, QStringLiteral("CSV (*.csv)|*.csv|All Files (*.*)|*.*"),
-                                                   QStringLiteral("csv"));
+    // The object on the first page names the file; the format is the filter chosen.
+    PageValues shown = Pages;
+    objectPage->collectValues(shown);
+    const QString suggested = toQt(JournalCsvFileName(
+        shown.object.objectNumber, QDate::currentDate().toString(Qt::ISODate).toStdU16String()));
+    int format = 0;
+    const QString fileName = Prompts::saveFileName(
+        this,
+        QStringLiteral("CSV, запятые (RFC 4180) (*.csv)|*.csv|"
+                       "CSV для Excel и LibreOffice, точка с запятой (*.csv)|*.csv|All Files (*.*)|*.*"),
+        QStringLiteral("csv"), suggested, &format);
     if (fileName.isEmpty()) return;
+    const CsvDialect dialect = format == 1 ? CsvDialect::Spreadsheet : CsvDialect::Rfc4180;
     // The rows as the list shows them, newest first, as `korvan journal --csv` writes them.
     eventLogPage->collectValues(Pages);
-    const ProjectFileResult result =
-        SaveFileWhole(pathOf(fileName), JournalCsv(Pages.eventLog));
-    if (!result.ok) Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Журнал событий"));
+    const ProjectFileResult result = SaveFileWhole(pathOf(fileName), JournalCsv(Pages.eventLog, dialect));
+    if (!result.ok) {
+        Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Журнал событий"));
+        return;
+    }
+    const auto held = std::count_if(Pages.eventLog.begin(), Pages.eventLog.end(),
+                                    [](const EventLogRow& row) { return row.held; });
+    setStatus(1, QStringLiteral(" Журнал сохранён: %1, записей: %2").arg(QFileInfo(fileName).fileName()).arg(held));
 }

@@ -1,7 +1,9 @@
 #include "app/PanelStatusBar.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QToolTip>
 #include <QStyleOption>
 
 namespace {
@@ -80,6 +82,35 @@ QString PanelStatusBar::panelText(int panel) const {
 
 int PanelStatusBar::panelWidth(int panel) const {
     return panel >= 0 && panel < kPanelCount ? kWidths[panel] : 0;
+}
+
+void PanelStatusBar::setPanelToolTip(int panel, const QString& text) {
+    if (panel >= 0 && panel < kPanelCount) toolTips_[panel] = text;
+}
+
+QString PanelStatusBar::panelToolTip(int panel) const {
+    return panel >= 0 && panel < kPanelCount ? toolTips_[panel] : QString();
+}
+
+int PanelStatusBar::panelAt(int x) const {
+    int right = 0;
+    for (int i = 0; i < kPanelCount - 1; ++i) {
+        right += kWidths[i];
+        if (x < right) return i;
+    }
+    return kPanelCount - 1;
+}
+
+bool PanelStatusBar::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int panel = panelAt(help->pos().x());
+        if (!toolTips_[panel].isEmpty()) {
+            QToolTip::showText(help->globalPos(), toolTips_[panel], this);
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 QColor PanelStatusBar::panelColour(int panel) {

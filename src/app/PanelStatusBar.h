@@ -37,14 +37,22 @@ public:
     QString panelText(int panel) const;
     int panelWidth(int panel) const;
     static QColor panelColour(int panel);
+    // A panel's own tooltip, shown over that panel; where a panel has none,
+    // the bar's tooltip (if any) shows.
+    void setPanelToolTip(int panel, const QString& text);
+    QString panelToolTip(int panel) const;
+    // The panel under `x` (the last one takes the rest of the bar).
+    int panelAt(int x) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void placeProgress();
     std::array<QString, kPanelCount> texts_;
     std::array<Tone, kPanelCount> tones_{};
     QProgressBar* progress_ = nullptr;
+    std::array<QString, kPanelCount> toolTips_;
 };

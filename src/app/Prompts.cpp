@@ -13,6 +13,9 @@
 #include <QQueue>
 #include <QStringList>
 #include <QtGlobal>
+#include <algorithm>
+
+#include "app/UserSettings.h"
 
 namespace Prompts {
 namespace {
@@ -20,6 +23,7 @@ namespace {
 struct FileAnswer {
     bool cancel = false;
     QString fileName;
+    int filter = 0;
 };
 
 struct Script {
@@ -52,7 +56,7 @@ void recordUnexpected(Record& r) {
     qWarning("Unexpected prompt: %s", qPrintable(describe(r)));
 }
 
-QSettings settings() { return QSettings(QStringLiteral("programmer-korvan"), QStringLiteral("programmer-korvan")); }
+QSettings settings() { return userSettings(); }
 
 const QString kFolderKey = QStringLiteral("files/projectFolder");
 
@@ -63,7 +67,7 @@ void rememberFolder(const QString& fileName) {
 
 QString fileDialog(QWidget* owner, Kind kind, const QString& suggestedName,
                    const QString& pipeFilter = QString::fromLatin1(ProjectFileFilter),
-                   const QString& defaultSuffix = QStringLiteral("prg")) {
+                   const QString& defaultSuffix = QStringLiteral("prg"), int* chosenFilter = nullptr) {
     Record r;
     r.kind = kind;
     r.owned = owner != nullptr;
@@ -78,6 +82,7 @@ QString fileDialog(QWidget* owner, Kind kind, const QString& suggestedName,
         } else {
             const FileAnswer a = script().files.dequeue();
             if (!a.cancel) result = a.fileName;
+            if (chosenFilter) *chosenFilter = a.filter;
         }
         script().records.append(r);
         rememberFolder(result);
@@ -100,6 +105,7 @@ QString fileDialog(QWidget* owner, Kind kind, const QString& suggestedName,
         header->setSectionResizeMode(0, QHeaderView::Stretch);
     }
     if (dialog.exec() != QDialog::Accepted) return QString();
+    if (chosenFilter) *chosenFilter = std::max(0, int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
     const QStringList files = dialog.selectedFiles();
     const QString result = files.isEmpty() ? QString() : files.first();
     rememberFolder(result);
@@ -216,8 +222,8 @@ QString saveFileName(QWidget* owner, const QString& suggestedName) {
     return fileDialog(owner, Kind::SaveFile, suggestedName);
 }
 QString saveFileName(QWidget* owner, const QString& pipeFilter, const QString& defaultSuffix,
-                     const QString& suggestedName) {
-    return fileDialog(owner, Kind::SaveFile, suggestedName, pipeFilter, defaultSuffix);
+                     const QString& suggestedName, int* chosenFilter) {
+    return fileDialog(owner, Kind::SaveFile, suggestedName, pipeFilter, defaultSuffix, chosenFilter);
 }
 
 QString projectFolder() {
@@ -225,6 +231,8 @@ QString projectFolder() {
     // A folder since removed (an unplugged stick) falls back to the home folder.
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
+
+void rememberProjectFolder(const QString& fileName) { rememberFolder(fileName); }
 
 void beginScript() {
     QStandardPaths::setTestModeEnabled(true);
@@ -236,6 +244,9 @@ void endScript() { script() = Script(); }
 bool scripted() { return script().active; }
 void setNextAnswer(Answer answer) { script().answers.enqueue(answer); }
 void setNextFileName(const QString& fileName) { script().files.enqueue({false, fileName}); }
+void setNextFileName(const QString& fileName, int chosenFilter) {
+    script().files.enqueue({false, fileName, chosenFilter});
+}
 void setNextFileCancel() { script().files.enqueue({true, QString()}); }
 void setNextDialog(DialogScript fill) { script().dialogs.enqueue(std::move(fill)); }
 int pendingAnswers() {

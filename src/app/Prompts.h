@@ -80,9 +80,14 @@ QString openFileName(QWidget* owner);
 QString saveFileName(QWidget* owner, const QString& suggestedName = QString());
 // The folder the next file dialog starts in.
 QString projectFolder();
+// Makes the folder of `fileName` the one the next file dialog starts in (a
+// project opened from the command line or the recent list).
+void rememberProjectFolder(const QString& fileName);
 // A save dialog for another kind of file: `pipeFilter` as "Name (*.ext)|*.ext|...".
+// `chosenFilter`, when given, receives which of the filter's entries (0, 1,
+// ...) was selected when the user accepted, for a choice of formats.
 QString saveFileName(QWidget* owner, const QString& pipeFilter, const QString& defaultSuffix,
-                     const QString& suggestedName = QString());
+                     const QString& suggestedName = QString(), int* chosenFilter = nullptr);
 
 // Shows one of the program's modal dialogs; the dialog's result code.
 int execDialog(QDialog* dialog);
@@ -93,6 +98,8 @@ void endScript();
 bool scripted();
 void setNextAnswer(Answer answer);
 void setNextFileName(const QString& fileName);
+// The file, chosen with entry `chosenFilter` of the dialog's filter selected.
+void setNextFileName(const QString& fileName, int chosenFilter);
 void setNextFileCancel();
 using DialogScript = std::function<int(QDialog*)>;
 void setNextDialog(DialogScript script);

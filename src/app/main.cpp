@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
 #include <cstdio>
@@ -34,7 +35,8 @@ public:
 };
 
 constexpr const char* kUsage =
-    "Использование: programmer-korvan [--version | --side-files | --help]\n"
+    "Использование: programmer-korvan [ФАЙЛ.prg | --version | --side-files | --help]\n"
+    "  ФАЙЛ.prg      открыть окно с этим файлом проекта, как \"Загрузить из файла\"\n"
     "  --version     версия программы\n"
     "  --side-files  открыть окно, загрузить вспомогательные файлы, показать, откуда они взяты, и выйти\n";
 
@@ -57,6 +59,23 @@ int reportSideFiles(MainWindow& window, QApplication& app) {
         QTimer::singleShot(0, &app, [&] { app.exit(missing ? 1 : 0); });
     });
     return app.exec();
+}
+
+// The project file named on the command line (the desktop entry's %f): the
+// first argument that is no option, or the one after "--"; absolute, since the
+// window's file dialogs and recent list outlive the working folder.
+QString projectArgument(const QStringList& arguments) {
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (!optionsEnded && a == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (a.isEmpty() || (!optionsEnded && a.startsWith(QLatin1Char('-')))) continue;
+        return QFileInfo(a).absoluteFilePath();
+    }
+    return QString();
 }
 
 } // namespace
@@ -89,6 +108,8 @@ int main(int argc, char** argv) {
         MainWindow window;
         window.show();
         if (sideFiles) return reportSideFiles(window, app);
+        if (const QString project = projectArgument(app.arguments()); !project.isEmpty())
+            window.openProjectOnStart(project);
         return app.exec();
     } catch (const std::exception& e) {
         Prompts::exclamation(nullptr, QString::fromLocal8Bit(e.what()), QStringLiteral("Programmer_Korvan"));

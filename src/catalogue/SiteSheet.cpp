@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "eventlog/EventLog.h"
 #include "image/ImageFingerprint.h"
 #include "image/MemoryMap.h"
 #include "image/Text.h"
@@ -24,15 +25,6 @@ const CatalogueEntry* find(const std::vector<CatalogueEntry>& entries, std::stri
     for (const CatalogueEntry& e : entries)
         if (e.key == key) return &e;
     return nullptr;
-}
-
-// A journal row holds a record unless its bytes are all erased or all zero.
-bool holdsRecord(const Image& image, int record) {
-    const mem::Field f = mem::eventLogRecord(record);
-    const auto begin = image.begin() + f.address;
-    const auto end = begin + f.size;
-    return !std::all_of(begin, end, [](std::uint8_t b) { return b == 0xFF; }) &&
-           !std::all_of(begin, end, [](std::uint8_t b) { return b == 0x00; });
 }
 
 // The version byte in hexadecimal, and the module family its high nibble names.
@@ -182,7 +174,7 @@ SiteSheet BuildSiteSheet(const Image& image, const CatalogueOptions& catalogue, 
         if (e.key.rfind("journal.", 0) == 0) {
             if (!options.journal) continue;
             // Indexed by record (1..50); the rows of erased or zeroed records stay out.
-            if (e.index < 1 || e.index > mem::kEventLogRecords || !holdsRecord(image, e.index - 1)) continue;
+            if (e.index < 1 || e.index > mem::kEventLogRecords || !EventLogRecordHeld(image, e.index - 1)) continue;
         }
         const std::u16string page = trimmedText(e.page);
         if (pages.empty() || pages.back().first != page) pages.push_back({page, {}});
@@ -198,9 +190,7 @@ SiteSheet BuildSiteSheet(const Image& image, const CatalogueOptions& catalogue, 
 }
 
 std::u16string SheetFileName(const SiteSheet& sheet, std::u16string_view date, std::u16string_view suffix) {
-    std::u16string name = sheet.objectNumber.empty() ? u"sheet" : sheet.objectNumber;
-    for (char16_t& c : name)
-        if (c < 0x20 || c == 0xFFFD || std::u16string_view(u"/\\:*?\"<>| ").find(c) != std::u16string_view::npos) c = u'_';
+    const std::u16string name = sheet.objectNumber.empty() ? u"sheet" : SafeFileNamePart(sheet.objectNumber);
     return name + u"_" + std::u16string(date) + std::u16string(suffix);
 }
 

@@ -268,8 +268,10 @@ int journal(const QStringList& args) {
     Context c = fileContext(a);
     const std::vector<EventLogRow> rows =
         BuildEventLog(image, c.options.context.zoneOffsetHours, c.lists.EventTextList);
+    if (a.has(QStringLiteral("excel")) && !a.has(QStringLiteral("csv")))
+        return usage(QStringLiteral("journal: --excel только вместе с --csv"));
     if (a.has(QStringLiteral("csv"))) {
-        out(JournalCsv(rows));
+        out(JournalCsv(rows, a.has(QStringLiteral("excel")) ? CsvDialect::Spreadsheet : CsvDialect::Rfc4180));
         return kOk;
     }
     std::string text = toUtf8(u"Время\tКод\tСобытие\tРаздел/Прибор\tЗона/Код\n");

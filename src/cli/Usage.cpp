@@ -37,10 +37,13 @@ const std::vector<UsageCommand>& UsageCommands() {
          "that differs says \"изменён\" unless --show-secrets.\n",
          {"json", "show-secrets"},
          {kProgramDir}},
-        {"journal", "journal FILE.prg [--csv] [--program-dir D]",
+        {"journal", "journal FILE.prg [--csv [--excel]] [--program-dir D]",
          "The 50 event-log rows, newest first, with descriptions; --csv gives\n"
-         "RFC 4180 CSV with a header row, UTF-8.\n",
-         {"csv"},
+         "RFC 4180 CSV with a header row, UTF-8, and --excel the CSV a Russian\n"
+         "spreadsheet opens directly (a byte-order mark, \";\" separators). The CSV\n"
+         "leaves out the rows that hold no record (erased or cleared, shown as\n"
+         "1900-01-01 00-00-00).\n",
+         {"csv", "excel"},
          {kProgramDir}},
         {"report", "report FILE.prg -o SHEET.pdf [--show-secrets] [--journal] [--html] [--program-dir D]",
          "The commissioning sheet of a project file: A4, every page's settings as\n"
@@ -96,6 +99,8 @@ const std::vector<UsageOption>& UsageOptions() {
         {"json", "", "The versioned JSON schema below instead of text.\n"},
         {"all", "", "Also the fields of controls the window never shows.\n"},
         {"csv", "", "The journal as CSV.\n"},
+        {"excel", "", "journal --csv: UTF-8 with a byte-order mark and \";\" separators, for\n"
+                      "Excel or LibreOffice in a Russian locale.\n"},
         {"journal", "", "report: add the journal's rows that hold a record.\n"},
         {"html", "", "report: the sheet as one HTML file instead of a PDF.\n"},
         {"show-secrets", "",

@@ -40,6 +40,14 @@ std::u16string EventDescription(const std::vector<std::u16string>& eventTextList
     return {};
 }
 
+bool EventLogRecordHeld(const Image& image, int record) {
+    const mem::Field f = mem::eventLogRecord(record);
+    const auto begin = image.begin() + f.address;
+    const auto end = begin + f.size;
+    return !std::all_of(begin, end, [](std::uint8_t b) { return b == 0xFF; }) &&
+           !std::all_of(begin, end, [](std::uint8_t b) { return b == 0x00; });
+}
+
 std::u16string EventLogTimeText(const LocalDateTime& t) {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d-%02d-%02d", t.year, t.month, t.day, t.hour, t.minute,
@@ -60,6 +68,7 @@ std::vector<EventLogRow> BuildEventLog(const Image& received, int zoneOffsetHour
         row.partition = u16(std::to_string(record[7]));
         row.zone = u16(std::to_string(record[8]));
         row.record = r;
+        row.held = EventLogRecordHeld(received, r);
         rows.push_back(std::move(row));
     }
     std::stable_sort(rows.begin(), rows.end(), captionAfter);

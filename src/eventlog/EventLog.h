@@ -15,6 +15,10 @@ std::u16string EventLogCode(const std::uint8_t* record);
 // `eventTextList` containing the code anywhere ("FALSE" when that field is
 // missing or empty); empty when no line contains it.
 std::u16string EventDescription(const std::vector<std::u16string>& eventTextList, const std::u16string& code);
+// Whether journal record `record` (0..49) of `image` holds an event: a record
+// whose bytes are all erased (0xFF) or all cleared (0, shown as 1900-01-01
+// 00-00-00) holds none.
+bool EventLogRecordHeld(const Image& image, int record);
 // "yyyy-mm-dd hh-nn-ss".
 std::u16string EventLogTimeText(const LocalDateTime& t);
 

@@ -142,6 +142,7 @@ struct EventLogRow {
     std::u16string partition;    // "Раздел/Прибор"
     std::u16string zone;         // "Зона/Код"
     int record = -1;             // the journal record (0..49) the row shows; -1 when not known
+    bool held = true;            // false for a record that holds no event (erased or cleared)
 };
 
 // Everything the decoder fills, page by page.

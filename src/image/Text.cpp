@@ -192,3 +192,10 @@ std::string toUtf8(std::u16string_view text) {
     }
     return out;
 }
+
+std::u16string SafeFileNamePart(std::u16string_view text) {
+    std::u16string name(text);
+    for (char16_t& c : name)
+        if (c < 0x20 || c == 0xFFFD || std::u16string_view(u"/\\:*?\"<>| ").find(c) != std::u16string_view::npos) c = u'_';
+    return name;
+}

@@ -29,6 +29,11 @@ std::string hex4(unsigned value);
 // Leading and trailing blanks (spaces, tabs, control characters) removed.
 std::u16string trimmed(std::u16string_view text);
 
+// A text made fit to be part of a file name the program offers (an object
+// number): control characters, spaces, unreadable characters and those a
+// file system refuses or takes for a folder become "_".
+std::u16string SafeFileNamePart(std::u16string_view text);
+
 // White space as the page edits see it: tab, line feed, vertical tab, form
 // feed, carriage return, space, U+0085 and the Unicode space, line and
 // paragraph separators (the no-break space U+00A0 among them).

@@ -88,6 +88,10 @@ void EventLogPage::showValues(const PageValues& pages) {
                                                         &row.zone};
             for (int c = 0; c < ColumnCount; ++c) ListView3->setItem(r, c, new QTableWidgetItem(toQt(*cells[c])));
             ListView3->item(r, Event)->setToolTip(toQt(row.description));
+            // Which record the row shows, and whether it holds an event, go
+            // with the row: the journal's CSV leaves out rows that hold none.
+            ListView3->item(r, Time)->setData(RecordRole, row.record);
+            ListView3->item(r, Time)->setData(HeldRole, row.held);
         }
     }
     const QSignalBlocker block(Memo7);
@@ -103,7 +107,12 @@ void EventLogPage::collectValues(PageValues& pages) const {
             const QTableWidgetItem* item = ListView3->item(r, c);
             return item ? toU16(item->text()) : std::u16string();
         };
-        pages.eventLog.push_back({cell(Time), cell(Code), cell(Event), cell(Partition), cell(Zone)});
+        EventLogRow row{cell(Time), cell(Code), cell(Event), cell(Partition), cell(Zone)};
+        if (const QTableWidgetItem* time = ListView3->item(r, Time)) {
+            row.record = time->data(RecordRole).isValid() ? time->data(RecordRole).toInt() : -1;
+            row.held = !time->data(HeldRole).isValid() || time->data(HeldRole).toBool();
+        }
+        pages.eventLog.push_back(std::move(row));
     }
     pages.deviceStatus.clear();
     const QString text = Memo7->toPlainText();

@@ -22,6 +22,9 @@ class EventLogPage : public QWidget, public SettingsPage {
     Q_OBJECT
 public:
     enum Column { Time = 0, Code, Event, Partition, Zone, ColumnCount };
+    // Data of a row's time cell: the journal record it shows, and whether that holds an event.
+    static constexpr int RecordRole = Qt::UserRole;
+    static constexpr int HeldRole = Qt::UserRole + 1;
 
     explicit EventLogPage(QWidget* parent = nullptr);
 

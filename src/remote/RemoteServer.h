@@ -36,6 +36,8 @@ public:
 
     // The port listened on (the one asked for while not listening).
     quint16 port() const;
+    // The address listened on (any address unless one was given).
+    QHostAddress address() const { return address_; }
     int connectionCount() const { return int(clients_.size()); }
 
     // RemoteSockets

@@ -140,7 +140,8 @@ void TestTForm1::menuAtStart() {
     for (QAction* a : f.menuBar()->actions()) top << a->text().remove(QLatin1Char('&'));
     // The window's own menus, then the one menu of added commands, "Сервис".
     QCOMPARE(top, (QStringList{".", "Файл", "Настройки", "Считать", "test", "Записать", "Удалённый доступ", "Сервис"}));
-    QCOMPARE(menuEntries(f.N1), (QStringList{"Сохранить в файл", "Загрузить из файла", "-", "Выйти"}));
+    // The design's items first; the recent projects follow them.
+    QCOMPARE(menuEntries(f.N1).mid(0, 4), (QStringList{"Сохранить в файл", "Загрузить из файла", "-", "Выйти"}));
     QCOMPARE(menuEntries(f.N2), (QStringList{"COM порт", "-", "Дополнительно", "-", "Сменить пароль доступа",
                                              "-", "Сброс настроек прибора", "-", "Сброс"}));
     QCOMPARE(menuEntries(f.N24), QStringList{"Состояние разделов"});

@@ -122,11 +122,12 @@ private slots:
         QStringList items;
         for (QAction* a : f.ServiceMenu->actions()) {
             items << (a->isSeparator() ? QStringLiteral("-") : a->text().remove(QLatin1Char('&')));
-            QVERIFY(a->shortcut().isEmpty());
+            // Ctrl+F, which the design does not take, finds a setting.
+            QCOMPARE(a->shortcut(), a == f.FindSettingAction ? QKeySequence(Qt::CTRL | Qt::Key_F) : QKeySequence());
         }
         QCOMPARE(items, QStringList({"Сравнить с файлом…", "Сравнить с модулем", "Проверить запись",
                                      "Проверять сразу после «Записать → Настройки модуля»", "-", "История…", "-",
-                                     "Печать паспорта объекта…", "Паспорт объекта в PDF…"}));
+                                     "Печать паспорта объекта…", "Паспорт объекта в PDF…", "-", "Найти настройку…"}));
         QVERIFY(!f.VerifyWriteAction->isEnabled());
         QVERIFY(f.CompareFileAction->isEnabled() && f.CompareModuleAction->isEnabled() && f.HistoryAction->isEnabled());
     }

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "eventlog/EventLog.h"
+#include "eventlog/JournalCsv.h"
 #include "image/MemoryMap.h"
 #include "support/ImageBuilder.h"
 
@@ -82,6 +83,72 @@ private slots:
     void fiftyRowsFromAnyImage() {
         QCOMPARE(int(BuildEventLog(ImageBuilder(0xFF).image(), 13, kTexts).size()), 50);
         QCOMPARE(int(BuildEventLog(RealisticImage(), 0, {}).size()), 50);
+    }
+
+    // Only records that hold an event count: an erased one (all 0xFF) or a
+    // cleared one (all 0, shown as 1900-01-01 00-00-00) does not; a record
+    // with a time of zero but a code does.
+    void heldRecords_data() {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<bool>("held");
+        QTest::addRow("erased") << QByteArray(9, '\xFF') << false;
+        QTest::addRow("cleared") << QByteArray(9, '\0') << false;
+        QTest::addRow("an event") << QByteArray::fromHex("80510100113000010c") << true;
+        QTest::addRow("time zero, with a code") << QByteArray::fromHex("000000001130000000") << true;
+        QTest::addRow("one byte left erased") << QByteArray::fromHex("fffffffffffffffffe") << true;
+    }
+    void heldRecords() {
+        QFETCH(QByteArray, record);
+        QFETCH(bool, held);
+        ImageBuilder b(0xFF);
+        b.bytes(mem::eventLogRecord(7), std::string_view(record.constData(), std::size_t(record.size())));
+        QCOMPARE(EventLogRecordHeld(b.image(), 7), held);
+        const auto rows = BuildEventLog(b.image(), 0, {});
+        const auto row = std::find_if(rows.begin(), rows.end(), [](const EventLogRow& r) { return r.record == 7; });
+        QCOMPARE(row->held, held);
+    }
+
+    // The two CSV dialects: header, separators, quoting, the byte-order mark,
+    // and the rows that hold no event left out of both.
+    void journalCsvDialects_data() {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addRow("RFC 4180") << int(CsvDialect::Rfc4180)
+                                  << QStringLiteral("Время,Код,Событие,Раздел/Прибор,Зона/Код\r\n"
+                                                    "2024-01-02 03-04-05,1130,\"Тревога, зона; \"\"А\"\"\",1,12\r\n"
+                                                    "2024-01-01 00-00-00,1401,Снятие; код,2,3\r\n")
+                                         .toUtf8();
+        QTest::addRow("spreadsheet") << int(CsvDialect::Spreadsheet)
+                                     << QByteArray("\xEF\xBB\xBF") +
+                                            QStringLiteral("Время;Код;Событие;Раздел/Прибор;Зона/Код\r\n"
+                                                           "2024-01-02 03-04-05;1130;\"Тревога, зона; \"\"А\"\"\";1;12\r\n"
+                                                           "2024-01-01 00-00-00;1401;\"Снятие; код\";2;3\r\n")
+                                                .toUtf8();
+    }
+    void journalCsvDialects() {
+        QFETCH(int, dialect);
+        QFETCH(QByteArray, csv);
+        EventLogRow empty{u"1900-01-01 00-00-00", u"0000", u"", u"0", u"0", 5};
+        empty.held = false;
+        const std::vector<EventLogRow> rows = {
+            {u"2024-01-02 03-04-05", u"1130", u"Тревога, зона; \"А\"", u"1", u"12", 0},
+            empty,
+            {u"2024-01-01 00-00-00", u"1401", u"Снятие; код", u"2", u"3", 1},
+        };
+        QCOMPARE(QByteArray::fromStdString(JournalCsv(rows, CsvDialect(dialect))), csv);
+    }
+
+    void journalCsvFileName_data() {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("name");
+        QTest::addRow("object number") << "004512" << "004512_journal_2026-12-13.csv";
+        QTest::addRow("none") << "  " << "journal_2026-12-13.csv";
+        QTest::addRow("a folder's separator") << "../45 12" << ".._45_12_journal_2026-12-13.csv";
+    }
+    void journalCsvFileName() {
+        QFETCH(QString, object);
+        QFETCH(QString, name);
+        QCOMPARE(q(JournalCsvFileName(object.toStdU16String(), u"2026-12-13")), name);
     }
 };
 

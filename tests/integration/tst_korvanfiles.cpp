@@ -130,6 +130,38 @@ private slots:
         QCOMPARE(text.outText().count(QLatin1Char('\n')), 51);
     }
 
+    // --excel: the byte-order mark and ";"; cleared and erased records are left
+    // out of both forms; --excel alone is a usage error.
+    void journalCsvForASpreadsheet_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("header");
+        QTest::addRow("RFC 4180") << QStringList{"--csv"} << "Время,Код,Событие,Раздел/Прибор,Зона/Код";
+        QTest::addRow("spreadsheet") << QStringList{"--csv", "--excel"} << "Время;Код;Событие;Раздел/Прибор;Зона/Код";
+    }
+    void journalCsvForASpreadsheet() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, header);
+        ImageBuilder b(RealisticImage());
+        for (int r = 10; r < mem::kEventLogRecords; ++r) b.fill(mem::eventLogRecord(r), r == 49 ? 0xFF : 0x00);
+        const QString file = write(QStringLiteral("cleared.prg"), bytesOf(b.image()));
+        const KorvanRun run = korvan(QStringList{"journal", file} + options + QStringList{"--program-dir", dir_.path()},
+                                     {"TZ=UTC"});
+        QCOMPARE(run.exitCode, 0);
+        const bool spreadsheet = options.contains("--excel");
+        QCOMPARE(run.out.startsWith("\xEF\xBB\xBF"), spreadsheet);
+        const QString text = QString::fromUtf8(run.out.mid(spreadsheet ? 3 : 0));
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 12);  // header, the 10 records that hold an event, the empty text after the last CRLF
+        QCOMPARE(lines[0], header);
+        QVERIFY(!text.contains(QStringLiteral("1900-01-01")));
+        QVERIFY2(lines[1].endsWith(spreadsheet ? QStringLiteral(";2;9") : QStringLiteral(",2,9")),
+                 qPrintable(lines[1]));
+
+        const KorvanRun alone = korvan({"journal", file, "--excel"});
+        QCOMPARE(alone.exitCode, 2);
+        QVERIFY2(alone.errText().contains(QStringLiteral("--csv")), qPrintable(alone.errText()));
+    }
+
     // Whatever is no project file is refused with a message and exit code 2.
     void badFiles_data() {
         QTest::addColumn<QString>("command");

@@ -5,11 +5,26 @@
 // this folder never include it.
 
 #include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/Prompts.h"
 
+// The remembered project folder and recent files of this test program alone:
+// test programs run side by side, and one's saves must not move the folder
+// another expects.
+inline void isolateUserSettings() {
+    static QTemporaryDir folder;
+    static const bool isolated = [] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+        return true;
+    }();
+    (void)isolated;
+}
+
 inline void beginPromptScript() {
+    isolateUserSettings();
     Prompts::beginScript();
     QTest::failOnWarning(QRegularExpression(QStringLiteral("^Unexpected prompt")));
 }

@@ -1,0 +1,90 @@
+// Opening project files beyond the design's "Загрузить из файла": the file
+// named on the command line (a double-click in the file manager), and the
+// list of the last projects under "Файл". Every way in goes through
+// loadProject(), so each asks and refuses as the menu command does.
+
+#include <QAction>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QMenu>
+
+#include "app/MainWindow.h"
+#include "app/Prompts.h"
+#include "app/RecentProjects.h"
+#include "pages/PageText.h"
+
+void MainWindow::buildRecentMenu() {
+    // After the design's items, which keep their places.
+    N1->addSeparator()->setObjectName(QStringLiteral("RecentSeparator"));
+    RecentMenu = namedMenu(this, "RecentMenu", QStringLiteral("&Последние проекты"));
+    N1->addMenu(RecentMenu);
+    // Another copy of the program may have added to the list meanwhile.
+    connect(N1, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+    fillRecentMenu();
+}
+
+void MainWindow::fillRecentMenu() {
+    // Deleted later, not at once: this may run from one of these actions' own handlers.
+    for (QAction* old : RecentMenu->actions()) {
+        RecentMenu->removeAction(old);
+        old->deleteLater();
+    }
+    const QStringList files = RecentProjects::files();
+    const QFontMetrics metrics(RecentMenu->font());
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files[i];
+        const QFileInfo info(path);
+        QString name = info.fileName();
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QString folder = metrics.elidedText(info.path(), Qt::ElideMiddle, 320);
+        folder.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* action = RecentMenu->addAction(QStringLiteral("&%1 %2   (%3)").arg(i + 1).arg(name, folder));
+        action->setObjectName(QStringLiteral("RecentProject%1").arg(i + 1));
+        action->setData(path);
+        action->setStatusTip(path);
+        connect(action, &QAction::triggered, this, [this, path] { openRecentProject(path); });
+    }
+    if (!files.isEmpty()) {
+        RecentMenu->addSeparator();
+        QAction* clear = RecentMenu->addAction(QStringLiteral("Очистить список"));
+        clear->setObjectName(QStringLiteral("RecentClear"));
+        connect(clear, &QAction::triggered, this, [this] {
+            RecentProjects::clear();
+            fillRecentMenu();
+        });
+    }
+    RecentMenu->menuAction()->setEnabled(!files.isEmpty());
+}
+
+void MainWindow::rememberRecentProject(const QString& path) {
+    RecentProjects::remember(path);
+    // The next file dialog starts where this project lies, however it was opened.
+    Prompts::rememberProjectFolder(path);
+    fillRecentMenu();
+}
+
+void MainWindow::openRecentProject(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        // A file moved or deleted since (or a stick unplugged): say so, and
+        // keep the list to files that are there.
+        Prompts::exclamation(this,
+                             QStringLiteral("Файл проекта не найден:\n%1\nОн убран из списка последних проектов.").arg(path),
+                             QStringLiteral(" Загрузить из файла"));
+        RecentProjects::forget(path);
+        fillRecentMenu();
+        return;
+    }
+    if (loadProject(path)) rememberRecentProject(path);
+}
+
+void MainWindow::openProjectOnStart(const QString& path) {
+    const auto open = [this, path] {
+        if (loadProject(path)) rememberRecentProject(path);
+    };
+    // Decoded before the side files are in, the file would show default zone
+    // types and a journal without descriptions: it waits for the first engine tick.
+    if (session_->sideFilesPending())
+        connect(this, &MainWindow::sideFilesLoaded, this, open, Qt::SingleShotConnection);
+    else
+        open();
+}
