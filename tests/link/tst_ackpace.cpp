@@ -89,6 +89,24 @@ private slots:
         QVERIFY(std::equal(module.begin(), module.begin() + 500, f.received.begin()));
     }
 
+    // Over the module's remote connection too, a "W" reply sends the next
+    // frame at once.
+    void remoteReplySendsTheNextFrame() {
+        LinkFixture f;
+        f.link.setAcknowledgementPaced(true);
+        f.host.active = true;
+        queue(f, {{0, 64}, {100, 10}});
+        f.link.engineTick();
+        QCOMPARE(f.host.remoteFrames.size(), std::size_t(1));
+        f.link.acknowledgeWrite(LinkTransport::Remote);
+        QCOMPARE(f.host.remoteFrames.size(), std::size_t(2));
+        f.link.acknowledgeWrite(LinkTransport::Remote);
+        QVERIFY(f.jobs.empty());
+        QCOMPARE(f.host.writeOutcomes.size(), std::size_t(1));
+        QCOMPARE(f.host.writeOutcomes[0].acknowledgedJobs(), 2);
+        QVERIFY(f.serial.written.empty());
+    }
+
     // Each acknowledgement sends the next job at once; the last ends the
     // write. A lost acknowledgement is resent on the countdown's tick.
     void writeJobFollowsItsAcknowledgement() {
