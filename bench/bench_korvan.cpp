@@ -29,31 +29,6 @@ namespace {
 constexpr int kReadTargetTicks = 17;
 constexpr double kTargetMs = 50.0;
 
-// A site's image: every page filled, as installers configure modules.
-Image siteImage() {
-    Image image{};
-    image.fill(0);
-    auto text = [&](mem::Field f, const char* s) {
-        for (std::size_t i = 0; s[i] && i < f.size; ++i) image[f.address + i] = std::uint8_t(s[i]);
-    };
-    text(mem::ObjectNumber, "004512");
-    text(mem::IpAddress1, "192.168.001.020");
-    text(mem::ApnName, "internet.mts.ru;");
-    for (int n = 1; n <= 10; ++n) text(mem::gsmNumber(n), "9161234567");
-    for (int z = 1; z <= mem::kZoneCount; ++z) {
-        image[mem::zoneType(z).address] = 0x0D;
-        image[mem::zoneTclip(z).address] = 0x52;
-        image[mem::zoneSmsMask(z).address] = 0x01;
-    }
-    for (int m = 1; m <= mem::kSmsTextCount; ++m)
-        for (std::size_t i = 0; i < 20; ++i) image[mem::smsText(m).address + i] = 0xFF;
-    image[mem::ReadPassword.address] = 0xFF;
-    image[mem::ReadPassword.address + 1] = 0xFF;
-    image[mem::ModuleVersion.address] = 0x4A;
-    for (int d = 1; d <= mem::kMaxDevices; ++d) image[mem::deviceAddress(d).address] = d <= 3 ? std::uint8_t(d) : 0xFF;
-    return image;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

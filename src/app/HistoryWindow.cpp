@@ -1,10 +1,13 @@
 #include "app/HistoryWindow.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -38,6 +41,14 @@ HistoryWindow::HistoryWindow(QWidget* parent) : QDialog(parent) {
     List->headerItem()->setToolTip(3, QStringLiteral("Для записи: сколько полей она изменила по сравнению с последним "
                                                      "чтением этого объекта до неё.\n«—»: такого чтения в истории нет."));
     List->header()->setStretchLastSection(true);
+    // Columns fit the rows on screen: measuring all 2000 the store may hold
+    // would keep the window from showing.
+    List->header()->setResizeContentsPrecision(0);
+    filler_ = new QTimer(this);
+    filler_->setSingleShot(true);
+    filler_->setInterval(0);
+    connect(filler_, &QTimer::timeout, this, &HistoryWindow::fillVisibleRows);
+    connect(List->verticalScrollBar(), &QScrollBar::valueChanged, filler_, qOverload<>(&QTimer::start));
     connect(List, &QTreeWidget::itemSelectionChanged, this, &HistoryWindow::updateButtons);
     connect(List, &QTreeWidget::itemDoubleClicked, this, [this] {
         const auto selected = selectedEntries();
@@ -161,41 +172,91 @@ std::optional<int> HistoryWindow::changesOf(std::size_t index) {
 
 void HistoryWindow::fillList() {
     const QString chosen = ObjectFilter->currentIndex() > 0 ? ObjectFilter->currentData().toString() : QString();
+    filler_->stop();
     List->clear();
     shown_.clear();
+    shownIndex_.clear();
+    QList<QTreeWidgetItem*> items;
     for (std::size_t i = 0; i < all_.size(); ++i) {
         const HistoryEntry& e = all_[i];
         if (!chosen.isEmpty() && QString::fromStdString(e.object) != chosen) continue;
-        QString changes;
-        if (e.kind == HistoryKind::Write) {
-            const std::optional<int> n = changesOf(i);
-            changes = n ? QString::number(*n) : QStringLiteral("—");
-        }
-        // The fingerprint the entry's commissioning sheet and `korvan show` print.
-        const QString key = pathText(e.path);
-        if (!fingerprints_.contains(key)) {
-            Image image{};
-            image.fill(0xFF);
-            fingerprints_.insert(key, LoadProjectFile(e.path, image).ok ? QString::fromStdString(ImageFingerprint(image))
-                                                                        : QStringLiteral("—"));
-        }
-        auto* item = new QTreeWidgetItem(List, {objectText(e.object), whenText(e.when), kindText(e), changes,
-                                                fingerprints_.value(key)});
+        // The count and the fingerprint come when the row is on screen.
+        auto* item = new QTreeWidgetItem({objectText(e.object), whenText(e.when), kindText(e), QString(), QString()});
         item->setToolTip(1, pathText(e.path));
         if (!e.writtenObject.empty())
             item->setToolTip(2, QStringLiteral("В образе номер объекта %1; хранится с объектом %2, с которого "
                                                "были прочитаны настройки")
                                     .arg(objectText(e.writtenObject), objectText(e.object)));
-        if (e.kind == HistoryKind::Write && changes == QStringLiteral("—"))
-            item->setToolTip(3, QStringLiteral("Нет чтения этого объекта до записи: сравнивать не с чем"));
+        items.append(item);
         shown_.push_back(e);
+        shownIndex_.push_back(i);
     }
+    List->addTopLevelItems(items);
+    filled_.assign(shown_.size(), false);
     fitColumns(List, 4);
     CountLabel->setText(QStringLiteral("Записей: %1").arg(shown_.size()));
     updateButtons();
+    // The top row at once; the others on screen after the list has shown.
+    fillRow(0);
+    filler_->start();
 }
 
-QString HistoryWindow::changesText(int row) const {
+void HistoryWindow::fillRow(int row) {
+    if (row < 0 || std::size_t(row) >= filled_.size() || filled_[std::size_t(row)]) return;
+    filled_[std::size_t(row)] = true;
+    const std::size_t index = shownIndex_[std::size_t(row)];
+    const HistoryEntry& e = all_[index];
+    QTreeWidgetItem* item = List->topLevelItem(row);
+    if (e.kind == HistoryKind::Write) {
+        const std::optional<int> n = changesOf(index);
+        item->setText(3, n ? QString::number(*n) : QStringLiteral("—"));
+        if (!n) item->setToolTip(3, QStringLiteral("Нет чтения этого объекта до записи: сравнивать не с чем"));
+    }
+    // The fingerprint the entry's commissioning sheet and `korvan show` print.
+    const QString key = pathText(e.path);
+    if (!fingerprints_.contains(key)) {
+        Image image{};
+        image.fill(0xFF);
+        fingerprints_.insert(key, LoadProjectFile(e.path, image).ok ? QString::fromStdString(ImageFingerprint(image))
+                                                                    : QStringLiteral("—"));
+    }
+    item->setText(4, fingerprints_.value(key));
+}
+
+void HistoryWindow::fillVisibleRows() {
+    const int count = List->topLevelItemCount();
+    if (count == 0) return;
+    // The rows on screen; before the list has a size, a screenful from the top.
+    const QModelIndex top = List->indexAt(QPoint(0, 0));
+    const int first = top.isValid() ? top.row() : 0;
+    const QModelIndex bottom = List->indexAt(QPoint(0, List->viewport()->height() - 1));
+    const int last = bottom.isValid() ? bottom.row() : std::min(count - 1, first + 40);
+    // A slice short enough that typing and scrolling never wait on it.
+    constexpr qint64 kSliceNs = 8'000'000;
+    QElapsedTimer slice;
+    slice.start();
+    for (int row = first; row <= last; ++row) {
+        if (filled_[std::size_t(row)]) continue;
+        if (slice.nsecsElapsed() > kSliceNs) {
+            filler_->start();
+            return;
+        }
+        fillRow(row);
+    }
+}
+
+void HistoryWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    filler_->start();
+}
+
+void HistoryWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    filler_->start();
+}
+
+QString HistoryWindow::changesText(int row) {
+    fillRow(row);
     const QTreeWidgetItem* item = List->topLevelItem(row);
     return item ? item->text(3) : QString();
 }

@@ -7,6 +7,11 @@
 // entries can be compared with each other. Each row shows its image's
 // fingerprint, as the sheet and `korvan show` print it. The window only lists
 // and asks; the main window does the rest.
+//
+// The list shows at once however many entries there are: the counts and the
+// fingerprints, which read the entries' files, are worked out only for the
+// rows on screen, a few at a time between the event loop's other work, and
+// kept (entries never change).
 
 #include <QDialog>
 #include <QHash>
@@ -23,6 +28,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 
 class HistoryWindow : public QDialog {
@@ -42,8 +48,9 @@ public:
     const std::vector<HistoryEntry>& entries() const { return shown_; }
     std::vector<HistoryEntry> selectedEntries() const;
     void selectRows(const std::vector<int>& rows);
-    // The "changed fields" text of a listed row (empty for a read).
-    QString changesText(int row) const;
+    // The "changed fields" text of a listed row (empty for a read), worked
+    // out now if the row has not been on screen yet.
+    QString changesText(int row);
 
     // The object-number filter; item 0 "Все объекты".
     QComboBox* ObjectFilter = nullptr;
@@ -68,8 +75,17 @@ signals:
     void compareEntriesRequested(const QString& older, const QString& newer);
     void sheetRequested(const QString& path);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void fillList();
+    // The count and the fingerprint of one listed row.
+    void fillRow(int row);
+    // Fills the rows on screen for a few milliseconds, and asks to go on
+    // after the loop's other events while some are left.
+    void fillVisibleRows();
     void updateButtons();
     std::optional<int> changesOf(std::size_t index);
 
@@ -77,6 +93,9 @@ private:
     ChangeCounter counter_;
     std::vector<HistoryEntry> all_;
     std::vector<HistoryEntry> shown_;
+    std::vector<std::size_t> shownIndex_;  // each row's entry in all_
+    std::vector<bool> filled_;             // each row's count and fingerprint are shown
+    QTimer* filler_ = nullptr;
     QHash<QString, std::optional<int>> changes_;  // by the write's path: entries never change
     QHash<QString, QString> fingerprints_;        // by path, likewise
 };

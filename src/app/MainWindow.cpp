@@ -32,6 +32,7 @@
 #include "app/PanelStatusBar.h"
 #include "app/Prompts.h"
 #include "app/PortDialog.h"
+#include "app/ProgramIcon.h"
 #include "app/PasswordDialog.h"
 #include "app/TraceMemo.h"
 #include "history/HistoryStore.h"
@@ -98,7 +99,7 @@ MainWindow::MainWindow(const Options& options)
     // The frame: fixed client area, minimise but no maximise.
     setWindowTitle(QStringLiteral("Programmer_Korvan"));
     // The installed icon theme has the program's own icon; a build folder has not.
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("programmer-korvan"), style()->standardIcon(QStyle::SP_DriveNetIcon)));
+    setWindowIcon(programIcon(style()));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 

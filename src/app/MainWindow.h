@@ -280,7 +280,10 @@ public:
     RearmCodeDialog* Form3 = nullptr;
     PortDialog* Form4 = nullptr;
     ZoneEventDialog* Form5 = nullptr;    // the Contact ID and zone type editor
-    ContactIdReference* Form6 = nullptr;    // the Contact ID code list
+    // The Contact ID code list: no command shows it, so it is built on the
+    // first call of contactIdReference() (null until then), not at start-up.
+    ContactIdReference* Form6 = nullptr;
+    ContactIdReference* contactIdReference();
     UserCodeDialog* Form7 = nullptr;
     PasswordDialog* PasswordDlg = nullptr;
     SmsTextDialog* Form9 = nullptr;    // the SMS text editor

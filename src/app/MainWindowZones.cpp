@@ -27,9 +27,14 @@ void MainWindow::buildZonePages() {
 
 void MainWindow::buildZoneDialogs() {
     Form5 = new ZoneEventDialog(this);
-    Form6 = new ContactIdReference(this);
     zonesPage->setDialog(Form5);
     eventsPage->setDialog(Form5);
+}
+
+ContactIdReference* MainWindow::contactIdReference() {
+    // Its text and column layout cost start-up time for a window nobody opens.
+    if (!Form6) Form6 = new ContactIdReference(this);
+    return Form6;
 }
 
 void MainWindow::fillZoneTypeEditor() {

@@ -64,6 +64,9 @@ void PortDialog::setResolver(Resolver resolve) {
 }
 
 void PortDialog::updateDeviceLabel() {
+    // Resolving a number may scan every serial device of the computer: only
+    // for the dialog on screen (showing it brings the label up to date).
+    if (!isVisible()) return;
     bool ok = false;
     const int n = Edit1->text().trimmed().toInt(&ok);
     if (!ok || n < 1 || n > 99) {

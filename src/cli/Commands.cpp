@@ -350,6 +350,7 @@ LinkOptions sessionOptions(const Arguments& a, bool remote, Progress* progress) 
     o.programDirectory = programDirectory(a);
     o.progress = progress;
     o.trace = a.has(QStringLiteral("trace"));
+    o.fast = a.has(QStringLiteral("fast"));
     o.remote = remote;
     if (const auto port = a.value(QStringLiteral("port"))) {
         // A number is the window's port number; a device is named by its path.

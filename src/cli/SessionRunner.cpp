@@ -35,6 +35,7 @@ ModuleSession::Options sessionOptions(const SessionRunner::Options& options) {
     o.serverAddress = options.listenAddress;
     // A connection that never reports is no module korvan talks to.
     o.reportedModulesOnly = true;
+    o.acknowledgementPaced = options.fast;
     return o;
 }
 
@@ -91,9 +92,17 @@ void SessionRunner::showPortError(const QString& text, const QString& problem) {
 
 void SessionRunner::showWarning(const QString& text, const QString&) { warning_ = boxText(text); }
 
-void SessionRunner::readEnded(ReadPurpose, DecodeVariant, const LinkOutcome& outcome) { readOutcome_ = outcome; }
+// At the acknowledgement pace a read or write ends between ticks: the loop
+// ends with it, not on the next tick.
+void SessionRunner::readEnded(ReadPurpose, DecodeVariant, const LinkOutcome& outcome) {
+    readOutcome_ = outcome;
+    tickDone();
+}
 
-void SessionRunner::writeEnded(const LinkOutcome& outcome) { writeOutcome_ = outcome; }
+void SessionRunner::writeEnded(const LinkOutcome& outcome) {
+    writeOutcome_ = outcome;
+    tickDone();
+}
 
 void SessionRunner::remoteModuleChanged() {
     if (remoteReading_) moduleChangedDuringRead_ = true;

@@ -40,6 +40,8 @@ public:
         Progress* progress = nullptr;
         // Trace lines (the window's hidden memos) on standard error.
         bool trace = false;
+        // --fast: the next block or job as soon as the module has answered.
+        bool fast = false;
     };
 
     struct Result {

@@ -13,19 +13,19 @@ constexpr std::string_view kProgramDir = "program-dir";
 
 const std::vector<UsageCommand>& UsageCommands() {
     static const std::vector<UsageCommand> commands = {
-        {"read", "read --port N|DEVICE [--password P] -o FILE.prg [--program-dir D] [--trace]",
+        {"read", "read --port N|DEVICE [--password P] -o FILE.prg [--fast] [--program-dir D] [--trace]",
          "Read the module over the serial line (the window's engine and pace) and\n"
          "save the image exactly as the module sent it.\n",
-         {"trace"},
+         {"trace", "fast"},
          {"output", "password", "port", kProgramDir}},
-        {"write", "write FILE.prg --port N|DEVICE [--yes] [--verify] [--file-clock] [--show-secrets] [--program-dir D] "
-                  "[--trace]",
+        {"write", "write FILE.prg --port N|DEVICE [--yes] [--verify] [--file-clock] [--fast] [--show-secrets] "
+                  "[--program-dir D] [--trace]",
          "Write everything from a project file: the file-load decode and the 20\n"
          "jobs of \"Записать -> Настройки модуля\". Without --yes it asks on the\n"
          "terminal, and refuses when standard input is not a terminal. --verify\n"
          "reads the written ranges back and lists, field by field, what the module\n"
          "does not hold (\"written -> in the module\").\n",
-         {"yes", "verify", "show-secrets", "trace", "file-clock"},
+         {"yes", "verify", "show-secrets", "trace", "file-clock", "fast"},
          {"port", kProgramDir}},
         {"show", "show FILE.prg [--page NAME] [--json] [--show-secrets] [--all] [--program-dir D]",
          "Every setting by page as the window shows it; --all adds the fields of\n"
@@ -62,14 +62,14 @@ const std::vector<UsageCommand>& UsageCommands() {
          {"output", "password", "listen", "timeout", kProgramDir}},
         {"remote write",
          "remote write FILE.prg [--listen [HOST:]PORT] [--timeout S] [--object N | --any-object] [--yes] "
-         "[--verify] [--file-clock] [--show-secrets] [--program-dir D] [--trace]",
+         "[--verify] [--file-clock] [--fast] [--show-secrets] [--program-dir D] [--trace]",
          "Wait for a module on TCP (port 8099 on every interface by default) and\n"
          "write a project file into it, as write does over the serial line. Only a\n"
          "connection that reports its object number is taken for the module, and\n"
          "only the file's: a module reporting another object number is refused\n"
          "(exit 10) with nothing sent, unless --object names it or --any-object is\n"
          "given. The question names the module that connected.\n",
-         {"yes", "verify", "show-secrets", "trace", "any-object", "file-clock"},
+         {"yes", "verify", "show-secrets", "trace", "any-object", "file-clock", "fast"},
          {"listen", "timeout", "object", kProgramDir}},
     };
     return commands;
@@ -93,6 +93,12 @@ const std::vector<UsageOption>& UsageOptions() {
         {"yes", "", "Write without asking.\n"},
         {"file-clock", "", "write: set the module's clock to the one the file holds; without it\n"
                            "the clock is set to now, as \"Текущее время\" on the date page would.\n"},
+        {"fast", "",
+         "read, write: ask for the next block as soon as the last one arrived whole,\n"
+         "send the next block of a write as soon as the module acknowledged the\n"
+         "last, instead of on the next 300 ms tick. The time-outs and repeats stay\n"
+         "as they are. Not the default: no real module has been measured for how\n"
+         "fast it takes writes; the window always keeps the normal pace.\n"},
         {"verify", "", "After the write, read the written ranges back and list what the module\n"
                        "does not hold.\n"},
         {"page", "NAME", "Only the page NAME (the tab's caption, in any case).\n"},

@@ -114,12 +114,18 @@ void ModuleLink::receivePass() {
             // entry delay of 59 s before an exit delay of 13 s), and ending there
             // would leave the rest of the block 0xFF, to be decoded and written
             // back to the module as such.
-            if (b == 13 && i != 0 && bytes[i - 1] == ';' && state_.blockPos >= kBlockEndPos) {
+            // At the acknowledgement pace passes follow the bytes as they
+            // arrive, so the line's cut falls anywhere: a ";" that ended the
+            // pass before counts with the CR that starts this one.
+            const bool afterSemicolon = i != 0 ? bytes[i - 1] == ';' : ackPaced_ && passEndedInSemicolon_;
+            if (b == 13 && afterSemicolon && state_.blockPos >= kBlockEndPos) {
                 if (state_.blockIndex < kBlockCount) ++state_.blockIndex;
                 state_.capturing = false;
                 state_.awaitingBlock = false;
                 state_.blockPos = 0;
                 markers_.reset();
+                passEndedInSemicolon_ = false;
+                if (ackPaced_ && state_.readActive) askNextBlock();
                 return;  // the rest of this pass (a line feed, noise) is dropped unlogged
             }
             if (state_.capturing) {
@@ -134,6 +140,7 @@ void ModuleLink::receivePass() {
         }
         passText.push_back(char(b));
     }
+    passEndedInSemicolon_ = bytes[count - 1] == ';';
 
     const PassMarkers found = markers_.scan(passText);
     if (found.passwordChanged) host_.setStatusText(1, u" Пароль на чтение изменён");
@@ -162,6 +169,11 @@ void ModuleLink::acknowledgeWrite(LinkTransport via) {
         return;
     }
     state_.writeStep = WriteStep::Acknowledged;
+    if (!ackPaced_) return;
+    // What the next write step would do, now: the job is done, the next one goes out.
+    CompleteWriteJob();
+    state_.writeCountdown = kWriteCountdown;
+    if (!jobs_.empty() && state_.writeStep == WriteStep::Send) sendHeadJob();
 }
 
 void ModuleLink::stopWrite() {
@@ -221,17 +233,19 @@ bool ModuleLink::runWriteStep() {
     // The last two hyphens blink with the countdown's parity.
     const int blink = state_.writeCountdown % 2 != 0 ? 1 : 0;
     host_.setStatusText(1, u" Запись данных " + std::u16string(std::size_t(2 * (jobs_.count() + blink)), u'-'));
-    if (state_.writeStep == WriteStep::Send) {
-        state_.writeStep = WriteStep::Await;
-        headSentVia_ = SendWriteJob(jobs_.head().address, jobs_.head().length);
-        if (headSentVia_) headBytes_ = bytesOf(jobs_.head());
-    }
+    if (state_.writeStep == WriteStep::Send) sendHeadJob();
     if (state_.writeStep == WriteStep::Acknowledged) {
         CompleteWriteJob();
         state_.writeCountdown = kWriteCountdown;
         return true;
     }
     return false;
+}
+
+void ModuleLink::sendHeadJob() {
+    state_.writeStep = WriteStep::Await;
+    headSentVia_ = SendWriteJob(jobs_.head().address, jobs_.head().length);
+    if (headSentVia_) headBytes_ = bytesOf(jobs_.head());
 }
 
 void ModuleLink::CompleteWriteJob() {
@@ -327,11 +341,16 @@ bool ModuleLink::startSerialRead() {
     state_.blockPos = 0;
     state_.readRetries = 0;
     state_.capturing = false;
+    passEndedInSemicolon_ = false;
     // A read replaces both images: an answer to an earlier change must not
     // put its password into the new ones.
     pendingPassword_.reset();
     host_.serialReadStarted();
     readImage_->fill(0xFF);
+    if (ackPaced_) {
+        state_.readTicks = 1;  // the tick the first request would have gone on
+        askNextBlock();
+    }
     return true;
 }
 
@@ -352,7 +371,10 @@ void ModuleLink::runReadStep() {
         return;
     }
     if (state_.awaitingBlock) return;
+    askNextBlock();
+}
 
+void ModuleLink::askNextBlock() {
     state_.awaitingBlock = true;
     const std::string mark = "----------" + std::to_string(state_.blockIndex);
     log_.append(Memo::Memo1, mark);

@@ -114,6 +114,16 @@ public:
     // The receive pass (every 250 ms).
     void receivePass();
 
+    // Acknowledgement pace (korvan --fast, never the window): the next block
+    // is asked for as soon as the last one arrived whole, and the next job
+    // sent as soon as the module acknowledged the last, instead of on the next
+    // engine tick; the receive pass runs as bytes arrive, and a block's ";"
+    // and CR may then fall in two passes. The engine's tick counts stay the
+    // time-outs, and what gets no answer is asked or sent again on them as at
+    // the normal pace.
+    void setAcknowledgementPaced(bool paced) { ackPaced_ = paced; }
+    bool acknowledgementPaced() const { return ackPaced_; }
+
     // One engine tick (every 300 ms) after the first-tick side files:
     // the write step, then - unless the write step ended the tick - the read step.
     void engineTick();
@@ -184,7 +194,11 @@ private:
     // True when the tick ends after the write step.
     bool runWriteStep();
     void runReadStep();
+    // Asks for the next block, or checks the first block, or ends the read.
+    void askNextBlock();
     void completeRead();
+    // Sends the head job and notes on which transport it went out.
+    void sendHeadJob();
     // Sends a remote frame and traces it: `trace`, its check byte, and
     // whether it could not go out.
     bool sendRemote(const Frame& frame, const std::string& trace);
@@ -213,4 +227,6 @@ private:
     std::vector<WrittenJob> acknowledgedJobs_;      // of the write running now
     std::optional<std::vector<std::uint8_t>> headBytes_;  // what the head job's frame carried
     PortOpenResult lastOpen_ = PortOpenResult::Ok;
+    bool ackPaced_ = false;
+    bool passEndedInSemicolon_ = false;  // the last receive pass's last byte was ";"
 };

@@ -195,3 +195,7 @@ QStringList SerialPort::describePorts() const {
     }
     return lines;
 }
+
+void SerialPort::onBytesArrived(std::function<void()> arrived) {
+    QObject::connect(&port_, &QSerialPort::readyRead, [arrived = std::move(arrived)] { arrived(); });
+}

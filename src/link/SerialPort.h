@@ -37,6 +37,9 @@ public:
     std::vector<std::uint8_t> read(std::size_t maxBytes) override;
     void write(const std::vector<std::uint8_t>& bytes) override;
     std::string openProblem() const override { return problem_; }
+    // Called whenever new bytes have arrived on the open port (after they are
+    // waiting): for a pace that follows the module's answers instead of a timer.
+    void onBytesArrived(std::function<void()> arrived);
 
     // The file port `portNumber` opens; empty when nothing answers to it.
     QString devicePath(int portNumber) const;

@@ -23,7 +23,10 @@ QToolButton* makeWriteButton(QWidget* parent, const char* objectName) {
     const std::u16string_view hint = WriteButtonHint(objectName);
     b->setToolTip(QString::fromUtf16(hint.data(), qsizetype(hint.size())));
     b->setText(QStringLiteral("Записать"));
-    b->setIcon(b->style()->standardIcon(QStyle::SP_DialogSaveButton));
+    // One lookup for every page's button: the style asks the icon theme, and
+    // misses it, each time.
+    static const QIcon* const save = new QIcon(b->style()->standardIcon(QStyle::SP_DialogSaveButton));
+    b->setIcon(*save);
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(false);
     b->setEnabled(false);

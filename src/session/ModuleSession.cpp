@@ -69,6 +69,10 @@ ModuleSession::ModuleSession(const Options& options, SessionView& view, QObject*
         serial_ = ownSerial_.get();
     }
     link_ = std::make_unique<ModuleLink>(ReceivedImage, ConfigImage, WriteJobList, *serial_, *this, *this);
+    if (options.acknowledgementPaced) {
+        link_->setAcknowledgementPaced(true);
+        if (ownSerial_) ownSerial_->onBytesArrived([this] { link_->receivePass(); });
+    }
 
     server_ = new RemoteServer(this, options.serverPort, options.serverAddress);
     remote_ = std::make_unique<RemoteAccess>(ReceivedImage, *link_, *this, *server_, *this);

@@ -149,6 +149,10 @@ public:
         // Talk only to a connection that has reported its object number
         // (korvan); the window talks to the oldest one while none has.
         bool reportedModulesOnly = false;
+        // korvan --fast: the engines go on as soon as the module has answered
+        // (ModuleLink::setAcknowledgementPaced), the serial line is read as its
+        // bytes arrive. Never the window's pace.
+        bool acknowledgementPaced = false;
     };
 
     ModuleSession(const Options& options, SessionView& view, QObject* parent = nullptr);

@@ -30,6 +30,7 @@
 #include "link/LinkState.h"
 #include "link/ModuleLink.h"
 #include "pages/CodesPage.h"
+#include "pages/ContactIdReference.h"
 #include "pages/GsmPage.h"
 #include "pages/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
@@ -124,13 +125,21 @@ void TestTForm1::frameTabsAndStatusAtStart() {
     QCOMPARE(PanelStatusBar::panelColour(1), QColor(255, 0, 0));
     QCOMPARE(PanelStatusBar::panelColour(2), QColor(128, 0, 0));
 
-    // The ten windows, in their fixed order after the main one.
-    const QStringList dialogs = {"TForm2", "TForm3", "TForm4", "TForm5", "TForm6",
-                                 "TForm7", "TPasswordDlg", "TForm9", "TForm10"};
-    QStringList created;
-    for (QObject* child : f.children())
-        if (dialogs.contains(child->objectName())) created << child->objectName();
-    QCOMPARE(created, dialogs);
+    // The windows, in their fixed order after the main one; the Contact ID
+    // code list, which no command shows, only once it is asked for.
+    const QStringList dialogs = {"TForm2", "TForm3", "TForm4", "TForm5", "TForm7", "TPasswordDlg", "TForm9", "TForm10"};
+    auto created = [&f, &dialogs] {
+        QStringList names;
+        for (QObject* child : f.children())
+            if (dialogs.contains(child->objectName()) || child->objectName() == QStringLiteral("TForm6"))
+                names << child->objectName();
+        return names;
+    };
+    QCOMPARE(created(), dialogs);
+    QVERIFY(!f.Form6);
+    ContactIdReference* codes = f.contactIdReference();
+    QCOMPARE(f.contactIdReference(), codes);
+    QCOMPARE(created(), dialogs + QStringList{"TForm6"});
 }
 
 void TestTForm1::menuAtStart() {

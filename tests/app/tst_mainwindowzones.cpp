@@ -79,7 +79,7 @@ void TestTForm1Zones::pagesAndDialogsInPlace() {
     QVERIFY(f.TabSheet11->isAncestorOf(f.zonesPage));
     QVERIFY(f.TabSheet4->isAncestorOf(f.eventsPage));
     QVERIFY(qobject_cast<ZoneEventDialog*>(f.Form5) && f.Form5->objectName() == QStringLiteral("TForm5"));
-    QCOMPARE(f.Form6->windowTitle(), QStringLiteral("Form6"));
+    QCOMPARE(f.contactIdReference()->windowTitle(), QStringLiteral("Form6"));
     QVERIFY(f.Form5->isHidden() && f.Form6->isHidden());
     QVERIFY(!f.zonesPage->SpeedButton13->isEnabled() && !f.zonesPage->SpeedButton18->isEnabled());
     QVERIFY(f.eventsPage->SpeedButton10->isEnabled());

@@ -251,7 +251,7 @@ private slots:
         QTest::addColumn<QString>("firstLine");
         QTest::addColumn<QStringList>("options");
         QTest::addRow("read") << QStringList{"read", "--help"}
-                              << "korvan read --port N|DEVICE [--password P] -o FILE.prg [--program-dir D] [--trace]"
+                              << "korvan read --port N|DEVICE [--password P] -o FILE.prg [--fast] [--program-dir D] [--trace]"
                               << QStringList{"--port N|DEVICE", "--password P", "-o, --output FILE", "--trace"};
         QTest::addRow("show, after its file") << QStringList{"show", "site.prg", "--help"}
                                               << "korvan show FILE.prg [--page NAME] [--json] [--show-secrets] [--all] [--program-dir D]"
@@ -259,7 +259,7 @@ private slots:
         QTest::addRow("remote write") << QStringList{"remote", "write", "--help"}
                                       << "korvan remote write FILE.prg [--listen [HOST:]PORT] [--timeout S] "
                                          "[--object N | --any-object] [--yes] [--verify] [--file-clock] "
-                                         "[--show-secrets] [--program-dir D] [--trace]"
+                                         "[--fast] [--show-secrets] [--program-dir D] [--trace]"
                                       << QStringList{"--listen [HOST:]PORT", "--timeout S", "--yes", "--object N",
                                                      "--any-object"};
     }

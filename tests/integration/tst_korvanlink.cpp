@@ -172,6 +172,36 @@ private slots:
             QVERIFY2(after[a] == (written[a] ? config[a] : old[a]), qPrintable(QStringLiteral("address %1").arg(a)));
     }
 
+    // --fast: the same image read, the same jobs written and verified, when the
+    // line cuts the answers anywhere (paced at 9600 baud), brings noise, parts
+    // a block's ";" and CR, or loses the first frame (asked or sent again on
+    // the tick count).
+    void fastReadAndWrite_data() {
+        QTest::addColumn<QStringList>("failures");
+        QTest::addRow("paced at 9600 baud") << QStringList{"--pace"};
+        QTest::addRow("noise between answers") << QStringList{"--garbage"};
+        QTest::addRow("';' and CR apart") << QStringList{"--split-terminator", "--split-count", "2"};
+        QTest::addRow("first frame lost") << QStringList{"--wake-after", "2"};
+    }
+    void fastReadAndWrite() {
+        QFETCH(QStringList, failures);
+        SimProcess sim;
+        QVERIFY(sim.start(21, failures, siteImage()));
+        const QString file = dir_.filePath(QStringLiteral("fast.prg"));
+        const KorvanRun read = korvan({"read", "--port", sim.linkPath(), "--password", "1234", "-o", file, "--fast"});
+        QVERIFY2(read.exitCode == 0, qPrintable(read.errText()));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().left(2000), siteImage().left(2000));
+
+        const QString path = dir_.filePath(QStringLiteral("fast-site.prg"));
+        writeFile(path, bytesOf(ImageBuilder(RealisticImage()).byte(mem::EntryDelay, 42).image()));
+        const KorvanRun write = korvan({"write", path, "--port", sim.linkPath(), "--yes", "--verify", "--fast"}, kUtc);
+        QVERIFY2(write.exitCode == 0, qPrintable(write.errText() + write.outText()));
+        QCOMPARE(write.outText(), QStringLiteral("Запись подтверждена\n"));
+        QCOMPARE(sim.countInOutput(QStringLiteral("stored")), 20);
+    }
+
     void writeRefusedWithoutTerminal() {
         SimProcess sim;
         QVERIFY(sim.start(8));

@@ -163,6 +163,10 @@ void SerialModule::handleFrame(const QByteArray& frame) {
     const auto byte = [&](int i) { return int(quint8(frame[i])); };
     ++frames_;
     const int seen = ++arrivals_[frame];
+    // The pseudo-terminal delivers a frame at once; a 9600-baud line takes
+    // its length in characters (about 960 a second) to bring it, before
+    // which no answer can start.
+    requestLineMs_ = options_.pace ? int(frame.size() * 1000 / 960) : 0;
     simLog(QStringLiteral("request %1 (%2 bytes, arrival %3): %4")
                .arg(QString::fromLatin1(keyword.mid(3, 4)))
                .arg(frame.size())
@@ -240,7 +244,7 @@ void SerialModule::answerBlock(int address, int count) {
     if (splitsLeft_ != 0) {
         if (splitsLeft_ > 0) --splitsLeft_;
         simLog(QStringLiteral("answer %1 bytes from %2, terminator split").arg(sent).arg(address));
-        out_->enqueue(head);
+        out_->enqueue(head, requestLineMs_);
         out_->enqueue(QByteArray(1, kCr), kSplitPauseMs);
     } else {
         simLog(QStringLiteral("answer %1 bytes from %2").arg(sent).arg(address));
@@ -251,7 +255,7 @@ void SerialModule::answerBlock(int address, int count) {
 }
 
 void SerialModule::answer(const QByteArray& bytes) {
-    out_->enqueue(bytes);  // exit-after-writes quits once this has gone out
+    out_->enqueue(bytes, requestLineMs_);  // exit-after-writes quits once this has gone out
     if (options_.garbage) out_->enqueue(garbage(), 30 + int(random_.bounded(120)));
 }
 
@@ -263,7 +267,7 @@ void SerialModule::answerShort(const QByteArray& bytes) {
     // Every cut position in turn, so a run of answers tries each of them.
     const int cut = 1 + shortAnswers_++ % int(bytes.size() - 1);
     simLog(QStringLiteral("answer %1 split after byte %2").arg(QString::fromLatin1(bytes.trimmed())).arg(cut));
-    out_->enqueue(bytes.left(cut));
+    out_->enqueue(bytes.left(cut), requestLineMs_);
     out_->enqueue(bytes.mid(cut), kSplitPauseMs);
     if (options_.garbage) out_->enqueue(garbage(), 30 + int(random_.bounded(120)));
 }

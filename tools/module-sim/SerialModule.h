@@ -66,6 +66,7 @@ private:
     QElapsedTimer incompleteSince_;
     QHash<QByteArray, int> arrivals_;
     int frames_ = 0;
+    int requestLineMs_ = 0;  // paced: how long the frame being answered took on the line
     int writes_ = 0;
     int splitsLeft_ = 0;
     int shortAnswers_ = 0;

@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
     option("split-answers", "Serial: the write, password and reset answers in two writes 600 ms apart, the "
                             "n-th one cut after byte 1 + n mod (its length - 1), so a run tries every cut.");
     option("extra-bytes", "Serial: block answers carry N data bytes more than asked.", "N");
-    option("pace", "Serial: answer at 9600 baud (about 960 bytes a second).");
+    option("pace", "Serial: answer at 9600 baud (about 960 bytes a second), each answer no sooner than its "
+                   "request would have taken to arrive at that rate.");
     option("ignore-write", "Acknowledge a write to ADDRESS without storing it (serial and remote).", "ADDRESS");
     option("exit-after-writes", "Quit after N applied writes.", "N");
     option("report", "Remote: report the object number as 'sr' or 'adm'.", "form");
