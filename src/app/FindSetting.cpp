@@ -31,6 +31,9 @@ FindSetting::FindSetting(QWidget* parent) : QFrame(parent) {
     Results->setObjectName(QStringLiteral("FindSettingResults"));
     Results->setUniformItemSizes(true);
     Results->setTextElideMode(Qt::ElideRight);
+    // A long row is cut with "…" and shown whole in its tooltip: a scroll bar
+    // would take the height of a row.
+    Results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Results->setFocusPolicy(Qt::ClickFocus);
 
     auto* layout = new QVBoxLayout(this);

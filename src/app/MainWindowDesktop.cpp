@@ -35,7 +35,7 @@ void MainWindow::setupDesktop() {
         {N14->menuAction(), u"З"}, {N15, u"Н"},
         {IP1->menuAction(), u"У"}, {N18, u"О"}, {N19, u"Р"},
         {ServiceMenu->menuAction(), u"р"}, {CompareFileAction, u"ф"}, {CompareModuleAction, u"м"},
-        {VerifyWriteAction, u"П"}, {HistoryAction, u"И"},
+        {VerifyWriteAction, u"П"}, {VerifyAfterWriteAllAction, u"з"}, {HistoryAction, u"И"},
     };
     for (const auto& a : accelerators) accelerate(a.action, QChar(a.letter[0]));
 
