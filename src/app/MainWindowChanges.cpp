@@ -95,8 +95,8 @@ void MainWindow::showChangeState() {
 bool MainWindow::mayReplacePages(const QString& caption) {
     if (!pagesChanged()) return true;
     switch (Prompts::askToSave(this,
-                               QStringLiteral("Изменения на страницах не записаны в модуль и не сохранены в файл.\n"
-                                              "Сохранить их в файл проекта?"),
+                               QStringLiteral("Изменения на страницах не записаны в модуль\n"
+                                              "и не сохранены в файл.\n\nСохранить их в файл проекта?"),
                                caption)) {
     case Prompts::Answer::Ok: return saveProject();
     case Prompts::Answer::Discard: return true;
