@@ -382,6 +382,8 @@ private:
     // shortcuts, the project-file folder and name.
     void setupDesktop();
     QString suggestedProjectName() const;
+    // The object number the "Объект" page shows now, trimmed.
+    QString shownObjectNumber() const;
     // MainWindowZones.cpp: the two pages into their sheets, ZoneEventDialog and ContactIdReference in
     // the window order, and the zone types into ZoneEventDialog on the first tick.
     void buildZonePages();

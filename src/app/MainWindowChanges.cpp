@@ -11,9 +11,6 @@
 #include "app/ChangeTracker.h"
 #include "app/MainWindow.h"
 #include "app/Prompts.h"
-#include "image/Text.h"
-#include "pages/ObjectPage.h"
-#include "pages/PageText.h"
 #include "pages/TabOrder.h"
 
 namespace {
@@ -75,9 +72,7 @@ void MainWindow::showChangeState() {
     if (!siteShown_) {
         setWindowTitle(kProgramTitle);
     } else {
-        PageValues shown = Pages;
-        objectPage->collectValues(shown);
-        const QString object = toQt(shown.object.objectNumber).trimmed();
+        const QString object = shownObjectNumber();
         const QString file = projectFile_.isEmpty() ? QStringLiteral("не сохранён") : QFileInfo(projectFile_).fileName();
         setWindowTitle(QStringLiteral("%1 — объект %2 — %3[*]")
                            .arg(kProgramTitle, object.isEmpty() ? QStringLiteral("без номера") : object, file));

@@ -44,10 +44,14 @@ void MainWindow::setupDesktop() {
     N15->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
 }
 
-QString MainWindow::suggestedProjectName() const {
+QString MainWindow::shownObjectNumber() const {
     PageValues shown = Pages;
     objectPage->collectValues(shown);
-    QString number = toQt(shown.object.objectNumber).trimmed();
+    return toQt(shown.object.objectNumber).trimmed();
+}
+
+QString MainWindow::suggestedProjectName() const {
+    QString number = shownObjectNumber();
     // The number becomes a file name: nothing that would name a folder.
     number.remove(QLatin1Char('/'));
     number.remove(QLatin1Char('\0'));

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -28,6 +27,7 @@
 #include "app/CompareWindow.h"
 #include "app/HistoryWindow.h"
 #include "app/MainWindow.h"
+#include "app/UserSettings.h"
 #include "app/ChangeTracker.h"
 #include "app/PanelStatusBar.h"
 #include "app/PasswordDialog.h"
@@ -117,14 +117,9 @@ void MainWindow::buildServiceMenu() {
     VerifyAfterWriteAllAction =
         add("VerifyAfterWriteAllAction", QStringLiteral("Проверять сразу после «Записать → Настройки модуля»"));
     VerifyAfterWriteAllAction->setCheckable(true);
-    VerifyAfterWriteAllAction->setChecked(
-        QSettings(QStringLiteral("programmer-korvan"), QStringLiteral("programmer-korvan"))
-            .value(kVerifyAfterWriteAllKey, false)
-            .toBool());
-    connect(VerifyAfterWriteAllAction, &QAction::toggled, this, [](bool on) {
-        QSettings(QStringLiteral("programmer-korvan"), QStringLiteral("programmer-korvan"))
-            .setValue(kVerifyAfterWriteAllKey, on);
-    });
+    VerifyAfterWriteAllAction->setChecked(userSettings().value(kVerifyAfterWriteAllKey, false).toBool());
+    connect(VerifyAfterWriteAllAction, &QAction::toggled, this,
+            [](bool on) { userSettings().setValue(kVerifyAfterWriteAllKey, on); });
     ServiceMenu->addSeparator();
     HistoryAction = add("HistoryAction", QStringLiteral("История…"));
     // Nothing to verify before a write has completed.
