@@ -87,9 +87,11 @@ const std::vector<UsageOption>& UsageOptions() {
          "saved in param2 (else 1).\n"},
         {"password", "P", "The read password, a decimal number 0..65535; without it, the empty\n"
                           "password field (65535).\n"},
-        {"output", "FILE", "Where the image read is saved, readable by its owner only.\n"
-                           "report: where the sheet is saved (readable by its owner only when it\n"
-                           "shows the secrets).\n"},
+        {"output", "FILE",
+         "Where the image read is saved, readable by its owner only.\n"
+         "report: where the sheet is saved (readable by its owner only when it\n"
+         "shows the secrets).\n",
+         "o"},
         {"yes", "", "Write without asking.\n"},
         {"file-clock", "", "write: set the module's clock to the one the file holds; without it\n"
                            "the clock is set to now, as \"Текущее время\" on the date page would.\n"},
@@ -161,6 +163,12 @@ const UsageCommand* FindUsageCommand(std::string_view name) {
     return nullptr;
 }
 
+const UsageOption* FindUsageOption(std::string_view name) {
+    for (const UsageOption& o : UsageOptions())
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
 namespace {
 
 // Each line of `text` after `indent`.
@@ -178,15 +186,10 @@ std::string indented(std::string_view text, std::string_view indent) {
 }
 
 std::string optionHead(const UsageOption& o) {
-    std::string head = o.name == "output" ? "-o, --output" : "--" + std::string(o.name);
+    std::string head = o.shortName.empty() ? std::string() : "-" + std::string(o.shortName) + ", ";
+    head += "--" + std::string(o.name);
     if (!o.argument.empty()) head += " " + std::string(o.argument);
     return head;
-}
-
-const UsageOption* findOption(std::string_view name) {
-    for (const UsageOption& o : UsageOptions())
-        if (o.name == name) return &o;
-    return nullptr;
 }
 
 std::string optionsText(const std::vector<const UsageOption*>& options) {
@@ -256,10 +259,10 @@ std::string CommandHelpText(const UsageCommand& command) {
     std::vector<const UsageOption*> options;
     for (const std::vector<std::string_view>* names : {&command.values, &command.flags})
         for (std::string_view name : *names)
-            if (const UsageOption* o = findOption(name)) options.push_back(o);
+            if (const UsageOption* o = FindUsageOption(name)) options.push_back(o);
     // In the order of the full list.
     std::sort(options.begin(), options.end());
-    options.push_back(findOption("help"));
+    options.push_back(FindUsageOption("help"));
     out += "\nOptions:\n" + optionsText(options) + "\n" + exitsText();
     return out;
 }

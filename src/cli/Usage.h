@@ -21,9 +21,10 @@ struct UsageCommand {
 };
 
 struct UsageOption {
-    std::string_view name;      // "port"; "o" is the short name of "output"
-    std::string_view argument;  // "N|DEVICE", or empty
-    std::string_view text;      // lines end in "\n"
+    std::string_view name;            // "port"
+    std::string_view argument;        // "N|DEVICE", or empty
+    std::string_view text;            // lines end in "\n"
+    std::string_view shortName = {};  // "o" for "output"; mostly empty
 };
 
 struct UsageExit {
@@ -37,6 +38,8 @@ const std::vector<UsageExit>& UsageExits();
 
 // The command named `name` ("read", "remote read"); nullptr when there is none.
 const UsageCommand* FindUsageCommand(std::string_view name);
+// The option `name` ("port", without "--"); nullptr when there is none.
+const UsageOption* FindUsageOption(std::string_view name);
 
 // `korvan --help`: every command, every option, the exit codes and the JSON schema.
 std::string HelpText(std::string_view version);
