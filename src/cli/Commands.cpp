@@ -1,11 +1,13 @@
 #include "cli/Commands.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QHostAddress>
 #include <QMap>
 #include <QRegularExpression>
@@ -63,52 +65,83 @@ struct Arguments {
     }
 };
 
-QStringList names(const std::vector<std::string_view>& list) {
-    QStringList out;
-    for (std::string_view n : list) out << QString::fromUtf8(n.data(), qsizetype(n.size()));
-    return out;
-}
+QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-// The options `command` accepts are those its usage lists; each may be given once.
+// The options `command` accepts are those its usage lists; each may be given
+// once. QCommandLineParser reads them from a parser built from that list: a
+// value is the next argument or follows "=", "-o" also takes one joined to it
+// ("-ofile.prg"), and "--" ends the options. The parser says which names it
+// did not know and which it found, not why it stopped, so each refusal is
+// worked out from those.
 Arguments parse(const QStringList& args, std::string_view command) {
-    const UsageCommand* described = FindUsageCommand(command);
-    const QStringList allowedFlags = described ? names(described->flags) : QStringList();
-    const QStringList allowedValues = described ? names(described->values) : QStringList();
     Arguments a;
-    QStringList seen;
-    for (int i = 0; i < args.size(); ++i) {
-        QString arg = args[i];
-        if (arg == QLatin1String("-o")) arg = QStringLiteral("--output");
-        if (!arg.startsWith(QLatin1String("--")) || arg == QLatin1String("--")) {
-            a.positional << arg;
-            continue;
+    const UsageCommand* described = FindUsageCommand(command);
+    if (!described) {
+        a.error = QStringLiteral("неизвестная команда «%1»").arg(text(command));
+        return a;
+    }
+    QCommandLineParser parser;
+    QStringList flags;
+    QStringList valued;
+    // Every name of an option to the name it is known by ("o" to "output").
+    QHash<QString, QString> longName;
+    for (const bool takesValue : {false, true})
+        for (std::string_view n : takesValue ? described->values : described->flags) {
+            const QString name = text(n);
+            const UsageOption* option = FindUsageOption(n);
+            QStringList names{name};
+            if (option && !option->shortName.empty()) names.prepend(text(option->shortName));
+            for (const QString& each : names) longName.insert(each, name);
+            (takesValue ? valued : flags) << name;
+            // The parser tells an option that takes a value by the value's name.
+            const QString valueName = !takesValue ? QString() : option ? text(option->argument) : QStringLiteral("VALUE");
+            parser.addOption(QCommandLineOption(names, option ? text(option->text) : QString(), valueName));
         }
-        QString name = arg.mid(2);
-        std::optional<QString> inlineValue;
-        if (const int eq = int(name.indexOf(QLatin1Char('='))); eq > 0) {
-            inlineValue = name.mid(eq + 1);
-            name = name.left(eq);
-        }
-        if (!(allowedFlags.contains(name) && !inlineValue) && !allowedValues.contains(name)) {
-            a.error = QStringLiteral("неизвестный параметр %1").arg(args[i]);
-            return a;
-        }
-        if (seen.contains(name)) {
-            a.error = QStringLiteral("параметр --%1 указан дважды; укажите его один раз").arg(name);
-            return a;
-        }
-        seen << name;
-        if (allowedFlags.contains(name) && !inlineValue) {
-            a.flags << name;
-        } else if (inlineValue) {
-            a.values[name] = *inlineValue;
-        } else if (i + 1 < args.size()) {
-            a.values[name] = args[++i];
-        } else {
+    const bool parsed = parser.parse(QStringList{QStringLiteral("korvan")} + args);
+    // The arguments before "--": where an option can have been written.
+    const QStringList written = args.mid(0, args.indexOf(QStringLiteral("--")));
+    // The first "--name=value" among them.
+    const auto withValue = [&](const QString& name) {
+        for (const QString& arg : written)
+            if (arg.startsWith(QLatin1String("--") + name + QLatin1Char('='))) return arg;
+        return QString();
+    };
+
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+        // A one-letter name comes from "-x" unless it was written "--x".
+        const QString& name = unknown.first();
+        const bool asLong = name.size() > 1 || written.contains(QLatin1String("--") + name) || !withValue(name).isEmpty();
+        a.error = QStringLiteral("неизвестный параметр %1%2").arg(asLong ? QStringLiteral("--") : QStringLiteral("-"), name);
+        return a;
+    }
+    QStringList found;
+    for (const QString& n : parser.optionNames()) found << longName.value(n);
+    for (const QString& name : valued)
+        if (found.count(name) > parser.values(name).size()) {
             a.error = QStringLiteral("параметру --%1 нужно значение").arg(name);
             return a;
         }
+    if (!parsed) {
+        // Every name known and every value there: a flag was given a value ("--json=1").
+        for (const QString& name : flags)
+            if (const QString arg = withValue(name); !arg.isEmpty()) {
+                a.error = QStringLiteral("неизвестный параметр %1").arg(arg);
+                return a;
+            }
+        // Not expected; the parser's own words rather than none.
+        a.error = parser.errorText();
+        return a;
     }
+    for (const QString& name : found)
+        if (found.count(name) > 1) {
+            a.error = QStringLiteral("параметр --%1 указан дважды; укажите его один раз").arg(name);
+            return a;
+        }
+    a.positional = parser.positionalArguments();
+    for (const QString& name : flags)
+        if (found.contains(name)) a.flags << name;
+    for (const QString& name : valued)
+        if (found.contains(name)) a.values[name] = parser.value(name);
     return a;
 }
 
@@ -624,7 +657,9 @@ int run(const QStringList& arguments, void (*sessionStarted)(SessionRunner*)) {
         out("korvan " KORVAN_VERSION "\n");
         return kOk;
     }
-    if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {
+    // After "--" every argument is a file name, "--help" too.
+    const QStringList options = rest.mid(0, rest.indexOf(QStringLiteral("--")));
+    if (options.contains(QStringLiteral("--help")) || options.contains(QStringLiteral("-h"))) {
         // A command's own part; for "remote" without read or write, both of its parts.
         std::string text;
         const QString remoteCommand = QStringLiteral("remote ") + rest.value(0);

@@ -231,6 +231,17 @@ private slots:
                                          << QStringLiteral("параметр --output указан дважды");
         QTest::addRow("repeated flag") << QStringList{"show", "site.prg", "--json", "--json"}
                                        << QStringLiteral("параметр --json указан дважды");
+        QTest::addRow("unknown option") << QStringList{"show", "site.prg", "--bogus=1"}
+                                        << QStringLiteral("неизвестный параметр --bogus");
+        // One dash opens short options, and there is only -o.
+        QTest::addRow("one dash before a word") << QStringList{"show", "site.prg", "-json"}
+                                                << QStringLiteral("неизвестный параметр -j");
+        QTest::addRow("a flag given a value") << QStringList{"show", "site.prg", "--json=1"}
+                                              << QStringLiteral("неизвестный параметр --json=1");
+        QTest::addRow("no value at the end") << QStringList{"read", "--port", "1", "-o"}
+                                             << QStringLiteral("параметру --output нужно значение");
+        QTest::addRow("an option after --") << QStringList{"show", "--", "site.prg", "--json"}
+                                            << QStringLiteral("show: нужен один файл проекта");
     }
     void badArguments() {
         QFETCH(QStringList, arguments);
@@ -242,6 +253,17 @@ private slots:
         QVERIFY2(run.errText().contains(message), qPrintable(run.errText()));
         QVERIFY(run.out.isEmpty());
         QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("x.prg"))));
+    }
+
+    // "--" ends the options: what follows is a file name, even "--help".
+    void argumentsAfterDoubleDash() {
+        const KorvanRun run = korvan({"show", "--json", "--", site_});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QJsonDocument::fromJson(run.out)["format"].toString(), QStringLiteral("korvan-show"));
+        const KorvanRun help = korvan({"show", "--", "--help"});
+        QCOMPARE(help.exitCode, 2);
+        QVERIFY2(help.errText().contains(QStringLiteral("«--help»")), qPrintable(help.errText()));
+        QVERIFY(help.out.isEmpty());
     }
 
     // A command's --help prints its own part: its synopsis and options, not
