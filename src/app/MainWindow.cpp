@@ -151,7 +151,6 @@ MainWindow::MainWindow(const Options& options)
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(15000);
-    connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3Timer);
     Timer4 = session_->remoteTimer();
     Timer4->setObjectName(QStringLiteral("Timer4"));
 
@@ -466,8 +465,6 @@ void MainWindow::Timer1Timer() { session_->receivePass(); }
 
 void MainWindow::Timer2Timer() { session_->engineTick(); }
 
-void MainWindow::Timer3Timer() {}
-
 void MainWindow::sideFilesRead(const SideFilesLoad& load) {
     if (load.portNumber) Form4->UpDown1->setPosition(*load.portNumber);
     if (load.zoneTypesLoaded) fillZoneTypeEditor();
@@ -542,8 +539,6 @@ void MainWindow::N8Click() {
 }
 
 void MainWindow::N11Click() { objectPage->setAdvancedVisible(N11->isChecked()); }
-
-void MainWindow::N14Click() {}
 
 void MainWindow::N15Click() {
     if (!session_->openPortUnlessRemote()) return;
