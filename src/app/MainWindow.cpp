@@ -497,7 +497,7 @@ bool MainWindow::saveProject() {
         return false;
     }
     setStatus(1, QStringLiteral(" Сохранено: ") + QFileInfo(fileName).fileName());
-    showOutcome(true);
+    StatusBar1->showOutcome(true);
     rememberRecentProject(fileName);
     pagesKept(fileName);
     return true;
@@ -524,7 +524,7 @@ bool MainWindow::loadProject(const QString& fileName) {
     SpeedButton5Click();
     decodeReceived(DecodeVariant::FileLoad);
     setStatus(1, QStringLiteral(" Загружено: ") + QFileInfo(fileName).fileName());
-    showOutcome(true);
+    StatusBar1->showOutcome(true);
     pagesKept(fileName);
     return true;
 }

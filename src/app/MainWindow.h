@@ -433,19 +433,9 @@ private:
     ChangeTracker* changes_ = nullptr;
     QSet<QWidget*> tabsOrdered_;
 
-    // MainWindowStatus.cpp: the progress bar and the tone of panel 1.
+    // MainWindowStatus.cpp: the progress bar and the fading of panel 1's tone.
     void buildStatusExtras();
-    void showProgress();
-    // A finished operation's text in panel 1: green for success, red for an error.
-    void showOutcome(bool ok);
-    QTimer* staleTimer_ = nullptr;
 
-public:
-    // Fades a finished operation's text in panel 1 (after a while, or when
-    // another page is shown).
-    void fadeStatus();
-
-private:
     QString projectFile_;
     // The pages hold a site (read, loaded, saved or typed), not the start-up defaults.
     bool siteShown_ = false;

@@ -237,7 +237,7 @@ void MainWindow::VerifyWriteClick() {
 }
 
 void MainWindow::readEnded(ReadPurpose purpose, DecodeVariant variant, const LinkOutcome& outcome) {
-    showOutcome(outcome.done());
+    StatusBar1->showOutcome(outcome.done());
     // A failed read has shown its text and box already; nothing changes.
     if (!outcome.done()) return;
     if (purpose != ReadPurpose::Pages) {
@@ -277,7 +277,7 @@ void MainWindow::scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant
     StatusBar1->setToolTip(tip);
     if (report.confirmed()) {
         setStatus(1, QStringLiteral("Запись подтверждена"));
-        showOutcome(true);
+        StatusBar1->showOutcome(true);
         return;
     }
     QList<CompareWindow::Row> rows = rowsOf(report.missing);
@@ -297,7 +297,7 @@ void MainWindow::scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant
     if (report.unacknowledgedJobs > 0)
         status += QStringLiteral("; модуль не подтвердил блоков записи: %1").arg(report.unacknowledgedJobs);
     setStatus(1, status);
-    showOutcome(false);
+    StatusBar1->showOutcome(false);
     compareWindow->setWindowTitle(QStringLiteral("Проверка записи"));
     compareWindow->setComparison(QStringLiteral("Чего модуль не хранит из записанного после последнего чтения (%1)")
                                      .arg(pages.join(QStringLiteral(", "))),
@@ -309,7 +309,7 @@ void MainWindow::scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant
 // --- history ---
 
 void MainWindow::writeEnded(const LinkOutcome& outcome) {
-    showOutcome(outcome.done());
+    StatusBar1->showOutcome(outcome.done());
     VerifyWriteAction->setEnabled(!session_->record().empty());
     // What the module acknowledged is kept: those changes are no longer at risk.
     for (const WrittenJob& job : outcome.jobs)
