@@ -486,12 +486,7 @@ bool MainWindow::saveProject() {
     const QString fileName = Prompts::saveFileName(this, suggestedProjectName());
     if (fileName.isEmpty()) return false;
     collectPages();
-    // Encoded into a copy: ConfigImage keeps what the module holds (the last
-    // read or write), which the page writes take their other bits from. The
-    // switches a save records must not reach the module with another page.
-    Image project = ConfigImage;
-    EncodeAllForFile(Pages, ReceivedImage, project);
-    const ProjectFileResult result = SaveProjectFile(pathOf(fileName), project);
+    const ProjectFileResult result = SaveProjectFile(pathOf(fileName), session_->projectImage(Pages));
     if (!result.ok) {
         Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Сохранить в файл"));
         return false;
