@@ -14,6 +14,7 @@
 #include "app/Prompts.h"
 #include "catalogue/FieldCatalogue.h"
 #include "eventlog/JournalCsv.h"
+#include "image/Text.h"
 #include "pages/PageText.h"
 
 #include <algorithm>
@@ -81,6 +82,49 @@ CompareWindow::CompareWindow(QWidget* parent) : QDialog(parent) {
     layout->addWidget(Tree, 1);
     layout->addLayout(bottom);
     resize(720, 440);
+}
+
+QList<CompareWindow::Row> CompareWindow::rowsOf(const CatalogueDiff& diff) {
+    QList<Row> rows;
+    for (const FieldDifference& d : diff.fields) {
+        Row r;
+        r.page = toQt(trimmed(d.a.page));
+        r.label = toQt(d.a.title());
+        if (d.a.hidden) r.label += QStringLiteral(" (скрытое поле)");
+        r.now = toQt(d.a.value);
+        r.other = toQt(d.b.value);
+        r.secret = d.a.secret || d.b.secret;
+        r.tab = QString::fromStdString(d.a.tab);
+        r.widget = d.a.hidden ? QString() : QString::fromStdString(d.a.widget);
+        r.index = d.a.row;
+        rows << r;
+    }
+    for (const UnnamedDifference& u : diff.unnamed) rows << bytesRow(QStringLiteral("Прочие байты"), u.address, u.a, u.b);
+    return rows;
+}
+
+CompareWindow::Row CompareWindow::bytesRow(const QString& page, int address, const std::vector<std::uint8_t>& now,
+                                           const std::vector<std::uint8_t>& other) {
+    const auto hexText = [](const std::vector<std::uint8_t>& bytes) {
+        QString out;
+        for (std::uint8_t b : bytes) out += QString::fromStdString(hex2(b)) + QLatin1Char(' ');
+        return out.trimmed();
+    };
+    Row r;
+    r.page = page;
+    r.label = now.size() == 1 ? QStringLiteral("Адрес %1").arg(address)
+                              : QStringLiteral("Адреса %1–%2").arg(address).arg(address + int(now.size()) - 1);
+    r.now = hexText(now);
+    r.other = hexText(other);
+    return r;
+}
+
+void CompareWindow::showComparison(const QString& caption, const QString& title, const QString& nowHeader,
+                                   const QString& otherHeader, const QList<Row>& rows) {
+    setWindowTitle(caption);
+    setComparison(title, nowHeader, otherHeader, rows);
+    show();
+    raise();
 }
 
 void CompareWindow::setComparison(const QString& title, const QString& nowHeader, const QString& otherHeader,

@@ -13,7 +13,10 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <cstdint>
+#include <vector>
 
+struct CatalogueDiff;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -39,10 +42,21 @@ public:
 
     explicit CompareWindow(QWidget* parent = nullptr);
 
+    // The catalogue's differences as rows. Hidden fields (held by controls the
+    // window never shows) and bytes no field names are listed too: a write
+    // that did not land there is as real as any other.
+    static QList<Row> rowsOf(const CatalogueDiff& diff);
+    // A run of bytes at `address` under `page`, both sides in hex.
+    static Row bytesRow(const QString& page, int address, const std::vector<std::uint8_t>& now,
+                        const std::vector<std::uint8_t>& other);
+
     // `title` says what is compared; `nowHeader` and `otherHeader` head the two
     // value columns.
     void setComparison(const QString& title, const QString& nowHeader, const QString& otherHeader,
                        const QList<Row>& rows);
+    // The same under the window title `caption`, then brought up.
+    void showComparison(const QString& caption, const QString& title, const QString& nowHeader,
+                        const QString& otherHeader, const QList<Row>& rows);
 
     const QList<Row>& rows() const { return rows_; }
     // The rows as saved: one line per field, values masked as shown.

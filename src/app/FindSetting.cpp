@@ -5,7 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
+
+#include "catalogue/FieldCatalogue.h"
+#include "image/Text.h"
+#include "pages/PageText.h"
 
 namespace {
 
@@ -58,6 +63,37 @@ FindSetting::FindSetting(QWidget* parent) : QFrame(parent) {
 void FindSetting::setItems(const QList<Item>& items) {
     items_ = items;
     refill();
+}
+
+QList<FindSetting::Item> FindSetting::itemsOf(const std::vector<CatalogueEntry>& entries, const QTabWidget& tabs) {
+    const auto shownSheet = [&tabs](const std::string& name) -> QWidget* {
+        for (int i = 0; i < tabs.count(); ++i) {
+            if (tabs.widget(i)->objectName() != QLatin1String(name.c_str())) continue;
+            return tabs.isTabVisible(i) ? tabs.widget(i) : nullptr;
+        }
+        return nullptr;
+    };
+    QList<Item> items;
+    for (const CatalogueEntry& entry : entries) {
+        if (entry.hidden || entry.absent || entry.tab.empty()) continue;
+        QWidget* sheet = shownSheet(entry.tab);
+        if (!sheet) continue;
+        const CatalogueEntry shown = Masked(entry);
+        Item item;
+        item.page = toQt(trimmed(shown.page));
+        item.title = toQt(shown.title());
+        item.value = toQt(shown.value);
+        item.tab = QString::fromStdString(shown.tab);
+        item.widget = QString::fromStdString(shown.widget);
+        item.index = shown.row;
+        // The first page's advanced controls show only with "Дополнительно"
+        // checked: said, since going there would focus nothing visible.
+        if (QWidget* control = item.widget.isEmpty() ? nullptr : sheet->findChild<QWidget*>(item.widget);
+            control && !control->isVisibleTo(sheet))
+            item.title += QStringLiteral(" (видно с «Настройки → Дополнительно»)");
+        items << item;
+    }
+    return items;
 }
 
 QList<FindSetting::Item> FindSetting::matching(const QList<Item>& items, const QString& query) {

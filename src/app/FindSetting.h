@@ -8,9 +8,12 @@
 #include <QFrame>
 #include <QList>
 #include <QString>
+#include <vector>
 
+struct CatalogueEntry;
 class QLineEdit;
 class QListWidget;
+class QTabWidget;
 
 class FindSetting : public QFrame {
     Q_OBJECT
@@ -32,6 +35,11 @@ public:
     // Shows the field over its parent's top edge, focused, its text selected
     // so typing replaces the last search.
     void popUp();
+    // The catalogue's entries that `tabs` can bring into view, as the field
+    // lists them: a control the window never shows, a list row that is not
+    // there, or a tab that is hidden cannot be brought up; a secret's value
+    // is masked.
+    static QList<Item> itemsOf(const std::vector<CatalogueEntry>& entries, const QTabWidget& tabs);
     // The settings that match `query`: each of its words, in any case, is part
     // of the page, the title or the value. An empty query matches nothing.
     static QList<Item> matching(const QList<Item>& items, const QString& query);

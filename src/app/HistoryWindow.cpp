@@ -1,7 +1,10 @@
 #include "app/HistoryWindow.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -133,6 +136,23 @@ QString HistoryWindow::whenText(const LocalDateTime& w) {
         .arg(w.hour, 2, 10, QLatin1Char('0'))
         .arg(w.minute, 2, 10, QLatin1Char('0'))
         .arg(w.second, 2, 10, QLatin1Char('0'));
+}
+
+QString HistoryWindow::entryText(const QString& path) {
+    const QFileInfo info(path);
+    const auto e = HistoryStore::parseFileName(QFile::encodeName(info.fileName()).toStdString());
+    if (!e) return QStringLiteral("«%1»").arg(info.fileName());
+    return QStringLiteral("%1, %2, %3")
+        .arg(objectText(QFile::encodeName(info.dir().dirName()).toStdString()), whenText(e->when),
+             kindText(e->kind).toLower());
+}
+
+QString HistoryWindow::sourceText(const QString& path) {
+    const QFileInfo info(path);
+    const auto e = HistoryStore::parseFileName(QFile::encodeName(info.fileName()).toStdString());
+    if (!e) return QStringLiteral("файл ") + info.fileName();
+    return (e->kind == HistoryKind::Read ? QStringLiteral("прочитано из модуля ") : QStringLiteral("записано в модуль ")) +
+           whenText(e->when);
 }
 
 void HistoryWindow::refresh() {

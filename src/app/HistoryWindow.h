@@ -67,6 +67,11 @@ public:
     // The kind, and for an entry filed with its site, the object number its image carries.
     static QString kindText(const HistoryEntry& entry);
     static QString whenText(const LocalDateTime& when);
+    // "1234, 01.12.2026 09:12:40, чтение" for a history file; «its name» otherwise.
+    static QString entryText(const QString& path);
+    // "прочитано из модуля 01.12.2026 09:12:40" (or "записано в модуль ...")
+    // for a history file; "файл <name>" otherwise.
+    static QString sourceText(const QString& path);
 
 signals:
     void openRequested(const QString& path);

@@ -151,7 +151,6 @@ MainWindow::MainWindow(const Options& options)
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(15000);
-    connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3Timer);
     Timer4 = session_->remoteTimer();
     Timer4->setObjectName(QStringLiteral("Timer4"));
 
@@ -466,8 +465,6 @@ void MainWindow::Timer1Timer() { session_->receivePass(); }
 
 void MainWindow::Timer2Timer() { session_->engineTick(); }
 
-void MainWindow::Timer3Timer() {}
-
 void MainWindow::sideFilesRead(const SideFilesLoad& load) {
     if (load.portNumber) Form4->UpDown1->setPosition(*load.portNumber);
     if (load.zoneTypesLoaded) fillZoneTypeEditor();
@@ -489,18 +486,13 @@ bool MainWindow::saveProject() {
     const QString fileName = Prompts::saveFileName(this, suggestedProjectName());
     if (fileName.isEmpty()) return false;
     collectPages();
-    // Encoded into a copy: ConfigImage keeps what the module holds (the last
-    // read or write), which the page writes take their other bits from. The
-    // switches a save records must not reach the module with another page.
-    Image project = ConfigImage;
-    EncodeAllForFile(Pages, ReceivedImage, project);
-    const ProjectFileResult result = SaveProjectFile(pathOf(fileName), project);
+    const ProjectFileResult result = SaveProjectFile(pathOf(fileName), session_->projectImage(Pages));
     if (!result.ok) {
         Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Сохранить в файл"));
         return false;
     }
     setStatus(1, QStringLiteral(" Сохранено: ") + QFileInfo(fileName).fileName());
-    showOutcome(true);
+    StatusBar1->showOutcome(true);
     rememberRecentProject(fileName);
     pagesKept(fileName);
     return true;
@@ -527,7 +519,7 @@ bool MainWindow::loadProject(const QString& fileName) {
     SpeedButton5Click();
     decodeReceived(DecodeVariant::FileLoad);
     setStatus(1, QStringLiteral(" Загружено: ") + QFileInfo(fileName).fileName());
-    showOutcome(true);
+    StatusBar1->showOutcome(true);
     pagesKept(fileName);
     return true;
 }
@@ -542,8 +534,6 @@ void MainWindow::N8Click() {
 }
 
 void MainWindow::N11Click() { objectPage->setAdvancedVisible(N11->isChecked()); }
-
-void MainWindow::N14Click() {}
 
 void MainWindow::N15Click() {
     if (!session_->openPortUnlessRemote()) return;

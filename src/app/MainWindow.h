@@ -109,8 +109,6 @@ public:
     void Timer1Timer();
     // The engine: side files on the first tick, then the write and read steps (300 ms).
     void Timer2Timer();
-    // Stopped at start and toggled by the hidden "test" item; it has no work.
-    void Timer3Timer();
     // The remote access tick (1 s).
     void Timer4Timer();
 
@@ -125,8 +123,6 @@ public:
     void N8Click();
     // "Настройки / Дополнительно"
     void N11Click();
-    // "Записать" (the menu itself): never connected, it has no work.
-    void N14Click();
     // "Записать / Настройки модуля"
     void N15Click();
     // "Настройки / Сменить пароль доступа"
@@ -144,19 +140,23 @@ public:
     // "test" (hidden): starts or stops Timer3.
     void dad1Click();
 
-    // Enables the eleven write commands; nothing disables them again.
+    // SpeedButton5, a button of the toolbar that never shows: enables the
+    // eleven write commands after a read or a load; nothing disables them again.
     void SpeedButton5Click();
 
-    // The write buttons of the first three pages.
+    // "Объект": "Записать" (the page's settings).
     void SpeedButton9Click();
+    // "GSM номера": "Записать" (the numbers and their tables).
     void SpeedButton12Click();
+    // "Коды и Разделы": "Записать" (codes, re-arm codes, partitions).
     void SpeedButton14Click();
-
-    // "SMS сообщения", "Настройки " and "Журнал событий": the three write
-    // buttons and the journal's clear command.
+    // "SMS сообщения": "Записать" (the texts and their recipients).
     void SpeedButton11Click();
+    // "Настройки ": "Записать" of "Адреса внешних устройств".
     void SpeedButton16Click();
+    // "Настройки ": "Записать" of " Дата / Время     " (asks nothing).
     void SpeedButton17Click();
+    // "Журнал событий", the list's popup menu: "Очистить журнал событий".
     void N13Click();
     // The journal as the list shows it, saved as CSV (the event log's popup menu).
     void saveJournalCsv();
@@ -261,6 +261,8 @@ public:
 
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
+    // 15 s, stopped, with nothing connected: no work of the program runs on
+    // it. It stays because the hidden "test" item (dad1) starts and stops it.
     QTimer* Timer3 = nullptr;
     QTimer* Timer4 = nullptr;
 
@@ -292,11 +294,11 @@ public:
     // --- "Характеристики" and the hidden "События" (MainWindowZones.cpp) ---
     ZonesPage* zonesPage = nullptr;
     EventsPage* eventsPage = nullptr;
-    // "Характеристики": "Записать" of the operating mode.
+    // "Характеристики": "Записать" of "Настройки режима работы".
     void SpeedButton13Click();
-    // "Характеристики": "Записать" of the zone table.
+    // "Характеристики": "Записать" of "Характеристики зон ".
     void SpeedButton18Click();
-    // The hidden "События": "Записать" of the Contact ID events, always over
+    // "События" (hidden tab): "Записать" of the Contact ID events, always over
     // the serial port, and only the parts whose change flags are set.
     void SpeedButton10Click();
 
@@ -310,9 +312,13 @@ public:
     QAction* VerifyAfterWriteAllAction = nullptr;
     CompareWindow* compareWindow = nullptr;
     HistoryWindow* historyWindow = nullptr;
+    // "Сервис / Сравнить с файлом…"
     void CompareFileClick();
+    // "Сервис / Сравнить с модулем"
     void CompareModuleClick();
+    // "Сервис / Проверить запись"
     void VerifyWriteClick();
+    // "Сервис / История…"
     void HistoryClick();
     // What write-all would send from the pages now, built on a copy: the pages
     // and ConfigImage stay as they are.
@@ -326,7 +332,9 @@ public:
     // --- "Сервис": the commissioning sheet (MainWindowSheet.cpp) ---
     QAction* PrintSheetAction = nullptr;  // "Печать паспорта объекта…"
     QAction* SheetPdfAction = nullptr;    // "Паспорт объекта в PDF…"
+    // "Сервис / Печать паспорта объекта…"
     void PrintSheetClick();
+    // "Сервис / Паспорт объекта в PDF…"
     void SheetPdfClick();
     // The sheet of a history entry ("Паспорт объекта…" in "История…").
     void historySheet(const QString& path);
@@ -357,6 +365,7 @@ public:
     // --- "Сервис / Найти настройку…" (MainWindowFind.cpp) ---
     QAction* FindSettingAction = nullptr;  // Ctrl+F
     FindSetting* findSetting = nullptr;
+    // "Сервис / Найти настройку…"
     void FindSettingClick();
     // Every setting the pages show now, as the search field lists them.
     QList<FindSetting::Item> findableSettings();
@@ -424,19 +433,9 @@ private:
     ChangeTracker* changes_ = nullptr;
     QSet<QWidget*> tabsOrdered_;
 
-    // MainWindowStatus.cpp: the progress bar and the tone of panel 1.
+    // MainWindowStatus.cpp: the progress bar and the fading of panel 1's tone.
     void buildStatusExtras();
-    void showProgress();
-    // A finished operation's text in panel 1: green for success, red for an error.
-    void showOutcome(bool ok);
-    QTimer* staleTimer_ = nullptr;
 
-public:
-    // Fades a finished operation's text in panel 1 (after a while, or when
-    // another page is shown).
-    void fadeStatus();
-
-private:
     QString projectFile_;
     // The pages hold a site (read, loaded, saved or typed), not the start-up defaults.
     bool siteShown_ = false;

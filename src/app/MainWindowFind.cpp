@@ -10,7 +10,6 @@
 #include "app/FindSetting.h"
 #include "app/MainWindow.h"
 #include "catalogue/FieldCatalogue.h"
-#include "image/Text.h"
 #include "pages/PageText.h"
 
 void MainWindow::buildFindSetting() {
@@ -27,32 +26,8 @@ void MainWindow::buildFindSetting() {
 }
 
 QList<FindSetting::Item> MainWindow::findableSettings() {
-    const std::vector<CatalogueEntry> entries =
-        BuildCatalogue(pagesImage(), session_->catalogueOptions(DecodeVariant::FileLoad));
-    QList<FindSetting::Item> items;
-    for (const CatalogueEntry& entry : entries) {
-        // Only what a page shows: a control the window never shows, a list
-        // row that is not there, or a tab the design hides cannot be brought up.
-        if (entry.hidden || entry.absent || entry.tab.empty()) continue;
-        QWidget* sheet = findChild<QWidget*>(QString::fromStdString(entry.tab));
-        const int tab = sheet ? PageControl1->indexOf(sheet) : -1;
-        if (tab < 0 || !PageControl1->isTabVisible(tab)) continue;
-        const CatalogueEntry shown = Masked(entry);
-        FindSetting::Item item;
-        item.page = toQt(trimmed(shown.page));
-        item.title = toQt(shown.title());
-        item.value = toQt(shown.value);
-        item.tab = QString::fromStdString(shown.tab);
-        item.widget = QString::fromStdString(shown.widget);
-        item.index = shown.row;
-        // The first page's advanced controls show only with "Дополнительно"
-        // checked: said, since going there would focus nothing visible.
-        if (QWidget* control = item.widget.isEmpty() ? nullptr : sheet->findChild<QWidget*>(item.widget);
-            control && !control->isVisibleTo(sheet))
-            item.title += QStringLiteral(" (видно с «Настройки → Дополнительно»)");
-        items << item;
-    }
-    return items;
+    return FindSetting::itemsOf(BuildCatalogue(pagesImage(), session_->catalogueOptions(DecodeVariant::FileLoad)),
+                                *PageControl1);
 }
 
 void MainWindow::FindSettingClick() {

@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QMenu>
 
 #include "app/MainWindow.h"
@@ -24,36 +23,12 @@ void MainWindow::buildRecentMenu() {
 }
 
 void MainWindow::fillRecentMenu() {
-    // Deleted later, not at once: this may run from one of these actions' own handlers.
-    for (QAction* old : RecentMenu->actions()) {
-        RecentMenu->removeAction(old);
-        old->deleteLater();
-    }
-    const QStringList files = RecentProjects::files();
-    const QFontMetrics metrics(RecentMenu->font());
-    for (int i = 0; i < files.size(); ++i) {
-        const QString path = files[i];
-        const QFileInfo info(path);
-        QString name = info.fileName();
-        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QString folder = metrics.elidedText(info.path(), Qt::ElideMiddle, 320);
-        folder.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        auto* action = RecentMenu->addAction(QStringLiteral("&%1 %2   (%3)").arg(i + 1).arg(name, folder));
-        action->setObjectName(QStringLiteral("RecentProject%1").arg(i + 1));
-        action->setData(path);
-        action->setStatusTip(path);
-        connect(action, &QAction::triggered, this, [this, path] { openRecentProject(path); });
-    }
-    if (!files.isEmpty()) {
-        RecentMenu->addSeparator();
-        QAction* clear = RecentMenu->addAction(QStringLiteral("Очистить список"));
-        clear->setObjectName(QStringLiteral("RecentClear"));
-        connect(clear, &QAction::triggered, this, [this] {
+    RecentProjects::fillMenu(
+        RecentMenu, [this](const QString& path) { openRecentProject(path); },
+        [this] {
             RecentProjects::clear();
             fillRecentMenu();
         });
-    }
-    RecentMenu->menuAction()->setEnabled(!files.isEmpty());
 }
 
 void MainWindow::rememberRecentProject(const QString& path) {

@@ -49,56 +49,8 @@ QString historyRoot(const QString& configured) {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/history");
 }
 
-// "1234, 01.12.2026 09:12:40, чтение" for a history file; its name otherwise.
-QString entryText(const QString& path) {
-    const QFileInfo info(path);
-    const auto e = HistoryStore::parseFileName(QFile::encodeName(info.fileName()).toStdString());
-    if (!e) return QStringLiteral("«%1»").arg(info.fileName());
-    return QStringLiteral("%1, %2, %3")
-        .arg(HistoryWindow::objectText(QFile::encodeName(info.dir().dirName()).toStdString()),
-             HistoryWindow::whenText(e->when), HistoryWindow::kindText(e->kind).toLower());
-}
-
-QString hexText(const std::vector<std::uint8_t>& bytes) {
-    QString out;
-    for (std::uint8_t b : bytes) out += QString::fromStdString(hex2(b)) + QLatin1Char(' ');
-    return out.trimmed();
-}
-
-// The catalogue's differences as the comparison window's rows. Hidden fields
-// (held by controls the window never shows) and bytes no field names are
-// listed too: a write that did not land there is as real as any other.
-QList<CompareWindow::Row> rowsOf(const CatalogueDiff& diff) {
-    QList<CompareWindow::Row> rows;
-    for (const FieldDifference& d : diff.fields) {
-        CompareWindow::Row r;
-        r.page = toQt(trimmed(d.a.page));
-        r.label = toQt(d.a.title());
-        if (d.a.hidden) r.label += QStringLiteral(" (скрытое поле)");
-        r.now = toQt(d.a.value);
-        r.other = toQt(d.b.value);
-        r.secret = d.a.secret || d.b.secret;
-        r.tab = QString::fromStdString(d.a.tab);
-        r.widget = d.a.hidden ? QString() : QString::fromStdString(d.a.widget);
-        r.index = d.a.row;
-        rows << r;
-    }
-    for (const UnnamedDifference& u : diff.unnamed) {
-        CompareWindow::Row r;
-        r.page = QStringLiteral("Прочие байты");
-        r.label = u.a.size() == 1 ? QStringLiteral("Адрес %1").arg(u.address)
-                                  : QStringLiteral("Адреса %1–%2").arg(u.address).arg(u.address + int(u.a.size()) - 1);
-        r.now = hexText(u.a);
-        r.other = hexText(u.b);
-        rows << r;
-    }
-    return rows;
-}
-
-}  // namespace
-
-namespace {
 const QString kVerifyAfterWriteAllKey = QStringLiteral("service/verifyAfterWriteAll");
+
 }  // namespace
 
 void MainWindow::buildServiceMenu() {
@@ -147,7 +99,7 @@ void MainWindow::buildServiceMenu() {
             Prompts::exclamation(historyWindow, toQt(r.error), QStringLiteral(" История"));
             return;
         }
-        showComparison(QStringLiteral("Страницы и запись истории: %1").arg(entryText(path)),
+        showComparison(QStringLiteral("Страницы и запись истории: %1").arg(HistoryWindow::entryText(path)),
                        QStringLiteral("В записи"), pagesImage(), entry, DecodeVariant::FileLoad);
     });
     connect(historyWindow, &HistoryWindow::compareEntriesRequested, this,
@@ -161,13 +113,11 @@ void MainWindow::buildServiceMenu() {
                         return;
                     }
                 }
-                compareWindow->setWindowTitle(QStringLiteral("Сравнение"));
-                compareWindow->setComparison(
-                    QStringLiteral("Записи истории: %1 и %2").arg(entryText(older), entryText(newer)),
+                compareWindow->showComparison(
+                    QStringLiteral("Сравнение"),
+                    QStringLiteral("Записи истории: %1 и %2").arg(HistoryWindow::entryText(older), HistoryWindow::entryText(newer)),
                     QStringLiteral("Раньше"), QStringLiteral("Позже"),
-                    rowsOf(session_->compare(a, b, DecodeVariant::FileLoad)));
-                compareWindow->show();
-                compareWindow->raise();
+                    CompareWindow::rowsOf(session_->compare(a, b, DecodeVariant::FileLoad)));
             });
 }
 
@@ -178,11 +128,8 @@ Image MainWindow::pagesImage() {
 
 void MainWindow::showComparison(const QString& title, const QString& otherHeader, const Image& now,
                                 const Image& other, DecodeVariant variant) {
-    compareWindow->setWindowTitle(QStringLiteral("Сравнение"));
-    compareWindow->setComparison(title, QStringLiteral("Сейчас"), otherHeader,
-                                 rowsOf(session_->compare(now, other, variant)));
-    compareWindow->show();
-    compareWindow->raise();
+    compareWindow->showComparison(QStringLiteral("Сравнение"), title, QStringLiteral("Сейчас"), otherHeader,
+                                  CompareWindow::rowsOf(session_->compare(now, other, variant)));
 }
 
 // --- compare with a file ---
@@ -237,7 +184,7 @@ void MainWindow::VerifyWriteClick() {
 }
 
 void MainWindow::readEnded(ReadPurpose purpose, DecodeVariant variant, const LinkOutcome& outcome) {
-    showOutcome(outcome.done());
+    StatusBar1->showOutcome(outcome.done());
     // A failed read has shown its text and box already; nothing changes.
     if (!outcome.done()) return;
     if (purpose != ReadPurpose::Pages) {
@@ -265,7 +212,7 @@ void MainWindow::scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant
     for (const std::u16string& page : report.pages) pages << toQt(page);
     // The bytes a running module changes by itself are no fault of the write:
     // said apart, for information.
-    QList<CompareWindow::Row> changedByModule = rowsOf(report.changedByModule);
+    QList<CompareWindow::Row> changedByModule = CompareWindow::rowsOf(report.changedByModule);
     QStringList changedTitles;
     for (CompareWindow::Row& r : changedByModule) {
         changedTitles << r.label;
@@ -277,39 +224,32 @@ void MainWindow::scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant
     StatusBar1->setToolTip(tip);
     if (report.confirmed()) {
         setStatus(1, QStringLiteral("Запись подтверждена"));
-        showOutcome(true);
+        StatusBar1->showOutcome(true);
         return;
     }
-    QList<CompareWindow::Row> rows = rowsOf(report.missing);
+    QList<CompareWindow::Row> rows = CompareWindow::rowsOf(report.missing);
     const Image& expected = session_->record().expected();
-    for (const mem::Field& range : report.unacknowledged) {
-        CompareWindow::Row r;
-        r.page = QStringLiteral("Не подтверждено модулем");
-        r.label = range.size == 1 ? QStringLiteral("Адрес %1").arg(range.address)
-                                  : QStringLiteral("Адреса %1–%2").arg(range.address).arg(range.last());
-        r.now = hexText({expected.begin() + range.address, expected.begin() + range.end()});
-        r.other = hexText({module.begin() + range.address, module.begin() + range.end()});
-        rows << r;
-    }
+    for (const mem::Field& range : report.unacknowledged)
+        rows << CompareWindow::bytesRow(QStringLiteral("Не подтверждено модулем"), range.address,
+                                        {expected.begin() + range.address, expected.begin() + range.end()},
+                                        {module.begin() + range.address, module.begin() + range.end()});
     rows << changedByModule;
     QString status = QStringLiteral("Запись не подтверждена, различий: %1").arg(report.missing.fields.size() +
                                                                                  report.missing.unnamed.size());
     if (report.unacknowledgedJobs > 0)
         status += QStringLiteral("; модуль не подтвердил блоков записи: %1").arg(report.unacknowledgedJobs);
     setStatus(1, status);
-    showOutcome(false);
-    compareWindow->setWindowTitle(QStringLiteral("Проверка записи"));
-    compareWindow->setComparison(QStringLiteral("Чего модуль не хранит из записанного после последнего чтения (%1)")
-                                     .arg(pages.join(QStringLiteral(", "))),
-                                 QStringLiteral("Записано"), QStringLiteral("В модуле"), rows);
-    compareWindow->show();
-    compareWindow->raise();
+    StatusBar1->showOutcome(false);
+    compareWindow->showComparison(QStringLiteral("Проверка записи"),
+                                  QStringLiteral("Чего модуль не хранит из записанного после последнего чтения (%1)")
+                                      .arg(pages.join(QStringLiteral(", "))),
+                                  QStringLiteral("Записано"), QStringLiteral("В модуле"), rows);
 }
 
 // --- history ---
 
 void MainWindow::writeEnded(const LinkOutcome& outcome) {
-    showOutcome(outcome.done());
+    StatusBar1->showOutcome(outcome.done());
     VerifyWriteAction->setEnabled(!session_->record().empty());
     // What the module acknowledged is kept: those changes are no longer at risk.
     for (const WrittenJob& job : outcome.jobs)

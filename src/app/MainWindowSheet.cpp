@@ -29,15 +29,6 @@ namespace {
 
 const QString kCaption = QStringLiteral(" Паспорт объекта");
 
-// "прочитано из модуля 01.12.2026 09:12:40" for a history file; its name otherwise.
-QString historySource(const QString& path) {
-    const QFileInfo info(path);
-    const auto e = HistoryStore::parseFileName(QFile::encodeName(info.fileName()).toStdString());
-    if (!e) return QStringLiteral("файл ") + info.fileName();
-    return (e->kind == HistoryKind::Read ? QStringLiteral("прочитано из модуля ") : QStringLiteral("записано в модуль ")) +
-           HistoryWindow::whenText(e->when);
-}
-
 void printSheet(const SiteSheet& sheet, QWidget* owner) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 12, 12),
@@ -93,7 +84,7 @@ void MainWindow::historySheet(const QString& path) { makeSiteSheet(true, path); 
 void MainWindow::makeSiteSheet(bool pdf, const QString& historyEntry) {
     QWidget* owner = historyEntry.isEmpty() ? static_cast<QWidget*>(this) : historyWindow;
     SiteSheetDialog dialog(owner, pdf ? SiteSheetDialog::Output::Pdf : SiteSheetDialog::Output::Print,
-                           historyEntry.isEmpty() ? QString() : QStringLiteral("Запись истории: ") + historySource(historyEntry));
+                           historyEntry.isEmpty() ? QString() : QStringLiteral("Запись истории: ") + HistoryWindow::sourceText(historyEntry));
     if (Prompts::execDialog(&dialog) != QDialog::Accepted) return;
 
     Image image{};
@@ -113,7 +104,7 @@ void MainWindow::makeSiteSheet(bool pdf, const QString& historyEntry) {
             return;
         }
         options.source = (historyEntry.isEmpty() ? QStringLiteral("файл ") + QFileInfo(file).fileName()
-                                                 : historySource(historyEntry))
+                                                 : HistoryWindow::sourceText(historyEntry))
                              .toStdU16String();
     }
     options.showSecrets = dialog.showSecrets();

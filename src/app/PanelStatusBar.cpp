@@ -5,12 +5,15 @@
 #include <QProgressBar>
 #include <QToolTip>
 #include <QStyleOption>
+#include <QTimer>
 
 namespace {
 constexpr std::array<int, PanelStatusBar::kPanelCount> kWidths{50, 475, 100};
 // The progress bar's width at the right end of panel 1: the design's texts
 // before it (" Чтение данных ********") keep their room.
 constexpr int kProgressWidth = 190;
+// A finished operation's text stays in its colour this long, then fades.
+constexpr int kStaleAfterMs = 20000;
 }
 
 PanelStatusBar::PanelStatusBar(QWidget* parent) : QWidget(parent) {
@@ -23,6 +26,19 @@ PanelStatusBar::PanelStatusBar(QWidget* parent) : QWidget(parent) {
     progress_->setAlignment(Qt::AlignCenter);
     progress_->hide();
     placeProgress();
+    staleTimer_ = new QTimer(this);
+    staleTimer_->setSingleShot(true);
+    staleTimer_->setInterval(kStaleAfterMs);
+    connect(staleTimer_, &QTimer::timeout, this, &PanelStatusBar::fadeOutcome);
+}
+
+void PanelStatusBar::showOutcome(bool ok) {
+    setPanelTone(1, ok ? Tone::Success : Tone::Error);
+    staleTimer_->start();
+}
+
+void PanelStatusBar::fadeOutcome() {
+    if (tones_[1] == Tone::Success || tones_[1] == Tone::Error) setPanelTone(1, Tone::Stale);
 }
 
 void PanelStatusBar::placeProgress() {

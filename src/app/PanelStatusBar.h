@@ -6,13 +6,15 @@
 // Beside the texts: a progress bar at the right end of panel 1 while a read
 // or write runs (percent and time left), and a tone per panel, so a finished
 // operation's text shows success in green and an error in red, and a text
-// that has gone stale fades to grey.
+// that has gone stale fades to grey: after a while by itself, or when the
+// window calls fadeOutcome() (another page shown).
 
 #include <QString>
 #include <QWidget>
 #include <array>
 
 class QProgressBar;
+class QTimer;
 
 class PanelStatusBar : public QWidget {
     Q_OBJECT
@@ -28,6 +30,11 @@ public:
     void setPanelText(int panel, const QString& text);
     void setPanelTone(int panel, Tone tone);
     Tone panelTone(int panel) const;
+    // A finished operation's text in panel 1: green for success, red for an
+    // error, until it goes stale.
+    void showOutcome(bool ok);
+    // Greys a finished operation's text in panel 1 (any other text stays).
+    void fadeOutcome();
     // The colour panel `panel`'s text is drawn in now.
     QColor shownColour(int panel) const;
     // Shows the progress bar at `percent` with `text` on it; a negative
@@ -54,5 +61,6 @@ private:
     std::array<QString, kPanelCount> texts_;
     std::array<Tone, kPanelCount> tones_{};
     QProgressBar* progress_ = nullptr;
+    QTimer* staleTimer_ = nullptr;
     std::array<QString, kPanelCount> toolTips_;
 };

@@ -33,8 +33,12 @@ public:
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 
+    // "Новый пароль (0...65535)" edited: OK is enabled while the two new
+    // passwords match and this one is not empty.
     void Edit1Change();
+    // "Новый пароль подтвердить  (0...65535)" edited: the same rule.
     void Edit2Change();
+    // The dialog shows: for a read, OK is enabled; for a change, the rule decides.
     void FormShow();
 
 protected:

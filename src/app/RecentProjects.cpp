@@ -1,7 +1,10 @@
 #include "app/RecentProjects.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QMenu>
 
 #include "app/UserSettings.h"
 
@@ -45,5 +48,36 @@ void forget(const QString& path) {
 }
 
 void clear() { store({}); }
+
+void fillMenu(QMenu* menu, const std::function<void(const QString&)>& open, const std::function<void()>& cleared) {
+    for (QAction* old : menu->actions()) {
+        menu->removeAction(old);
+        old->deleteLater();
+    }
+    const QStringList list = files();
+    const QFontMetrics metrics(menu->font());
+    for (int i = 0; i < list.size(); ++i) {
+        const QString path = list[i];
+        const QFileInfo info(path);
+        QString name = info.fileName();
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QString folder = metrics.elidedText(info.path(), Qt::ElideMiddle, 320);
+        folder.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* action = menu->addAction(QStringLiteral("&%1 %2   (%3)").arg(i + 1).arg(name, folder));
+        action->setObjectName(QStringLiteral("RecentProject%1").arg(i + 1));
+        action->setData(path);
+        action->setStatusTip(path);
+        // The action is its own context: removing it from the menu cuts the
+        // menu's connections to it, and an old item may still be triggered.
+        QObject::connect(action, &QAction::triggered, action, [open, path] { open(path); });
+    }
+    if (!list.isEmpty()) {
+        menu->addSeparator();
+        QAction* clearAction = menu->addAction(QStringLiteral("Очистить список"));
+        clearAction->setObjectName(QStringLiteral("RecentClear"));
+        QObject::connect(clearAction, &QAction::triggered, clearAction, [cleared] { cleared(); });
+    }
+    menu->menuAction()->setEnabled(!list.isEmpty());
+}
 
 } // namespace RecentProjects

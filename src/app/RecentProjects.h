@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QMenu;
 
 namespace RecentProjects {
 
@@ -16,5 +19,11 @@ QStringList files();
 void remember(const QString& path);
 void forget(const QString& path);
 void clear();
+
+// Lists the files in `menu` as "&1 name   (folder)" items that call `open`
+// with their path, then "Очистить список" calling `cleared`; the menu is
+// disabled while the list is empty. The old items are deleted later, not at
+// once: this may run from one of their own handlers.
+void fillMenu(QMenu* menu, const std::function<void(const QString&)>& open, const std::function<void()>& cleared);
 
 } // namespace RecentProjects

@@ -120,9 +120,9 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
     const Image& r = received;
     const std::uint8_t options = byteAt(r, mem::OptionFlags);
 
-    // Step 1, enabling the write controls, belongs to the window.
+    // Enabling the write commands after a decode is the window's part, not this one.
 
-    // 2, 3: identity and IP link.
+    // Identity and the IP link.
     ObjectPageValues& object = pages.object;
     object.objectNumber = ReadTextField(r, mem::ObjectNumber);
     object.receiverNumber = ReadTextField(r, mem::ReceiverNumber);
@@ -134,10 +134,10 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
     object.gprsPassword = ReadTerminatedText(r, mem::GprsPassword);
     object.ipAddress2 = ReadTextField(r, mem::IpAddress2);
     object.ipPort2 = ReadTextField(r, mem::IpPort2);
-    // 4
+    // The second IP channel's mode.
     object.secondIpMode = ItemOrNone(byteAt(r, mem::SecondIpMode), 3);
 
-    // 5, 6: GSM numbers and their working tables.
+    // The ten GSM numbers, the country code and the numbers' working tables.
     GsmPageValues& gsm = pages.gsm;
     for (int n = 1; n <= mem::kGsmNumberCount; ++n) gsm.numbers[std::size_t(n - 1)] = ReadTextField(r, mem::gsmNumber(n));
     gsm.countryCode = ReadTextField(r, mem::CountryCode);
@@ -145,21 +145,22 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
     std::copy_n(r.begin() + mem::GsmPartitions.address, 10, gsm.partitions.begin());
     std::copy_n(r.begin() + mem::GsmCodeNumbers.address, 10, gsm.codeNumbers.begin());
 
-    // 7: ComboBox9, and RadioGroup1 with it in every variant: both show the one
-    // code length, so the radio group never shows a length the codes lack. The
-    // file load sets it with step 24 and its codes after step 32; nothing in
-    // between reads it, so the result is the same as here.
+    // The code length: ComboBox9, and RadioGroup1 with it in every variant:
+    // both show the one length, so the radio group never shows a length the
+    // codes lack. A file load sets it with the other option flags and decodes
+    // the codes last; nothing in between reads it, so the result is the same
+    // as setting it here.
     CodesPageValues& codes = pages.codes;
     codes.codeLength = options & mem::kOptSixDigitCodes ? 1 : 0;
-    // 8, 9
+    // The re-arm codes and the user codes, cut to the code length.
     decodeCodes(r, codes);
 
-    // 10
+    // The re-arm code's number, code 99's partitions and the LED's partitions.
     codes.rearmCodeIndex = byteAt(r, mem::RearmCodeIndex);
     codes.code99Partitions = byteAt(r, mem::Code99Partitions);
     pages.events.ledPartitions = byteAt(r, mem::LedPartitions);
 
-    // 11: hidden input alarm settings, code digit count, poll time.
+    // The hidden input alarm settings, the code digit count and the poll time.
     gsm.inputAlarmGsm1 = ItemOrNone(byteAt(r, mem::InputAlarmGsm1), 11);
     gsm.inputAlarmGsm2 = ItemOrNone(byteAt(r, mem::InputAlarmGsm2), 11);
     gsm.inputAlarmKey1 = clamped(byteAt(r, mem::InputAlarmKey1), 1, 2);
@@ -167,25 +168,25 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
     codes.codeDigitCount = byteAt(r, mem::CodeDigitCount);
     object.pollTime = clamped(r[mem::PollTime.address] | r[mem::PollTime.address + 1] << 8, 0, 32767);
 
-    // 12: the routing table overlays the event log; ListView1 is rebuilt from it.
+    // The event routing table: it overlays the event log; ListView1 is rebuilt from it.
     EventsPageValues& events = pages.events;
     std::copy_n(r.begin() + mem::EventRouteTable.address, mem::EventRouteTable.size, events.routeTable.begin());
     for (int n = 0; n < mem::kEventRouteEntries; ++n)
         events.rows[std::size_t(n)] = EventRouteRowOf(events.routeTable.data() + n * mem::kEventRouteEntrySize);
-    // 13
+    // The LED mode.
     events.ledMode = byteAt(r, mem::LedMode) != 0 ? 1 : 0;
 
-    // 14: a '?' (or a unit that is no character) becomes a blank after a
-    // serial read and is dropped by the file and remote variants.
+    // The SMS texts: a '?' (or a unit that is no character) becomes a blank
+    // after a serial read and is dropped by the file and remote variants.
     for (int m = 1; m <= mem::kSmsTextCount; ++m)
         pages.sms.texts[std::size_t(m - 1)] =
             DecodeSmsText(r.data() + mem::smsText(m).address, variant != DecodeVariant::SerialRead);
 
-    // 15
+    // The objects of the sixteen partitions.
     for (int p = 1; p <= 16; ++p)
         codes.partitionObjects[std::size_t(p - 1)] = PartitionObjectText(r.data() + mem::partitionObject(p).address);
 
-    // 16: the PIN counts as on only when all four bytes are digit characters.
+    // The SIM PIN: it counts as on only when all four bytes are digit characters.
     {
         const std::uint8_t* pin = r.data() + mem::SimPin.address;
         const bool digits = std::all_of(pin, pin + mem::SimPin.size, [](std::uint8_t b) { return b >= '0' && b <= '9'; });
@@ -194,11 +195,11 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
     }
 
     ZonesPageValues& zones = pages.zones;
-    // 17: the expander fault mask is status of a live module, not of a file.
+    // The expander fault mask is status of a live module, not of a file.
     if (!fileLoad) zones.expanderFaultMask = byteAt(r, mem::ExpanderFaultMask) & 0x3F;
-    // 18
+    // The number of the first zone.
     zones.firstZoneNumber = ItemOrNone(byteAt(r, mem::FirstZoneNumber), 3);
-    // 19: an unmatched zone keeps its text.
+    // Each zone's type by name from the zone type list; an unmatched zone keeps its text.
     if (context.zoneTypeList) {
         for (int z = 1; z <= mem::kZoneCount; ++z) {
             const int line = MatchZoneType(*context.zoneTypeList, byteAt(r, mem::zoneType(z)));
@@ -206,8 +207,9 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
                 zones.zoneTypeNames[std::size_t(z - 1)] = SideField((*context.zoneTypeList)[std::size_t(line)], 1);
         }
     }
-    // 20, 21, 22. After a file load the handlers run before the masks are set,
-    // so a siren mode keeps the loaded partition checks (in a disabled list).
+    // The two outputs' modes and partitions. After a file load the mode
+    // handlers run before the masks are set, so a siren mode keeps the loaded
+    // partition checks (in a disabled list).
     decodeOutputModes(r, zones);
     if (fileLoad) {
         runOutputModeHandlers(zones);
@@ -217,7 +219,7 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
         runOutputModeHandlers(zones);
     }
 
-    // 23
+    // Delays, IP attempts, the siren time and the zone debounce.
     zones.entryDelay = byteAt(r, mem::EntryDelay);
     zones.exitDelay = byteAt(r, mem::ExitDelay);
     object.ipAttemptTime = clamped(byteAt(r, mem::IpAttemptTime), 10, 100);
@@ -226,12 +228,12 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
     zones.sirenTime = byteAt(r, mem::SirenTime);
     zones.debounce = clamped(byteAt(r, mem::ZoneDebounce), 0, 100);
 
-    // 24
+    // The option flags.
     object.gprsOff = options & mem::kOptGprsOff;
     object.reportProgramming = options & mem::kOptReportProgramming;
     zones.buzzerOff = options & mem::kOptBuzzerOff;
 
-    // 25: the device list up to the first 0xFF; presence only from a live module.
+    // The bus devices: the list runs up to the first 0xFF; presence only from a live module.
     {
         pages.devices.rows.clear();
         const unsigned onBus = r[mem::DeviceOnBusMask.address] | r[mem::DeviceOnBusMask.address + 1] << 8;
@@ -248,7 +250,7 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
         }
     }
 
-    // 26, 27, 28
+    // The NTP and programming servers, the module's clock and the NTP interval.
     DateTimePageValues& dateTime = pages.dateTime;
     dateTime.ntpServer = ReadTextField(r, mem::NtpServer);
     dateTime.progServer = ReadTextField(r, mem::ProgServer);
@@ -260,21 +262,21 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
         dateTime.ntpOn = true;
     }
 
-    // 29 (entry masks, the code dialog's limit) follows codeLength in the pages.
-    // 30
+    // The entry masks and the code dialog's limit follow codeLength in the pages.
+    // The SMS backup number and the reserve flags.
     pages.sms.smsBackupNumber = ItemOrNone(byteAt(r, mem::SmsBackupNumber), 11);
     pages.sms.reserveFlags = byteAt(r, mem::ReserveFlags);
 
-    // 31
+    // The module's state lines, from a live module only.
     if (!fileLoad) pages.deviceStatus = DeviceStatusLines(r);
-    // 32
+    // The event journal.
     static const std::vector<std::u16string> kNoEventTexts;
     pages.eventLog = BuildEventLog(r, context.zoneOffsetHours,
                                    context.eventTextList ? *context.eventTextList : kNoEventTexts);
-    // 33
+    // Who is told of each system event.
     for (int k = 0; k < mem::kSystemEventCount; ++k)
         pages.sms.systemEventRecipients[std::size_t(k)] = RecipientsText(SystemEventSelection(r, k));
 
-    // 34
+    // ConfigImage starts as the image just decoded: page writes take their other bits from it.
     config = received;
 }

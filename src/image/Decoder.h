@@ -17,7 +17,7 @@ struct DecodeContext {
     int zoneOffsetHours = 0;                                     // from ComboBox18
 };
 
-// Values that a step does not set keep what `pages` held before, so a page
+// Values that the decode does not set keep what `pages` held before, so a page
 // field that an image does not carry keeps the text its widget shows.
 void DecodeImage(DecodeVariant variant, const Image& received, Image& config, PageValues& pages,
                  const DecodeContext& context);

@@ -169,7 +169,7 @@ public:
     void HandleWriteTimeout();
     void FailRead();
 
-    // Steps 3 to 9 of the password change, after the port and the dialog's OK:
+    // The password change once the port is open and the dialog's OK given:
     // clears status panel 1, sets ReadPassword, shows the input error or sends
     // the "P" frame / password frame. Returns what the input gave.
     PasswordInput sendPasswordChange(std::u16string_view current, std::u16string_view new1,

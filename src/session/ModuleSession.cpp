@@ -306,6 +306,12 @@ Image ModuleSession::writeEverythingImage(const PageValues& pages) const {
     return WriteEverythingImage(pages, ReceivedImage, ConfigImage);
 }
 
+Image ModuleSession::projectImage(const PageValues& pages) const {
+    Image project = ConfigImage;
+    EncodeAllForFile(pages, ReceivedImage, project);
+    return project;
+}
+
 void ModuleSession::cancelWrite() { link_->cancelWrite(); }
 
 void ModuleSession::writeEnded(const LinkOutcome& outcome) {

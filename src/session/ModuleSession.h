@@ -233,6 +233,11 @@ public:
     std::optional<std::u16string> writeEverything(const PageValues& pages);
     // The image write-all would send now, built on a copy of ConfigImage.
     Image writeEverythingImage(const PageValues& pages) const;
+    // The project file of these pages, encoded into a copy: ConfigImage keeps
+    // what the module holds (the last read or write), which the page writes
+    // take their other bits from, so the switches a save records do not reach
+    // the module with another page's write.
+    Image projectImage(const PageValues& pages) const;
     // The user stops a write (korvan's Ctrl+C): its jobs are recorded as far
     // as they went.
     void cancelWrite();

@@ -262,7 +262,7 @@ private slots:
         QVERIFY(f.StatusBar1->progressBar()->isHidden());
         QVERIFY(f.statusText(1).contains(QStringLiteral("Пароль не совпал")));
         QCOMPARE(f.StatusBar1->panelTone(1), PanelStatusBar::Tone::Error);
-        f.fadeStatus();
+        f.StatusBar1->fadeOutcome();
         QCOMPARE(f.StatusBar1->panelTone(1), PanelStatusBar::Tone::Stale);
     }
 
