@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/UserSettings.h"
+#include "widgets/UserSettings.h"
 
 namespace RecentProjects {
 namespace {
