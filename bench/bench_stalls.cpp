@@ -19,7 +19,7 @@
 #include "BenchSim.h"
 #include "app/MainWindow.h"
 #include "app/CompareWindow.h"
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "link/SerialTransport.h"
 
 namespace {

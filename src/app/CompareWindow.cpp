@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "catalogue/FieldCatalogue.h"
 #include "eventlog/JournalCsv.h"
 #include "image/Text.h"

@@ -30,7 +30,7 @@
 #include "FileNames.h"
 #include "desktop/DesktopPaths.h"
 #include "app/PanelStatusBar.h"
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "app/PortDialog.h"
 #include "app/ProgramIcon.h"
 #include "app/PasswordDialog.h"
@@ -46,7 +46,7 @@
 #include "link/SerialTransport.h"
 #include "remote/RemoteServer.h"
 #include "pages/CodesPage.h"
-#include "pages/InputLimits.h"
+#include "widgets/InputLimits.h"
 #include "pages/GsmPage.h"
 #include "pages/ObjectPage.h"
 #include "pages/PageText.h"
@@ -57,7 +57,7 @@
 #include "pages/UserCodeDialog.h"
 #include "pages/GsmSelectionDialog.h"
 #include "pages/SmsTextDialog.h"
-#include "pages/UpDown.h"
+#include "widgets/UpDown.h"
 
 namespace {
 

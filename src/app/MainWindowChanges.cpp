@@ -10,8 +10,8 @@
 
 #include "app/ChangeTracker.h"
 #include "app/MainWindow.h"
-#include "app/Prompts.h"
-#include "pages/TabOrder.h"
+#include "widgets/Prompts.h"
+#include "widgets/TabOrder.h"
 
 namespace {
 

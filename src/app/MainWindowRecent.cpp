@@ -8,7 +8,7 @@
 #include <QMenu>
 
 #include "app/MainWindow.h"
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "app/RecentProjects.h"
 #include "pages/PageText.h"
 

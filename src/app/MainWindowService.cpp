@@ -27,12 +27,12 @@
 #include "app/CompareWindow.h"
 #include "app/HistoryWindow.h"
 #include "app/MainWindow.h"
-#include "app/UserSettings.h"
+#include "widgets/UserSettings.h"
 #include "app/ChangeTracker.h"
 #include "app/PanelStatusBar.h"
 #include "app/PasswordDialog.h"
 #include "app/PortDialog.h"
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "catalogue/FieldCatalogue.h"
 #include "history/HistoryStore.h"
 #include "image/Encoder.h"
@@ -40,7 +40,7 @@
 #include "image/Text.h"
 #include "link/ModuleLink.h"
 #include "pages/PageText.h"
-#include "pages/UpDown.h"
+#include "widgets/UpDown.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "KorvanConfig.h"
 #include "app/HistoryWindow.h"
 #include "app/MainWindow.h"
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "app/SiteSheetDialog.h"
 #include "catalogue/SiteSheet.h"
 #include "history/HistoryStore.h"

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "FileNames.h"
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "app/MainWindow.h"
 #include "eventlog/JournalCsv.h"
 #include "image/ProjectFile.h"

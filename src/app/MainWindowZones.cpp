@@ -4,7 +4,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "app/MainWindow.h"
 #include "pages/EventsPage.h"
 #include "pages/PageText.h"

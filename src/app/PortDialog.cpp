@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "pages/PageText.h"
-#include "pages/UpDown.h"
+#include "widgets/UpDown.h"
 
 PortDialog::PortDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TForm4"));

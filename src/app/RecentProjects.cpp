@@ -6,7 +6,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 
-#include "app/UserSettings.h"
+#include "widgets/UserSettings.h"
 
 namespace RecentProjects {
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 // One hidden trace memo (Memo1, Memo2, Memo3, Memo6): lines the link and the
-// window append for diagnosis. Nothing shows them; tests read lines().
+// window append for diagnosis. Nothing shows them; tests read lines(). Each
+// line also goes to the logging category korvan.trace (off by default), so
+// QT_LOGGING_RULES="korvan.*=true" prints the trace on stderr.
 
 #include <QObject>
 #include <QStringList>

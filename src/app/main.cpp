@@ -9,7 +9,7 @@
 
 #include "desktop/DesktopPaths.h"
 #include "app/MainWindow.h"
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "image/SideFiles.h"
 
 namespace {

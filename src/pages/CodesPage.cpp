@@ -12,15 +12,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "image/MemoryMap.h"
-#include "pages/CheckListBox.h"
-#include "pages/KeyValueGrid.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/KeyValueGrid.h"
 #include "pages/PageText.h"
-#include "pages/RadioGroup.h"
+#include "widgets/RadioGroup.h"
 #include "pages/RearmCodeDialog.h"
 #include "pages/UserCodeDialog.h"
-#include "pages/UpDown.h"
+#include "widgets/UpDown.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "image/ZoneRecord.h"
-#include "pages/CheckListBox.h"
+#include "widgets/CheckListBox.h"
 #include "pages/PageText.h"
 #include "pages/ZoneEventDialog.h"
 

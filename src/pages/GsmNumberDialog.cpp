@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "pages/InputLimits.h"
-#include "pages/UpDown.h"
+#include "widgets/InputLimits.h"
+#include "widgets/UpDown.h"
 
 GsmNumberDialog::GsmNumberDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TForm2"));

@@ -11,13 +11,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "image/Encoder.h"
 #include "image/MemoryMap.h"
-#include "pages/KeyValueGrid.h"
+#include "widgets/KeyValueGrid.h"
 #include "pages/PageText.h"
 #include "pages/GsmNumberDialog.h"
-#include "pages/UpDown.h"
+#include "widgets/UpDown.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "pages/CheckListBox.h"
+#include "widgets/CheckListBox.h"
 
 GsmSelectionDialog::GsmSelectionDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TForm10"));

@@ -14,10 +14,10 @@
 #include <QVBoxLayout>
 
 #include "image/DottedAddress.h"
-#include "pages/KeyValueGrid.h"
+#include "widgets/KeyValueGrid.h"
 #include "pages/PageText.h"
-#include "pages/RadioGroup.h"
-#include "pages/UpDown.h"
+#include "widgets/RadioGroup.h"
+#include "widgets/UpDown.h"
 
 namespace {
 

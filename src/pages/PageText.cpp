@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "image/PageWrites.h"
-#include "pages/UpDown.h"
+#include "widgets/UpDown.h"
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QToolButton>

@@ -23,7 +23,7 @@
 #include "image/DottedAddress.h"
 #include "image/Text.h"
 #include "pages/PageText.h"
-#include "pages/UpDown.h"
+#include "widgets/UpDown.h"
 
 namespace {
 

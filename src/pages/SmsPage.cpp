@@ -13,9 +13,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "image/SystemEvents.h"
-#include "pages/KeyValueGrid.h"
+#include "widgets/KeyValueGrid.h"
 #include "pages/PageText.h"
 #include "pages/GsmSelectionDialog.h"
 #include "pages/SmsTextDialog.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "pages/CheckListBox.h"
+#include "widgets/CheckListBox.h"
 #include "pages/PageText.h"
 
 UserCodeDialog::UserCodeDialog(QWidget* parent) : QDialog(parent) {

@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 #include "image/SideFiles.h"
-#include "pages/CheckListBox.h"
+#include "widgets/CheckListBox.h"
 #include "pages/PageText.h"
-#include "pages/UpDown.h"
+#include "widgets/UpDown.h"
 
 namespace {
 

@@ -15,17 +15,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "image/Decoder.h"
 #include "image/MemoryMap.h"
 #include "image/SideFiles.h"
 #include "image/ZoneRecord.h"
-#include "pages/CheckListBox.h"
-#include "pages/KeyValueGrid.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/KeyValueGrid.h"
 #include "pages/PageText.h"
-#include "pages/RadioGroup.h"
+#include "widgets/RadioGroup.h"
 #include "pages/ZoneEventDialog.h"
-#include "pages/UpDown.h"
+#include "widgets/UpDown.h"
 
 namespace {
 

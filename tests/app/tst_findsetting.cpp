@@ -12,7 +12,7 @@
 #include "app/FindSetting.h"
 #include "app/MainWindow.h"
 #include "pages/GsmPage.h"
-#include "pages/KeyValueGrid.h"
+#include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
 #include "support/ImageBuilder.h"
 #include "support/ImageBytes.h"

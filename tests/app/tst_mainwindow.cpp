@@ -20,7 +20,7 @@
 #include <QToolButton>
 
 #include "app/PanelStatusBar.h"
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "support/PromptScript.h"
 #include "app/MainWindow.h"
 #include "app/PortDialog.h"
@@ -32,9 +32,9 @@
 #include "pages/CodesPage.h"
 #include "pages/ContactIdReference.h"
 #include "pages/GsmPage.h"
-#include "pages/KeyValueGrid.h"
+#include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
-#include "pages/UpDown.h"
+#include "widgets/UpDown.h"
 #include "pages/SettingsTabPage.h"
 #include "support/FakeSerial.h"
 #include "support/LinkFixture.h"

@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "app/MainWindow.h"
 #include "image/MemoryMap.h"
-#include "pages/KeyValueGrid.h"
+#include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
 #include "pages/SettingsTabPage.h"
 #include "support/FakeSerial.h"

@@ -13,7 +13,7 @@
 #include "app/MainWindow.h"
 #include "app/RecentProjects.h"
 #include "pages/EventLogPage.h"
-#include "pages/KeyValueGrid.h"
+#include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
 #include "support/ImageBuilder.h"
 #include "support/ImageBytes.h"

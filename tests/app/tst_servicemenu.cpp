@@ -25,7 +25,7 @@
 #include "app/TraceMemo.h"
 #include "history/HistoryStore.h"
 #include "pages/GsmPage.h"
-#include "pages/KeyValueGrid.h"
+#include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
 #include "support/ImageBuilder.h"
 #include "support/ImageBytes.h"

@@ -15,9 +15,9 @@
 #include "app/MainWindow.h"
 #include "app/PanelStatusBar.h"
 #include "image/ProjectFile.h"
-#include "pages/KeyValueGrid.h"
+#include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
-#include "pages/UpDown.h"
+#include "widgets/UpDown.h"
 #include "pages/ZonesPage.h"
 #include <QCheckBox>
 #include "support/ImageBuilder.h"

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 
 bool SimWindowRig::start(const QStringList& simArguments, const std::function<void(MainWindow::Options&)>& adjust) {
     const QDir dir(line.sim.directory());

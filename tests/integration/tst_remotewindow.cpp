@@ -10,14 +10,14 @@
 #include <QToolButton>
 
 #include "SimProcess.h"
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "support/PromptScript.h"
 #include "app/MainWindow.h"
 #include "app/PasswordDialog.h"
 #include "app/TraceMemo.h"
 #include "image/MemoryMap.h"
 #include "link/ModuleLink.h"
-#include "pages/KeyValueGrid.h"
+#include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
 #include "remote/RemoteServer.h"
 #include "support/FakeSerial.h"

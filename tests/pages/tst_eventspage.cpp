@@ -13,12 +13,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "support/PromptScript.h"
 #include "image/EventRoutes.h"
 #include "image/MemoryMap.h"
 #include "image/PageWrites.h"
-#include "pages/CheckListBox.h"
+#include "widgets/CheckListBox.h"
 #include "pages/EventsPage.h"
 #include "pages/ZoneEventDialog.h"
 #include "pages/ContactIdReference.h"

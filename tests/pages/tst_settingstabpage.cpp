@@ -11,7 +11,7 @@
 #include "image/MemoryMap.h"
 #include "image/PageWrites.h"
 #include "pages/SettingsTabPage.h"
-#include "pages/UpDown.h"
+#include "widgets/UpDown.h"
 
 namespace {
 

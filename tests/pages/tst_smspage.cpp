@@ -8,13 +8,13 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "support/PromptScript.h"
 #include "image/MemoryMap.h"
 #include "image/PageWrites.h"
 #include "image/SystemEvents.h"
-#include "pages/CheckListBox.h"
-#include "pages/KeyValueGrid.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/KeyValueGrid.h"
 #include "pages/SmsPage.h"
 #include "pages/GsmSelectionDialog.h"
 #include "pages/SmsTextDialog.h"

@@ -12,17 +12,17 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "support/PromptScript.h"
 #include "support/UserPick.h"
 #include "image/Decoder.h"
 #include "image/MemoryMap.h"
 #include "image/PageWrites.h"
-#include "pages/CheckListBox.h"
-#include "pages/KeyValueGrid.h"
-#include "pages/RadioGroup.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/KeyValueGrid.h"
+#include "widgets/RadioGroup.h"
 #include "pages/ZoneEventDialog.h"
-#include "pages/UpDown.h"
+#include "widgets/UpDown.h"
 #include "pages/ZonesPage.h"
 #include "support/ImageBuilder.h"
 

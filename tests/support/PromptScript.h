@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 
 // The remembered project folder and recent files of this test program alone:
 // test programs run side by side, and one's saves must not move the folder

@@ -13,7 +13,7 @@
 
 #include "app/MainWindow.h"
 #include "app/PasswordDialog.h"
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 #include "support/FakeSerial.h"
 #include "support/LinkFixture.h"
 

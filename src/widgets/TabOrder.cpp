@@ -1,4 +1,4 @@
-#include "pages/TabOrder.h"
+#include "widgets/TabOrder.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

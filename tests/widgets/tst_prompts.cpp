@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 
 class TestPrompts : public QObject {
     Q_OBJECT

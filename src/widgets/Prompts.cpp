@@ -1,4 +1,4 @@
-#include "app/Prompts.h"
+#include "widgets/Prompts.h"
 
 #include <QDialog>
 #include <QDir>
@@ -15,7 +15,7 @@
 #include <QtGlobal>
 #include <algorithm>
 
-#include "app/UserSettings.h"
+#include "widgets/UserSettings.h"
 
 namespace Prompts {
 namespace {

@@ -1,4 +1,4 @@
-#include "pages/InputLimits.h"
+#include "widgets/InputLimits.h"
 
 #include <QLineEdit>
 #include <QToolTip>

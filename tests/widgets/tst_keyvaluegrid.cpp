@@ -2,7 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "pages/KeyValueGrid.h"
+#include "widgets/KeyValueGrid.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pages/CheckListBox.h"
+#include "widgets/CheckListBox.h"
 
 #include <QResizeEvent>
 

@@ -1,5 +1,5 @@
-#include "pages/KeyValueGrid.h"
-#include "pages/InputLimits.h"
+#include "widgets/KeyValueGrid.h"
+#include "widgets/InputLimits.h"
 
 #include <QApplication>
 #include <QHeaderView>
