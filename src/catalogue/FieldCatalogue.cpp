@@ -154,28 +154,38 @@ CatalogueEntry Masked(CatalogueEntry entry) {
 
 std::vector<FieldDifference> DiffCatalogues(const std::vector<CatalogueEntry>& a,
                                             const std::vector<CatalogueEntry>& b) {
-    std::map<std::pair<std::string_view, int>, const CatalogueEntry*> other;
-    for (const CatalogueEntry& e : b) other.emplace(std::pair<std::string_view, int>(e.key, e.index), &e);
     std::vector<FieldDifference> differences;
-    for (const CatalogueEntry& e : a) {
-        const auto it = other.find({e.key, e.index});
-        if (it == other.end()) {
-            CatalogueEntry missing = e;
+    const bool alike = a.size() == b.size() &&
+                       std::equal(a.begin(), a.end(), b.begin(), [](const CatalogueEntry& x, const CatalogueEntry& y) {
+                           return x.index == y.index && x.key == y.key;
+                       });
+    if (alike) {
+        // Two catalogues of one layout (the same journal records) pair up by position.
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].value != b[i].value || a[i].raw != b[i].raw) differences.push_back({a[i], b[i]});
+    } else {
+        std::map<std::pair<std::string_view, int>, const CatalogueEntry*> other;
+        for (const CatalogueEntry& e : b) other.emplace(std::pair<std::string_view, int>(e.key, e.index), &e);
+        for (const CatalogueEntry& e : a) {
+            const auto it = other.find({e.key, e.index});
+            if (it == other.end()) {
+                CatalogueEntry missing = e;
+                missing.value.clear();
+                missing.raw.clear();
+                differences.push_back({e, missing});
+                continue;
+            }
+            const CatalogueEntry& f = *it->second;
+            other.erase(it);
+            if (e.value != f.value || e.raw != f.raw) differences.push_back({e, f});
+        }
+        for (const CatalogueEntry& f : b) {
+            if (!other.count({f.key, f.index})) continue;
+            CatalogueEntry missing = f;
             missing.value.clear();
             missing.raw.clear();
-            differences.push_back({e, missing});
-            continue;
+            differences.push_back({missing, f});
         }
-        const CatalogueEntry& f = *it->second;
-        other.erase(it);
-        if (e.value != f.value || e.raw != f.raw) differences.push_back({e, f});
-    }
-    for (const CatalogueEntry& f : b) {
-        if (!other.count({f.key, f.index})) continue;
-        CatalogueEntry missing = f;
-        missing.value.clear();
-        missing.raw.clear();
-        differences.push_back({missing, f});
     }
     // An entry that shows the same on both sides differs only in bytes it
     // shares with another entry (the PIN switch and the PIN digits). When an
