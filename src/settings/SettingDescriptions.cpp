@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -13,6 +15,9 @@
 namespace {
 
 using Items = std::vector<std::u16string>;
+// Descriptions are filled in through references while more are added; a deque
+// keeps those references valid.
+using Descriptions = std::deque<SettingDescription>;
 using Kind = SettingKind;
 using F = FieldShow;
 
@@ -57,7 +62,7 @@ SettingValue num(long long value) { return {value, {}}; }
 // Collects the descriptions of one page.
 class PageDescriptions {
 public:
-    PageDescriptions(std::vector<SettingDescription>& out, std::u16string page, std::string tab)
+    PageDescriptions(Descriptions& out, std::u16string page, std::string tab)
         : out_(out), page_(std::move(page)), tab_(std::move(tab)) {}
 
     SettingDescription& add(std::string key, std::u16string label, Kind kind, FieldShow show) {
@@ -86,7 +91,7 @@ public:
     void setHidden(bool hidden) { hidden_ = hidden; }
 
 private:
-    std::vector<SettingDescription>& out_;
+    Descriptions& out_;
     std::u16string page_;
     std::string tab_;
     bool hidden_ = false;
@@ -135,7 +140,7 @@ SettingDescription& ranged(SettingDescription& d, int minimum, int maximum) {
     return d;
 }
 
-void objectPage(std::vector<SettingDescription>& out) {
+void objectPage(Descriptions& out) {
     PageDescriptions p(out, u"Объект", "TabSheet1");
     using O = ObjectPageValues;
     const auto cell = [&](std::string key, std::u16string label, FieldBytes bytes, const char* grid, int row,
@@ -209,7 +214,7 @@ void objectPage(std::vector<SettingDescription>& out) {
     }
 }
 
-void gsmPage(std::vector<SettingDescription>& out) {
+void gsmPage(Descriptions& out) {
     PageDescriptions p(out, u"GSM номера", "TabSheet2");
     auto& number = p.add("gsm.number", u"Номер", Kind::Text, F::Cell);
     number.maxLength = mem::gsmNumber(1).size;
@@ -279,7 +284,7 @@ void gsmPage(std::vector<SettingDescription>& out) {
     gsm.rowGroup = key.rowGroup = "inputAlarm";
 }
 
-void codesPage(std::vector<SettingDescription>& out) {
+void codesPage(Descriptions& out) {
     PageDescriptions p(out, u"Коды и Разделы", "TabSheet3");
     {
         auto& d = p.single("codes.codeLength", u"Кол-во знаков в кодах пользователей", Kind::Choice, F::Radio,
@@ -357,7 +362,7 @@ const char16_t* const kSystemEvents[mem::kSystemEventCount] = {
 const char* const kSystemEventEdits[mem::kSystemEventCount] = {"Edit15", "Edit16", "Edit17", "Edit18",
                                                                "Edit19", "Edit22", "Edit20", "Edit21"};
 
-void smsPage(std::vector<SettingDescription>& out) {
+void smsPage(Descriptions& out) {
     PageDescriptions p(out, u"SMS сообщения", "TabSheet6");
     auto& texts = p.add("sms.text", u"Текст", Kind::Text, F::Cell);
     texts.maxLength = mem::kSmsTextUnits;
@@ -393,7 +398,7 @@ const ZoneEditorState& zoneOf(const SettingSource& s, const SettingPlace& at) {
     return s.zones[std::size_t(at.index - 1)];
 }
 
-void zonesPage(std::vector<SettingDescription>& out) {
+void zonesPage(Descriptions& out) {
     PageDescriptions p(out, u"Характеристики", "TabSheet11");
     using Z = std::vector<FieldBytes> (*)(int z);
     struct Column {
@@ -540,7 +545,7 @@ void zonesPage(std::vector<SettingDescription>& out) {
     first.read = [](const SettingSource& s, const SettingPlace&) { return num(s.pages.zones.firstZoneNumber); };
 }
 
-void eventsPage(std::vector<SettingDescription>& out) {
+void eventsPage(Descriptions& out) {
     PageDescriptions p(out, u"События", "TabSheet4");
     p.setHidden(true);
     auto& led = p.single("events.ledMode", u"Охранный индикатор (LED)", Kind::Choice, F::Combo,
@@ -554,7 +559,7 @@ void eventsPage(std::vector<SettingDescription>& out) {
     partitions.read = [](const SettingSource& s, const SettingPlace&) { return num(s.pages.events.ledPartitions); };
 }
 
-void settingsPage(std::vector<SettingDescription>& out) {
+void settingsPage(Descriptions& out) {
     PageDescriptions p(out, u"Настройки ", "TabSheet8");
     auto& address = p.add("device.address", u"Адрес", Kind::Text, F::ListCell);
     address.read = [](const SettingSource& s, const SettingPlace& at) {
@@ -622,7 +627,7 @@ SettingValue journalCell(const SettingSource& s, const SettingPlace& at) {
     return v;
 }
 
-void journalPage(std::vector<SettingDescription>& out) {
+void journalPage(Descriptions& out) {
     // Indexed by record, so one new event does not shift every row of a
     // comparison; the list row is where the window shows it.
     PageDescriptions p(out, u"Журнал событий", "TabSheet9");
@@ -646,7 +651,7 @@ void journalPage(std::vector<SettingDescription>& out) {
     }
 }
 
-void moduleFields(std::vector<SettingDescription>& out) {
+void moduleFields(Descriptions& out) {
     // Kept in the image but shown on no page: the read password is what the
     // password dialog must be given, the version what the status panel shows.
     PageDescriptions p(out, u"Модуль", {});
@@ -668,10 +673,7 @@ void moduleFields(std::vector<SettingDescription>& out) {
 }
 
 std::vector<SettingDescription> describeAll() {
-    std::vector<SettingDescription> all;
-    // Descriptions are filled through references while the vector grows:
-    // room for all of them first keeps those references valid.
-    all.reserve(128);
+    Descriptions all;
     objectPage(all);
     gsmPage(all);
     codesPage(all);
@@ -681,8 +683,7 @@ std::vector<SettingDescription> describeAll() {
     settingsPage(all);
     journalPage(all);
     moduleFields(all);
-    if (all.size() > 128) std::abort();
-    return all;
+    return {std::make_move_iterator(all.begin()), std::make_move_iterator(all.end())};
 }
 
 }  // namespace
