@@ -2,8 +2,10 @@
 // The field catalogue: every setting of an image as an installer sees it on
 // the pages, one entry per value, each with its page (the tab's caption), its
 // label, the image bytes it lives in (by their memory-map names) and its value
-// as the page shows it. It is built on DecodeImage's page values, so what it
-// says of a field is what the window shows after loading the same image.
+// as the page shows it. Everything but the values comes from the settings'
+// descriptions (settings/SettingDescriptions.h) and is laid out once; the
+// values come from DecodeImage's page values, so what it says of a field is
+// what the window shows after loading the same image.
 //
 // Repeated rows (ten GSM numbers, 24 codes, 32 zones, 50 journal rows ...) are
 // entries of one key with an index 1..N, not separate fields.
@@ -29,31 +31,7 @@
 #include "image/Decoder.h"
 #include "image/Image.h"
 #include "image/MemoryMap.h"
-
-// How the window shows a value, so a test or a comparison window can read or
-// focus the widget that holds it.
-enum class FieldShow {
-    Cell,       // KeyValueGrid value of `row`
-    KeySuffix,  // KeyValueGrid key of `row`, as its coloured suffix "(Контроль)"
-    Edit,       // QLineEdit text (an up-down's edit too)
-    MaskEdit,   // QLineEdit with an entry mask whose blanks are spaces
-    Check,      // QCheckBox: "вкл" / "выкл"
-    Combo,      // QComboBox current text ("" with no selection)
-    Radio,      // RadioGroup: the text of the selected button
-    CheckList,  // CheckListBox: the numbers of the checked items, "1, 3"
-    ListCell,   // QTableWidget cell (`row`, `column`); "" when the row is missing
-    DateTime,   // DateTimePicker1 (date) with DateTimePicker2 (time)
-    Dialog,     // shown in the dialog that `row` of `widget` opens
-    None,       // no widget shows it (the read password, the version)
-};
-
-// One named piece of the image an entry lives in; `mask` keeps the bits of
-// each byte that belong to the entry (0xFF: the whole byte).
-struct FieldBytes {
-    std::string_view name;  // the memory map's name: "ZoneTclip"
-    mem::Field field;
-    std::uint8_t mask = 0xFF;
-};
+#include "settings/SettingDescriptions.h"
 
 struct CatalogueEntry {
     std::string key;         // stable identifier: "zone.partition"

@@ -29,9 +29,11 @@ inline constexpr Field gsmNumber(int n) { return {std::uint16_t(14 + 10 * (n - 1
 inline constexpr Field CountryCode{114, 1};       // one digit character
 inline constexpr Field IpPort1{115, 4};           // text, decimal digits
 inline constexpr Field IpAddress1{119, 15};       // text "ddd.ddd.ddd.ddd"
-inline constexpr Field ApnName{134, 41};          // terminated text: up to 40 characters, ";", zeros
-inline constexpr Field GprsUser{175, 21};         // terminated text: up to 20 characters
-inline constexpr Field GprsPassword{196, 21};     // terminated text: up to 20 characters
+// Terminated texts: the characters, ";", zeros; the ";" takes one byte of the
+// field, so a text has room for one character fewer than the field's size.
+inline constexpr Field ApnName{134, 41};
+inline constexpr Field GprsUser{175, 21};
+inline constexpr Field GprsPassword{196, 21};
 inline constexpr Field ModuleVersion{217, 1};     // high nibble: module family (must be 4)
 inline constexpr std::uint8_t kModuleFamilyMask = 0xF0;
 inline constexpr std::uint8_t kModuleFamily = 0x40;

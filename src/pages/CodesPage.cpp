@@ -19,6 +19,7 @@
 #include "pages/PageText.h"
 #include "widgets/RadioGroup.h"
 #include "pages/RearmCodeDialog.h"
+#include "pages/SettingWidgets.h"
 #include "pages/UserCodeDialog.h"
 #include "widgets/UpDown.h"
 
@@ -27,25 +28,18 @@ namespace {
 constexpr int kCodeRows = mem::kUserCodeCount;
 
 bool bypassBit(const Image& image, int code) {
-    if (code <= 16) {
-        const unsigned word = image[mem::CodeBypassLow.address] | (image[mem::CodeBypassLow.address + 1] << 8);
-        return (word >> (code - 1)) & 1u;
-    }
-    return (image[mem::CodeBypassHigh.address] >> (code - 17)) & 1u;
+    return image[mem::codeBypassByte(code).address] & mem::codeBypassBit(code);
 }
 
 void setBypassBit(Image& image, int code, bool on) {
-    std::uint8_t* byte;
-    int bit;
-    if (code <= 16) {
-        // Little-endian word: codes 1..8 in the first byte, 9..16 in the second.
-        byte = &image[mem::CodeBypassLow.address + (code - 1) / 8];
-        bit = (code - 1) % 8;
-    } else {
-        byte = &image[mem::CodeBypassHigh.address];
-        bit = code - 17;
-    }
-    *byte = on ? std::uint8_t(*byte | (1u << bit)) : std::uint8_t(*byte & ~(1u << bit));
+    std::uint8_t& byte = image[mem::codeBypassByte(code).address];
+    byte = on ? std::uint8_t(byte | mem::codeBypassBit(code)) : std::uint8_t(byte & ~mem::codeBypassBit(code));
+}
+
+// The entry mask of the user codes: as many digits as the code length shows
+// ("4" or "6"; four with no length chosen).
+QString codeMask(int lengthIndex) {
+    return QString(SettingItems("codes.codeLength").value(lengthIndex == 1 ? 1 : 0).toInt(), QLatin1Char('0'));
 }
 
 void fitHeight(KeyValueGrid* grid, int rows) {
@@ -69,18 +63,18 @@ CodesPage::CodesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
     keys << QStringLiteral("Код 99");
     ValueListEditor9->setKeys(keys);
     for (int r = 0; r <= kCode99Row; ++r) ValueListEditor9->setRowEllipsis(r, true);
-    for (int r = 0; r < kCodeRows; ++r) ValueListEditor9->setRowMask(r, QStringLiteral("0000"));
+    for (int r = 0; r < kCodeRows; ++r) ValueListEditor9->setRowMask(r, codeMask(0));
     ValueListEditor9->setColumnWidth(0, 90);
     fitHeight(ValueListEditor9, 12);
     ValueListEditor9->setFixedWidth(250);
 
     RadioGroup1 = new RadioGroup(QStringLiteral("Кол-во знаков в кодах пользователей"),
-                                 {QStringLiteral("4"), QStringLiteral("6")}, 2, GroupBox1);
+                                 SettingItems("codes.codeLength"), 2, GroupBox1);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setItemIndex(0);
     ComboBox9 = new QComboBox(GroupBox1);
     ComboBox9->setObjectName(QStringLiteral("ComboBox9"));
-    ComboBox9->addItems({QStringLiteral("4"), QStringLiteral("6")});
+    ComboBox9->addItems(SettingItems("codes.codeLength"));
     ComboBox9->setCurrentIndex(0);
     ComboBox9->hide();
 
@@ -92,7 +86,7 @@ CodesPage::CodesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
     QStringList partitions;
     for (int p = 1; p <= 16; ++p) partitions << QStringLiteral("Раздел %1").arg(p);
     ValueListEditor6->setKeys(partitions);
-    for (int r = 0; r < 16; ++r) ValueListEditor6->setRowMask(r, QStringLiteral("0000"));
+    for (int r = 0; r < 16; ++r) ValueListEditor6->setRowMask(r, SettingInputMask("codes.partitionObject"));
     ValueListEditor6->setColumnWidth(0, 90);
     fitHeight(ValueListEditor6, 12);
     ValueListEditor6->setFixedWidth(230);
@@ -106,9 +100,7 @@ CodesPage::CodesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
     for (int k = 1; k <= 8; ++k) rearm << QStringLiteral("Код %1").arg(k);
     ValueListEditor4->setKeys(rearm);
     for (int r = 0; r < 8; ++r) ValueListEditor4->setRowEllipsis(r, true);
-    QStringList checkItems;
-    for (int p = 1; p <= 8; ++p) checkItems << QStringLiteral("Раздел %1").arg(p);
-    CheckListBox1 = new CheckListBox(checkItems, 1, GroupBox3);
+    CheckListBox1 = new CheckListBox(SettingItems("codes.code99Partitions"), 1, GroupBox3);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     auto* rearmLayout = new QHBoxLayout(GroupBox3);
     rearmLayout->addWidget(ValueListEditor4);
@@ -119,8 +111,7 @@ CodesPage::CodesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
     GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
     Edit3 = new QLineEdit(GroupBox4);
     Edit3->setObjectName(QStringLiteral("Edit3"));
-    UpDown3 = new UpDown(Edit3, 0, 255, 0, GroupBox4);
-    UpDown3->setObjectName(QStringLiteral("UpDown3"));
+    UpDown3 = SettingUpDown("codes.codeDigitCount", Edit3, 0, GroupBox4, "UpDown3");
     auto* digitLayout = new QHBoxLayout(GroupBox4);
     digitLayout->addWidget(Edit3);
     digitLayout->addWidget(UpDown3);
@@ -156,7 +147,7 @@ CodesPage::CodesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
 void CodesPage::setDialogs(UserCodeDialog* codeDialog, RearmCodeDialog* rearmDialog) {
     userCodeDialog_ = codeDialog;
     rearmCodeDialog_ = rearmDialog;
-    if (userCodeDialog_) setTypingLimit(userCodeDialog_->Edit1, sixDigits() ? 6 : 4);
+    if (userCodeDialog_) setTypingLimit(userCodeDialog_->Edit1, codeMask(ComboBox9->currentIndex()).size());
 }
 
 bool CodesPage::sixDigits() const { return ComboBox9->currentIndex() == 1; }
@@ -171,9 +162,9 @@ void CodesPage::RadioGroup1Click() {
 
 void CodesPage::ComboBox9Change() {
     const bool six = sixDigits();
-    const QString mask = six ? QStringLiteral("000000") : QStringLiteral("0000");
+    const QString mask = codeMask(ComboBox9->currentIndex());
     for (int r = 0; r < kCodeRows; ++r) ValueListEditor9->setRowMask(r, mask);
-    if (userCodeDialog_) setTypingLimit(userCodeDialog_->Edit1, six ? 6 : 4);
+    if (userCodeDialog_) setTypingLimit(userCodeDialog_->Edit1, mask.size());
     {
         const QSignalBlocker blocker(RadioGroup1);
         RadioGroup1->setItemIndex(ComboBox9->currentIndex());
@@ -248,13 +239,13 @@ void CodesPage::showValues(const PageValues& pages) {
     ComboBox9->setCurrentIndex(v.codeLength == 1 ? 1 : 0);
     RadioGroup1->setItemIndex(ComboBox9->currentIndex());
     shownLength_ = ComboBox9->currentIndex();
-    const QString mask = sixDigits() ? QStringLiteral("000000") : QStringLiteral("0000");
+    const QString mask = codeMask(ComboBox9->currentIndex());
     for (int r = 0; r < kCodeRows; ++r) {
         ValueListEditor9->setValue(r, toQt(v.userCodes[r]));
         ValueListEditor9->setRowMask(r, mask);
     }
     ValueListEditor9->setValue(kCode99Row, QString());
-    if (userCodeDialog_) setTypingLimit(userCodeDialog_->Edit1, sixDigits() ? 6 : 4);
+    if (userCodeDialog_) setTypingLimit(userCodeDialog_->Edit1, mask.size());
     for (int r = 0; r < 16; ++r) ValueListEditor6->setValue(r, toQt(v.partitionObjects[r]));
     for (int r = 0; r < 8; ++r) ValueListEditor4->setValue(r, toQt(v.rearmCodes[r]));
     UpDown3->setPosition(v.codeDigitCount);

@@ -15,6 +15,7 @@
 #include "image/ZoneRecord.h"
 #include "widgets/CheckListBox.h"
 #include "pages/PageText.h"
+#include "pages/SettingWidgets.h"
 #include "pages/ZoneEventDialog.h"
 
 namespace {
@@ -52,7 +53,7 @@ EventsPage::EventsPage(QWidget* parent) : QWidget(parent) {
     auto* ledLabel = new QLabel(QStringLiteral("Охранный индикатор (LED)"), GroupBox16);
     ComboBox3 = new QComboBox(GroupBox16);
     ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-    ComboBox3->addItems({QStringLiteral("по таймеру сирены"), QStringLiteral("по снятию объекта")});
+    ComboBox3->addItems(SettingItems("events.ledMode"));
     ComboBox3->setCurrentIndex(0);
     auto* bellLabel = new QLabel(QStringLiteral("Пожарный индикатор (BELL)"), GroupBox16);
     ComboBox4 = new QComboBox(GroupBox16);
@@ -60,9 +61,7 @@ EventsPage::EventsPage(QWidget* parent) : QWidget(parent) {
     ComboBox4->addItem(QStringLiteral("по пожарной тревоге"));
     ComboBox4->setCurrentIndex(0);
     auto* partitionLabel = new QLabel(QStringLiteral("Разделы"), GroupBox16);
-    QStringList partitions;
-    for (int p = 1; p <= 8; ++p) partitions << QStringLiteral("Раздел %1").arg(p);
-    CheckListBox2 = new CheckListBox(partitions, 1, GroupBox16);
+    CheckListBox2 = new CheckListBox(SettingItems("events.ledPartitions"), 1, GroupBox16);
     CheckListBox2->setObjectName(QStringLiteral("CheckListBox2"));
     auto* indication = new QVBoxLayout(GroupBox16);
     for (QWidget* w : std::initializer_list<QWidget*>{ledLabel, ComboBox3, bellLabel, ComboBox4, partitionLabel,

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "pages/SettingWidgets.h"
 #include "widgets/InputLimits.h"
 #include "widgets/UpDown.h"
 
@@ -19,21 +20,19 @@ GsmNumberDialog::GsmNumberDialog(QWidget* parent) : QDialog(parent) {
 
     auto* label1 = named<QLabel>("Label1", QStringLiteral("Номер"), this);
     Edit1 = named<QLineEdit>("Edit1", this);
-    Edit1->setMaxLength(10);
-    SayInputLimit(Edit1, QStringLiteral("цифры, в начале может быть +"));
+    Edit1->setMaxLength(SettingMaxLength("gsm.number"));
+    SayInputLimit(Edit1, SettingCharset("gsm.number"));
     auto* label2 = named<QLabel>("Label2", QStringLiteral("Функция"), this);
     ComboBox1 = named<QComboBox>("ComboBox1", this);
-    ComboBox1->addItems({QStringLiteral("Нет"), QStringLiteral("Контроль"),
-                         QStringLiteral("Перепостановка"), QStringLiteral("Постановка/Снятие"),
-                         QStringLiteral("Сервис")});
+    ComboBox1->addItems(SettingItems("gsm.function"));
     Label3 = named<QLabel>("Label3", QStringLiteral("Разделы"), this);
     Edit2 = numberEdit(this, "Edit2", 36);
     Edit2->setReadOnly(true);
-    UpDown1 = namedUpDown(Edit2, 1, 8, 1, this, "UpDown1");
+    UpDown1 = SettingUpDown("gsm.partition", Edit2, 1, this, "UpDown1");
     Label4 = named<QLabel>("Label4", QStringLiteral("Код:    99"), this);
     Edit3 = numberEdit(this, "Edit3", 36);
     Edit3->setReadOnly(true);
-    UpDown2 = namedUpDown(Edit3, 1, 24, 1, this, "UpDown2");
+    UpDown2 = SettingUpDown("gsm.codeNumber", Edit3, 1, this, "UpDown2");
     const DialogButtons buttons = makeDialogButtons(this, "BitBtn1", "BitBtn2", QStringLiteral("Отменить"));
     BitBtn1 = buttons.ok;
     BitBtn2 = buttons.cancel;
@@ -76,25 +75,9 @@ GsmNumberDialog::GsmNumberDialog(QWidget* parent) : QDialog(parent) {
     ComboBox1Change();
 }
 
-int GsmNumberDialog::itemOfFunction(std::uint8_t code) {
-    switch (code) {
-    case 1: return Control;
-    case 4: return Rearm;
-    case 7: return ArmDisarm;
-    case 2: return Service;
-    default: return None;
-    }
-}
+int GsmNumberDialog::itemOfFunction(std::uint8_t code) { return GsmFunctionItem(code); }
 
-std::uint8_t GsmNumberDialog::functionOfItem(int item) {
-    switch (item) {
-    case Control: return 1;
-    case Rearm: return 4;
-    case ArmDisarm: return 7;
-    case Service: return 2;
-    default: return 0;
-    }
-}
+std::uint8_t GsmNumberDialog::functionOfItem(int item) { return GsmFunctionCode(item); }
 
 void GsmNumberDialog::ComboBox1Change() {
     const int item = ComboBox1->currentIndex();

@@ -17,6 +17,7 @@
 #include "widgets/KeyValueGrid.h"
 #include "pages/PageText.h"
 #include "pages/GsmNumberDialog.h"
+#include "pages/SettingWidgets.h"
 #include "widgets/UpDown.h"
 
 namespace {
@@ -30,10 +31,9 @@ QGroupBox* inputAlarmBox(const QString& caption, const char* name, QComboBox*& c
     combo->setObjectName(QString::fromLatin1(comboName));
     edit = new QLineEdit(box);
     edit->setObjectName(QString::fromLatin1(editName));
-    edit->setMaxLength(2);
+    edit->setMaxLength(SettingMaxLength("gsm.inputAlarmKey"));
     edit->setFixedWidth(30);
-    updown = new UpDown(edit, 1, 2, 1, box);
-    updown->setObjectName(QString::fromLatin1(upDownName));
+    updown = SettingUpDown("gsm.inputAlarmKey", edit, 1, box, upDownName);
     auto* grid = new QGridLayout(box);
     grid->addWidget(new QLabel(QStringLiteral("GSM номер тревоги"), box), 0, 0);
     grid->addWidget(combo, 0, 1);
@@ -60,7 +60,7 @@ GsmPage::GsmPage(QWidget* parent) : QWidget(parent) {
     keys << QStringLiteral("Код Страны");
     ValueListEditor3->setKeys(keys);
     for (int r = 0; r < mem::kGsmNumberCount; ++r) ValueListEditor3->setRowEllipsis(r, true);
-    ValueListEditor3->setRowMask(kCountryRow, QStringLiteral("0"));
+    ValueListEditor3->setRowMask(kCountryRow, SettingInputMask("gsm.countryCode"));
     ValueListEditor3->setColumnWidth(0, 230);
     ValueListEditor3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     int height = ValueListEditor3->horizontalHeader()->sizeHint().height() + 2 * ValueListEditor3->frameWidth();
@@ -71,12 +71,8 @@ GsmPage::GsmPage(QWidget* parent) : QWidget(parent) {
                               Edit1, UpDown1, "ComboBox1", "Edit1", "UpDown1", this);
     GroupBox4 = inputAlarmBox(QStringLiteral("Вход 2, параметры тревоги"), "GroupBox4", ComboBox2,
                               Edit2, UpDown2, "ComboBox2", "Edit2", "UpDown2", this);
-    // The alarm-number lists: "Нет", then the number rows' keys.
-    for (QComboBox* combo : {ComboBox1, ComboBox2}) {
-        combo->clear();
-        combo->addItem(QStringLiteral("Нет"));
-        for (int r = 0; r < mem::kGsmNumberCount; ++r) combo->addItem(ValueListEditor3->key(r));
-    }
+    // The alarm-number lists: "Нет", then the numbers.
+    for (QComboBox* combo : {ComboBox1, ComboBox2}) combo->addItems(SettingItems("gsm.inputAlarmGsm"));
 
     SpeedButton12 = makeWriteButton(this, "SpeedButton12");
 
@@ -99,13 +95,8 @@ GsmPage::GsmPage(QWidget* parent) : QWidget(parent) {
 }
 
 QString GsmPage::functionSuffix(std::uint8_t code) {
-    switch (code) {
-    case 1: return QStringLiteral("(Контроль)");
-    case 4: return QStringLiteral("(Перепостановка)");
-    case 7: return QStringLiteral("(Постановка/Снятие)");
-    case 2: return QStringLiteral("(Сервис)");
-    default: return QString();
-    }
+    const int item = GsmFunctionItem(code);
+    return item == 0 ? QString() : QLatin1Char('(') + SettingItems("gsm.function").value(item) + QLatin1Char(')');
 }
 
 QColor GsmPage::functionColour(std::uint8_t code) {

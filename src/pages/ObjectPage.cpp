@@ -16,6 +16,7 @@
 #include "image/DottedAddress.h"
 #include "widgets/KeyValueGrid.h"
 #include "pages/PageText.h"
+#include "pages/SettingWidgets.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/UpDown.h"
 
@@ -42,9 +43,9 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
     ValueListEditor1->setTitles(QStringLiteral("Свойства Объекта"), QStringLiteral("Значение"));
     ValueListEditor1->setKeys({QStringLiteral("Объект №"), QStringLiteral("Приемник №"),
                                QStringLiteral("Линия №")});
-    ValueListEditor1->setRowMask(ObjectRow, QStringLiteral("000000"));
-    ValueListEditor1->setRowMask(ReceiverRow, QStringLiteral("AAAA"));
-    ValueListEditor1->setRowMask(LineRow, QStringLiteral("AAAA"));
+    ValueListEditor1->setRowMask(ObjectRow, SettingInputMask("object.objectNumber"));
+    ValueListEditor1->setRowMask(ReceiverRow, SettingInputMask("object.receiverNumber"));
+    ValueListEditor1->setRowMask(LineRow, SettingInputMask("object.lineNumber"));
     fitRows(ValueListEditor1);
 
     ValueListEditor2 = new KeyValueGrid(GroupBox1);
@@ -54,14 +55,14 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
                                QStringLiteral("Точка доступа (APN)"), QStringLiteral("Пользователь"),
                                QStringLiteral("Пароль"), QStringLiteral("IP адрес 2"),
                                QStringLiteral("IP порт 2"), QString()});
-    ValueListEditor2->setRowMask(Ip1Row, QStringLiteral("000.000.000.000"));
-    ValueListEditor2->setRowMask(Port1Row, QStringLiteral("0000"));
-    ValueListEditor2->setRowMask(Ip2Row, QStringLiteral("000.000.000.000"));
-    ValueListEditor2->setRowMask(Port2Row, QStringLiteral("0000"));
-    // The texts are refused past their fields' room (the ";" takes one byte).
-    ValueListEditor2->setRowMaxLength(ApnRow, 40);
-    ValueListEditor2->setRowMaxLength(UserRow, 20);
-    ValueListEditor2->setRowMaxLength(PasswordRow, 20);
+    ValueListEditor2->setRowMask(Ip1Row, SettingInputMask("object.ipAddress1"));
+    ValueListEditor2->setRowMask(Port1Row, SettingInputMask("object.ipPort1"));
+    ValueListEditor2->setRowMask(Ip2Row, SettingInputMask("object.ipAddress2"));
+    ValueListEditor2->setRowMask(Port2Row, SettingInputMask("object.ipPort2"));
+    // The texts are refused past their fields' room.
+    ValueListEditor2->setRowMaxLength(ApnRow, SettingMaxLength("object.apn"));
+    ValueListEditor2->setRowMaxLength(UserRow, SettingMaxLength("object.gprsUser"));
+    ValueListEditor2->setRowMaxLength(PasswordRow, SettingMaxLength("object.gprsPassword"));
     ValueListEditor2->setRowReadOnly(BlankRow, true);
     fitRows(ValueListEditor2);
     for (KeyValueGrid* g : {ValueListEditor1, ValueListEditor2}) {
@@ -79,19 +80,19 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
     // Typing stops at three digits, but a longer value from the module (up to
     // 32767) must still show whole: a length limit would cut it on display.
     Edit4->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), Edit4));
-    UpDown4 = namedUpDown(Edit4, 0, 32767, 0, timing, "UpDown4");
+    UpDown4 = SettingUpDown("object.pollTime", Edit4, 0, timing, "UpDown4");
     Label10 = new QLabel(QStringLiteral("Кол-во попыток IP1"), timing);
     Label10->setObjectName(QStringLiteral("Label10"));
     Edit9 = numberEdit(timing, "Edit9", 44);
-    UpDown8 = namedUpDown(Edit9, 1, 15, 1, timing, "UpDown8");
+    UpDown8 = SettingUpDown("object.ipAttempts1", Edit9, 1, timing, "UpDown8");
     Label11 = new QLabel(QStringLiteral("Кол-во попыток IP2"), timing);
     Label11->setObjectName(QStringLiteral("Label11"));
     Edit10 = numberEdit(timing, "Edit10", 44);
-    UpDown9 = namedUpDown(Edit10, 1, 15, 1, timing, "UpDown9");
+    UpDown9 = SettingUpDown("object.ipAttempts2", Edit10, 1, timing, "UpDown9");
     Label9 = new QLabel(QStringLiteral("Время попытки, сек."), timing);
     Label9->setObjectName(QStringLiteral("Label9"));
     Edit8 = numberEdit(timing, "Edit8", 44);
-    UpDown7 = namedUpDown(Edit8, 10, 100, 10, timing, "UpDown7");
+    UpDown7 = SettingUpDown("object.ipAttemptTime", Edit8, 10, timing, "UpDown7");
     CheckBox2 = new QCheckBox(QStringLiteral("Отключить GPRS канал"), timing);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox4 = new QCheckBox(QStringLiteral("Рапорт о программирование"), timing);
@@ -121,11 +122,13 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
     pinLabel->setObjectName(QStringLiteral("Label12"));
     Edit5 = new QLineEdit(GroupBox5);
     Edit5->setObjectName(QStringLiteral("Edit5"));
-    Edit5->setMaxLength(4);
+    const int pinLength = SettingMaxLength("object.pin");
+    Edit5->setMaxLength(pinLength);
     // A SIM takes digits only: a PIN with a letter would be written as an
     // active PIN that no SIM accepts. [0-9], not \d, which takes other
     // scripts' digits too.
-    Edit5->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), Edit5));
+    Edit5->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(pinLength)), Edit5));
     Edit5->setFixedWidth(60);
     auto* pinRow = new QHBoxLayout(GroupBox5);
     pinRow->addWidget(CheckBox1);
@@ -139,9 +142,7 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
     Shape1->hide();
     GroupBox5->installEventFilter(this);
 
-    RadioGroup2 = new RadioGroup(QStringLiteral("Передача на второй IP адрес"),
-                                 {QStringLiteral("Неиспользуется"), QStringLiteral("В случае отказа IP1"),
-                                  QStringLiteral("Передавать всегда")},
+    RadioGroup2 = new RadioGroup(QStringLiteral("Передача на второй IP адрес"), SettingItems("object.secondIpMode"),
                                  3, GroupBox1);
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
     RadioGroup2->setItemIndex(0);
@@ -190,7 +191,7 @@ void ObjectPage::setAdvancedVisible(bool visible) {
 }
 
 void ObjectPage::updatePinFrame() {
-    Shape1->setVisible(CheckBox1->isChecked() && Edit5->text().size() != 4);
+    Shape1->setVisible(CheckBox1->isChecked() && Edit5->text().size() != Edit5->maxLength());
     if (Shape1->isVisibleTo(GroupBox1)) Shape1->raise();
 }
 

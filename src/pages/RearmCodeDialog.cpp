@@ -1,6 +1,7 @@
 #include "pages/RearmCodeDialog.h"
 
 #include "pages/PageText.h"
+#include "pages/SettingWidgets.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -11,7 +12,7 @@ RearmCodeDialog::RearmCodeDialog(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     const CodeBox code = makeCodeBox(this, QStringLiteral("Перепостановка"));
     Edit1 = code.edit;
-    Edit1->setMaxLength(6);
+    Edit1->setMaxLength(SettingMaxLength("codes.rearmCode"));
     CheckBox1 = code.check;
     const DialogButtons buttons = boxOverButtons(this, code.box);
     BitBtn2 = buttons.ok;

@@ -23,21 +23,22 @@
 #include "image/DottedAddress.h"
 #include "image/Text.h"
 #include "pages/PageText.h"
+#include "pages/SettingWidgets.h"
 #include "widgets/UpDown.h"
 
 namespace {
 
-constexpr char kAddressMask[] = "000.000.000.000;_";
+// The blank of the address edits' entry masks ("000.000.000.000;_").
 constexpr QChar kMaskBlank = QLatin1Char('_');
 
 QDate dateOf(const LocalDateTime& t) { return QDate(t.year, t.month, t.day); }
 QTime timeOf(const LocalDateTime& t) { return QTime(t.hour, t.minute, t.second); }
 
-QLineEdit* addressEdit(QWidget* parent, const char* name) {
+QLineEdit* addressEdit(QWidget* parent, const char* name, std::string_view setting) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setInputMask(QString::fromLatin1(kAddressMask));
-    e->setMaxLength(15);
+    e->setInputMask(SettingInputMask(setting));
+    e->setMaxLength(SettingMaxLength(setting));
     e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000")) + 16);
     return e;
 }
@@ -117,15 +118,14 @@ SettingsTabPage::SettingsTabPage(QWidget* parent) : QWidget(parent) {
 
     CheckBox3 = new QCheckBox(QStringLiteral("Использовать NTP"), GroupBoxDateTime);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    MaskEdit1 = addressEdit(GroupBoxDateTime, "MaskEdit1");
+    MaskEdit1 = addressEdit(GroupBoxDateTime, "MaskEdit1", "ntp.server");
     connect(MaskEdit1, &QLineEdit::editingFinished, this, [this] { showAddress(MaskEdit1); });
     Edit12 = new QLineEdit(GroupBoxDateTime);
     Edit12->setObjectName(QStringLiteral("Edit12"));
     Edit12->setFixedWidth(40);
-    UpDown10 = new UpDown(Edit12, 1, 255, 5, GroupBoxDateTime);
-    UpDown10->setObjectName(QStringLiteral("UpDown10"));
+    UpDown10 = SettingUpDown("ntp.interval", Edit12, 5, GroupBoxDateTime, "UpDown10");
     UpDown10->setFixedHeight(Edit12->sizeHint().height());
-    MaskEdit2 = addressEdit(GroupBoxDateTime, "MaskEdit2");
+    MaskEdit2 = addressEdit(GroupBoxDateTime, "MaskEdit2", "progServer");
     connect(MaskEdit2, &QLineEdit::editingFinished, this, [this] { showAddress(MaskEdit2); });
     SpeedButton17 = makeWriteButton(GroupBoxDateTime, "SpeedButton17");
 

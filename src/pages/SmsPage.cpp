@@ -18,16 +18,13 @@
 #include "widgets/KeyValueGrid.h"
 #include "pages/PageText.h"
 #include "pages/GsmSelectionDialog.h"
+#include "pages/SettingWidgets.h"
 #include "pages/SmsTextDialog.h"
-
-const std::array<const char16_t*, SmsPage::kEvents> SmsPage::kEventLabels = {
-    u"Снятие", u"Взятие", u"Откл. 220В", u"Вкл. 220В", u"Неиспр. АКБ", u"Восст. АКБ", u"Прибор Откр.", u"Прибор Закр.",
-};
 
 namespace {
 
-// Design numbers of each event row's controls, in event order.
-constexpr std::array<int, SmsPage::kEvents> kEditNumbers = {15, 16, 17, 18, 19, 22, 20, 21};
+// Design numbers of each event row's buttons, in event order (the edits and
+// check boxes are named by their settings' descriptions).
 constexpr std::array<int, SmsPage::kEvents> kButtonNumbers = {1, 2, 3, 4, 5, 8, 6, 7};
 
 QString named(const char* type, int number) { return QString::fromLatin1(type) + QString::number(number); }
@@ -56,17 +53,21 @@ SmsPage::SmsPage(Image& received, QWidget* parent) : QWidget(parent), received_(
     auto* events = new QGridLayout(GroupBoxSystemEvents);
     events->setHorizontalSpacing(6);
     events->setVerticalSpacing(4);
+    const SettingDescription& recipients = Setting("sms.recipients");
+    const SettingDescription& reserves = Setting("sms.reserve");
     for (int k = 0; k < kEvents; ++k) {
-        auto* label = new QLabel(toQt(kEventLabels[k]), GroupBoxSystemEvents);
+        // The event's name, in event order (the bit positions of the image fields).
+        const SettingPlace& event = recipients.places[std::size_t(k)];
+        auto* label = new QLabel(toQt(event.item), GroupBoxSystemEvents);
         label->setObjectName(named("Label", 21 + k));
         auto* edit = new QLineEdit(GroupBoxSystemEvents);
-        edit->setObjectName(named("Edit", kEditNumbers[k]));
+        edit->setObjectName(QString::fromStdString(event.widget));
         edit->setReadOnly(true);
         auto* button = new QPushButton(QStringLiteral("..."), GroupBoxSystemEvents);
         button->setObjectName(named("Button", kButtonNumbers[k]));
         button->setFixedWidth(28);
-        auto* reserve = new QCheckBox(QStringLiteral("Резерв"), GroupBoxSystemEvents);
-        reserve->setObjectName(named("CheckBox", 6 + k));
+        auto* reserve = new QCheckBox(toQt(reserves.label), GroupBoxSystemEvents);
+        reserve->setObjectName(QString::fromStdString(reserves.places[std::size_t(k)].widget));
         // Left from an earlier design: never shown, read or written.
         auto* combo = new QComboBox(GroupBoxSystemEvents);
         combo->setObjectName(named("ComboBox", 10 + k));
@@ -93,8 +94,7 @@ SmsPage::SmsPage(Image& received, QWidget* parent) : QWidget(parent), received_(
     ReserveLabel->setObjectName(QStringLiteral("Label29"));
     ComboBox19 = new QComboBox(GroupBoxReserve);
     ComboBox19->setObjectName(QStringLiteral("ComboBox19"));
-    ComboBox19->addItem(QStringLiteral("Выкл."));
-    for (int n = 1; n <= 10; ++n) ComboBox19->addItem(QStringLiteral("GSM номер %1").arg(n));
+    ComboBox19->addItems(SettingItems("sms.backupNumber"));
     ComboBox19->setCurrentIndex(-1);
     auto* reserveLayout = new QHBoxLayout(GroupBoxReserve);
     reserveLayout->addWidget(ReserveLabel);

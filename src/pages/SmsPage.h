@@ -34,8 +34,6 @@ class SmsPage : public QWidget, public SettingsPage {
 public:
     static constexpr int kTexts = 20;
     static constexpr int kEvents = 8;
-    // The event labels, in event order (bit positions of the image fields).
-    static const std::array<const char16_t*, kEvents> kEventLabels;
 
     // `received` is the image the recipient dialog reads and changes (ReceivedImage).
     explicit SmsPage(Image& received, QWidget* parent = nullptr);

@@ -11,6 +11,8 @@
 
 #include <QDialog>
 
+#include "image/MemoryMap.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,7 +20,7 @@ class QPushButton;
 class SmsTextDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kMaxUnits = 10;
+    static constexpr int kMaxUnits = mem::kSmsTextUnits;
 
     explicit SmsTextDialog(QWidget* parent = nullptr);
 

@@ -8,6 +8,7 @@
 
 #include "widgets/CheckListBox.h"
 #include "pages/PageText.h"
+#include "pages/SettingWidgets.h"
 
 UserCodeDialog::UserCodeDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TForm7"));
@@ -17,9 +18,7 @@ UserCodeDialog::UserCodeDialog(QWidget* parent) : QDialog(parent) {
     Edit1 = code.edit;
     setTypingLimit(Edit1, 4);
     CheckBox1 = code.check;
-    QStringList partitions;
-    for (int i = 1; i <= 8; ++i) partitions << QStringLiteral("Раздел %1").arg(i);
-    CheckListBox1 = new CheckListBox(partitions, 2, code.box);
+    CheckListBox1 = new CheckListBox(SettingItems("codes.partitions"), 2, code.box);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     CheckListBox1->setFixedSize(180, 4 * (CheckListBox1->fontMetrics().height() + 6) + 8);
     code.layout->addWidget(CheckListBox1);

@@ -16,6 +16,7 @@
 #include "image/SideFiles.h"
 #include "widgets/CheckListBox.h"
 #include "pages/PageText.h"
+#include "pages/SettingWidgets.h"
 #include "widgets/UpDown.h"
 
 namespace {
@@ -26,19 +27,11 @@ QComboBox* combo(QWidget* parent, const char* name, const QStringList& items) {
     return c;
 }
 
-QStringList gsmNumbers() {
-    QStringList items{QStringLiteral("Выкл.")};
-    for (int n = 1; n <= 10; ++n) items << QStringLiteral("GSM номер %1").arg(n);
-    return items;
-}
-
-QStringList keys() { return {QStringLiteral("Ключ 1"), QStringLiteral("Ключ 2")}; }
-
-QStringList messages(int count) {
-    QStringList items;
-    for (int m = 1; m <= count; ++m) items << QStringLiteral("Сообщение №%1").arg(m);
-    return items;
-}
+// The lists of the zone's TCLIP and SMS settings; the event editor and the
+// restore controls offer the same texts.
+QStringList gsmNumbers() { return SettingItems("zone.tclipGsm"); }
+QStringList keys() { return SettingItems("zone.tclipKey"); }
+QStringList messages(int count) { return SettingItems("zone.smsMessage", count); }
 
 void setChecked(QCheckBox* box, bool on) {
     const QSignalBlocker blocker(box);
@@ -58,7 +51,7 @@ ZoneEventDialog::ZoneEventDialog(QWidget* parent) : QDialog(parent) {
     ComboBox10->setMinimumWidth(190);
     Edit3 = new QLineEdit(GroupBox7);
     Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit3->setMaxLength(3);
+    Edit3->setMaxLength(SettingMaxLength("zone.cidCode"));
     Edit3->setFixedWidth(44);
     StaticText1 = new QLabel(GroupBox7);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
@@ -75,8 +68,7 @@ ZoneEventDialog::ZoneEventDialog(QWidget* parent) : QDialog(parent) {
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setFixedWidth(32);
     Edit2->setReadOnly(true);
-    UpDown1 = new UpDown(Edit2, 1, kZonePartitions, 1, GroupBox7);
-    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    UpDown1 = SettingUpDown("zone.partition", Edit2, 1, GroupBox7, "UpDown1");
     CheckBox2 = named<QCheckBox>("CheckBox2", QStringLiteral("Зона внешнего расширителя"), GroupBox7);
 
     auto* typeRow = new QHBoxLayout;
@@ -123,9 +115,7 @@ ZoneEventDialog::ZoneEventDialog(QWidget* parent) : QDialog(parent) {
     // --- SMS ---
     GroupBox3 = named<QGroupBox>("GroupBox3", QStringLiteral("SMS"), this);
     ComboBox3 = combo(GroupBox3, "ComboBox3", gsmNumbers());
-    QStringList gsm;
-    for (int n = 1; n <= kZoneSmsGsmCount; ++n) gsm << QStringLiteral("GSM %1").arg(n);
-    CheckListBox1 = new CheckListBox(gsm, 2, GroupBox3);
+    CheckListBox1 = new CheckListBox(SettingItems("zone.smsGsm"), 2, GroupBox3);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     CheckListBox1->setFixedHeight(5 * (CheckListBox1->fontMetrics().height() + 6) + 8);
     // A scroll bar's room would push "GSM 5" into a third, hidden column.
@@ -135,7 +125,7 @@ ZoneEventDialog::ZoneEventDialog(QWidget* parent) : QDialog(parent) {
     N1->setObjectName(QStringLiteral("N1"));
     CheckListBox1->addAction(N1);
     CheckListBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    ComboBox7 = combo(GroupBox3, "ComboBox7", messages(kZoneSmsMessages));
+    ComboBox7 = combo(GroupBox3, "ComboBox7", SettingItems("zone.smsMessage"));
     CheckBox4 = named<QCheckBox>("CheckBox4", QStringLiteral("Вкл. Резервный SMS канал"), GroupBox3);
     CheckBox5 = named<QCheckBox>("CheckBox5", QStringLiteral("Передавать Восст."), GroupBox3);
     auto* smsLayout = new QVBoxLayout(GroupBox3);

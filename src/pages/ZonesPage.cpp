@@ -23,6 +23,7 @@
 #include "widgets/CheckListBox.h"
 #include "widgets/KeyValueGrid.h"
 #include "pages/PageText.h"
+#include "pages/SettingWidgets.h"
 #include "widgets/RadioGroup.h"
 #include "pages/ZoneEventDialog.h"
 #include "widgets/UpDown.h"
@@ -32,20 +33,12 @@ namespace {
 QComboBox* outputCombo(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
-    c->addItems({QStringLiteral("индикация по таймеру сирены"), QStringLiteral("индикация по снятию объекта"),
-                 QStringLiteral("индикация по пожарной тревоге"), QStringLiteral("сирена по таймеру"),
-                 QStringLiteral("сирена по снятию объекта")});
+    c->addItems(SettingItems("output.mode"));
     return c;
 }
 
-QStringList partitionItems() {
-    QStringList items;
-    for (int p = 1; p <= 8; ++p) items << QStringLiteral("Раздел %1").arg(p);
-    return items;
-}
-
 CheckListBox* partitionList(QWidget* parent, const char* name) {
-    auto* list = new CheckListBox(partitionItems(), 2, parent);
+    auto* list = new CheckListBox(SettingItems("output.partitions"), 2, parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setFixedHeight(4 * (list->fontMetrics().height() + 6) + 8);
     // A scroll bar's room would push "Раздел 4" into a third, hidden column.
@@ -55,8 +48,7 @@ CheckListBox* partitionList(QWidget* parent, const char* name) {
 }
 
 RadioGroup* sirenGroup(QWidget* parent, const char* name) {
-    auto* g = new RadioGroup(QStringLiteral("Режим сирены"), {QStringLiteral("Постоянный"), QStringLiteral("Прерывистый")},
-                             1, parent);
+    auto* g = new RadioGroup(QStringLiteral("Режим сирены"), SettingItems("output.sirenPattern"), 1, parent);
     g->setObjectName(QString::fromLatin1(name));
     g->setItemIndex(0);
     // It lies over the partition list it replaces.
@@ -132,11 +124,11 @@ ZonesPage::ZonesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
     // --- timers, buzzer, trigger count ---
     GroupBox12 = named<QGroupBox>("GroupBox12", QStringLiteral("Таймера, сек"), GroupBox8);
     Edit6 = numberEdit(GroupBox12, "Edit6", 40);
-    UpDown5 = namedUpDown(Edit6, 0, 255, 10, GroupBox12, "UpDown5", 5);
+    UpDown5 = SettingUpDown("zones.entryDelay", Edit6, 10, GroupBox12, "UpDown5", 5);
     Edit7 = numberEdit(GroupBox12, "Edit7", 40);
-    UpDown6 = namedUpDown(Edit7, 0, 255, 10, GroupBox12, "UpDown6", 5);
+    UpDown6 = SettingUpDown("zones.exitDelay", Edit7, 10, GroupBox12, "UpDown6", 5);
     Edit13 = numberEdit(GroupBox12, "Edit13", 40);
-    UpDown11 = namedUpDown(Edit13, 0, 255, 10, GroupBox12, "UpDown11", 5);
+    UpDown11 = SettingUpDown("zones.sirenTime", Edit13, 10, GroupBox12, "UpDown11", 5);
     auto* timers = new QGridLayout(GroupBox12);
     timers->setVerticalSpacing(3);
     const struct {
@@ -165,7 +157,7 @@ ZonesPage::ZonesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
     debounceLabel->setObjectName(QStringLiteral("Label33"));
     debounceLabel->setWordWrap(true);
     Edit14 = numberEdit(GroupBox8, "Edit14", 40);
-    UpDown12 = namedUpDown(Edit14, 0, 100, 1, GroupBox8, "UpDown12", 1);
+    UpDown12 = SettingUpDown("zones.debounce", Edit14, 1, GroupBox8, "UpDown12", 1);
 
     SpeedButton13 = makeWriteButton(GroupBox8, "SpeedButton13");
 
@@ -173,7 +165,7 @@ ZonesPage::ZonesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
     GroupBox14 = named<QGroupBox>("GroupBox14", QStringLiteral("Начальный № зоны"), GroupBox8);
     ComboBox5 = new QComboBox(GroupBox14);
     ComboBox5->setObjectName(QStringLiteral("ComboBox5"));
-    ComboBox5->addItems({QStringLiteral("Зона 5"), QStringLiteral("Зона 9"), QStringLiteral("Зона 17")});
+    ComboBox5->addItems(SettingItems("zones.firstZoneNumber"));
     (new QVBoxLayout(GroupBox14))->addWidget(ComboBox5);
     GroupBox14->hide();
     GroupBox15 = named<QGroupBox>("GroupBox15", QStringLiteral("Игнорировать неисправность зон"), GroupBox8);

@@ -219,6 +219,11 @@ void KeyValueGrid::setRowMaxLength(int row, int maxLength) {
     if (QTableWidgetItem* i = valueItem(row)) i->setData(MaxLengthRole, maxLength);
 }
 
+int KeyValueGrid::rowMaxLength(int row) const {
+    const QTableWidgetItem* i = valueItem(row);
+    return i ? i->data(MaxLengthRole).toInt() : 0;
+}
+
 void KeyValueGrid::setRowEllipsis(int row, bool on) {
     QTableWidgetItem* i = valueItem(row);
     if (!i) return;

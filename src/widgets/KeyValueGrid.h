@@ -46,6 +46,7 @@ public:
     void setRowMask(int row, const QString& mask);
     QString rowMask(int row) const;
     void setRowMaxLength(int row, int maxLength);
+    int rowMaxLength(int row) const;
     // Read-only cell with an ellipsis button; editing goes through a dialog.
     void setRowEllipsis(int row, bool on);
     bool rowHasEllipsis(int row) const;
