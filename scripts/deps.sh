@@ -5,9 +5,10 @@
 # --fuzz adds clang, its libFuzzer and sanitizer runtimes, and llvm-cov.
 set -euo pipefail
 # fonts-dejavu-core: the commissioning sheet's font, embedded in its PDF;
-# poppler-utils: the tests read the sheet's PDF with pdftotext and pdffonts.
+# poppler-utils: the tests read the sheet's PDF with pdftotext and pdffonts;
+# clang-format: the test command checks the tree's format.
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-qpa-plugins
-      libqt6serialport6 qt6-translations-l10n fonts-dejavu-core poppler-utils)
+      libqt6serialport6 qt6-translations-l10n fonts-dejavu-core poppler-utils clang-format)
 if [ "${1:-}" = "--run" ]; then
   pkgs+=(fonts-dejavu-core)
 fi
