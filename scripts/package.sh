@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --package
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DKORVAN_WERROR=ON
 targets=(Programmer_Korvan package_files)
 # The target list is read whole before it is searched: under pipefail, grep -q
 # leaving a pipe early fails the pipeline, and korvan would never be built.

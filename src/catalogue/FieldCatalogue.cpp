@@ -204,7 +204,7 @@ std::vector<FieldDifference> DiffCatalogues(const std::vector<CatalogueEntry>& a
         if (looksSame(d)) {
             for (CatalogueEntry* e : {&shown.back().a, &shown.back().b}) {
                 std::u16string bytes = u"байты";
-                for (std::uint8_t b : e->raw) bytes += u" " + u16(hex2(b));
+                for (std::uint8_t byte : e->raw) bytes += u" " + u16(hex2(byte));
                 e->value = bytes;
             }
         }

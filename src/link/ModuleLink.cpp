@@ -129,8 +129,8 @@ void ModuleLink::receivePass() {
                 return;  // the rest of this pass (a line feed, noise) is dropped unlogged
             }
             if (state_.capturing) {
-                const long long pos = (long long)state_.blockIndex * kBlockSize + state_.blockPos;
-                const bool inside = pos >= 0 && pos < (long long)kImageSize;
+                const long long pos = static_cast<long long>(state_.blockIndex) * kBlockSize + state_.blockPos;
+                const bool inside = pos >= 0 && pos < static_cast<long long>(kImageSize);
                 if (inside) (*readImage_)[std::size_t(pos)] = b;
                 log_.append(Memo::Memo2, hex2(b));
                 // An endless answer cannot run the counter past the image.

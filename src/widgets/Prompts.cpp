@@ -124,7 +124,7 @@ QString qtFilter(const QString& pipeFilter) {
             if (p == QLatin1String("*.*")) p = QStringLiteral("*");
         // Qt reads the patterns from the last parentheses of the text, so the
         // text's own "(*.prg)" is replaced by the real patterns.
-        const int open = description.lastIndexOf(QLatin1Char('('));
+        const qsizetype open = description.lastIndexOf(QLatin1Char('('));
         if (open >= 0 && description.endsWith(QLatin1Char(')')))
             description = description.left(open).trimmed();
         filters << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
