@@ -130,10 +130,18 @@ void MainWindow::buildServiceMenu() {
     connect(CompareModuleAction, &QAction::triggered, this, &MainWindow::CompareModuleClick);
     connect(VerifyWriteAction, &QAction::triggered, this, &MainWindow::VerifyWriteClick);
     connect(HistoryAction, &QAction::triggered, this, &MainWindow::HistoryClick);
+}
 
+// The comparison and history windows are built the first time they show.
+CompareWindow* MainWindow::comparison() {
+    if (compareWindow) return compareWindow;
     compareWindow = new CompareWindow(this);
     connect(compareWindow, &CompareWindow::fieldActivated, this, &MainWindow::focusField);
+    return compareWindow;
+}
 
+HistoryWindow* MainWindow::historyList() {
+    if (historyWindow) return historyWindow;
     historyWindow = new HistoryWindow(this);
     historyWindow->setStore(history_.get());
     historyWindow->setChangeCounter([this](const Image& before, const Image& after) -> std::optional<int> {
@@ -161,14 +169,17 @@ void MainWindow::buildServiceMenu() {
                         return;
                     }
                 }
-                compareWindow->setWindowTitle(QStringLiteral("Сравнение"));
-                compareWindow->setComparison(
+                CompareWindow* window = comparison();
+                window->setWindowTitle(QStringLiteral("Сравнение"));
+                window->setComparison(
                     QStringLiteral("Записи истории: %1 и %2").arg(entryText(older), entryText(newer)),
                     QStringLiteral("Раньше"), QStringLiteral("Позже"),
                     rowsOf(session_->compare(a, b, DecodeVariant::FileLoad)));
-                compareWindow->show();
-                compareWindow->raise();
+                window->show();
+                window->raise();
             });
+    connect(historyWindow, &HistoryWindow::sheetRequested, this, &MainWindow::historySheet);
+    return historyWindow;
 }
 
 Image MainWindow::pagesImage() {
@@ -178,11 +189,12 @@ Image MainWindow::pagesImage() {
 
 void MainWindow::showComparison(const QString& title, const QString& otherHeader, const Image& now,
                                 const Image& other, DecodeVariant variant) {
-    compareWindow->setWindowTitle(QStringLiteral("Сравнение"));
-    compareWindow->setComparison(title, QStringLiteral("Сейчас"), otherHeader,
+    CompareWindow* window = comparison();
+    window->setWindowTitle(QStringLiteral("Сравнение"));
+    window->setComparison(title, QStringLiteral("Сейчас"), otherHeader,
                                  rowsOf(session_->compare(now, other, variant)));
-    compareWindow->show();
-    compareWindow->raise();
+    window->show();
+    window->raise();
 }
 
 // --- compare with a file ---
@@ -204,13 +216,11 @@ void MainWindow::CompareFileClick() {
 // --- reads that compare ---
 
 void MainWindow::startScratchRead(ReadPurpose purpose) {
-    PasswordDlg->setNewPasswordVisible(false);
-    if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
-    const std::uint16_t password = ReadPasswordFromText(toU16(PasswordDlg->Password->text()));
-    if (!serverActive()) {
-        reloadPortFile();
-        link().setPortNumber(Form4->UpDown1->position());
-    }
+    PasswordDialog* dialog = passwordDialog();
+    dialog->setNewPasswordVisible(false);
+    if (Prompts::execDialog(dialog) != QDialog::Accepted) return;
+    const std::uint16_t password = ReadPasswordFromText(toU16(dialog->Password->text()));
+    if (!serverActive()) reloadPortFile();
     // What the read does not reach (past the remote read's 1920 bytes) then
     // shows no difference.
     const Image seed = pagesImage();
@@ -219,8 +229,8 @@ void MainWindow::startScratchRead(ReadPurpose purpose) {
 
 void MainWindow::verifyWriteAll() {
     // The module now holds the written image's read password; what the read
-    // does not reach is taken as written.
-    if (!serverActive()) link().setPortNumber(Form4->UpDown1->position());
+    // does not reach is taken as written. The link keeps the port number the
+    // port dialog and param2 last gave it.
     const Image seed = ConfigImage;
     session_->startRead(session_->writtenReadPassword(), ReadPurpose::Verify, &seed);
 }
@@ -298,12 +308,13 @@ void MainWindow::scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant
         status += QStringLiteral("; модуль не подтвердил блоков записи: %1").arg(report.unacknowledgedJobs);
     setStatus(1, status);
     showOutcome(false);
-    compareWindow->setWindowTitle(QStringLiteral("Проверка записи"));
-    compareWindow->setComparison(QStringLiteral("Чего модуль не хранит из записанного после последнего чтения (%1)")
+    CompareWindow* window = comparison();
+    window->setWindowTitle(QStringLiteral("Проверка записи"));
+    window->setComparison(QStringLiteral("Чего модуль не хранит из записанного после последнего чтения (%1)")
                                      .arg(pages.join(QStringLiteral(", "))),
                                  QStringLiteral("Записано"), QStringLiteral("В модуле"), rows);
-    compareWindow->show();
-    compareWindow->raise();
+    window->show();
+    window->raise();
 }
 
 // --- history ---
@@ -336,7 +347,7 @@ void MainWindow::keepHistory(const Image& image, HistoryKind kind, const Image* 
         result.error = u"История: " + u16(e.what());
     }
     if (result.ok) {
-        if (historyWindow->isVisible()) historyWindow->refresh();
+        if (historyWindow && historyWindow->isVisible()) historyWindow->refresh();
         return;
     }
     // The read or write itself has succeeded; only its copy is missing.
@@ -347,9 +358,10 @@ void MainWindow::keepHistory(const Image& image, HistoryKind kind, const Image* 
 }
 
 void MainWindow::HistoryClick() {
-    historyWindow->refresh();
-    historyWindow->show();
-    historyWindow->raise();
+    HistoryWindow* window = historyList();
+    window->refresh();
+    window->show();
+    window->raise();
 }
 
 // --- bringing a field into view ---

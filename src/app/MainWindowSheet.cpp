@@ -79,7 +79,6 @@ void MainWindow::buildSheetMenu() {
     ServiceMenu->addAction(SheetPdfAction);
     connect(PrintSheetAction, &QAction::triggered, this, &MainWindow::PrintSheetClick);
     connect(SheetPdfAction, &QAction::triggered, this, &MainWindow::SheetPdfClick);
-    connect(historyWindow, &HistoryWindow::sheetRequested, this, &MainWindow::historySheet);
 }
 
 // "Печать паспорта объекта…"
@@ -91,7 +90,7 @@ void MainWindow::SheetPdfClick() { makeSiteSheet(true, QString()); }
 void MainWindow::historySheet(const QString& path) { makeSiteSheet(true, path); }
 
 void MainWindow::makeSiteSheet(bool pdf, const QString& historyEntry) {
-    QWidget* owner = historyEntry.isEmpty() ? static_cast<QWidget*>(this) : historyWindow;
+    QWidget* owner = historyEntry.isEmpty() ? static_cast<QWidget*>(this) : historyList();
     SiteSheetDialog dialog(owner, pdf ? SiteSheetDialog::Output::Pdf : SiteSheetDialog::Output::Print,
                            historyEntry.isEmpty() ? QString() : QStringLiteral("Запись истории: ") + historySource(historyEntry));
     if (Prompts::execDialog(&dialog) != QDialog::Accepted) return;
