@@ -86,7 +86,7 @@ EventsPage::EventsPage(QWidget* parent) : QWidget(parent) {
 
 void EventsPage::showRow(QTreeWidgetItem* item, const EventRouteRow& row) {
     item->setText(CodeColumn, toQt(row.caption));
-    const QIcon yes = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    const QIcon& yes = smallStandardIcon(QStyle::SP_DialogApplyButton, this);
     const struct {
         int column;
         const std::u16string& text;
