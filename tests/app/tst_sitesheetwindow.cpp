@@ -152,7 +152,8 @@ private slots:
         QVERIFY(f.history().keep(image, HistoryKind::Read, {2026, 12, 1, 9, 12, 40}).ok);
         f.HistoryClick();
         HistoryWindow& h = *f.historyList();
-        QCOMPARE(h.List->topLevelItem(0)->text(4), QString::fromStdString(ImageFingerprint(image)));
+        // Filled once the list is on screen.
+        QTRY_COMPARE(h.List->topLevelItem(0)->text(4), QString::fromStdString(ImageFingerprint(image)));
         QVERIFY(!h.SheetButton->isEnabled());
         h.selectRows({0});
         QVERIFY(h.SheetButton->isEnabled());
