@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
             a.stalls.push_back(stallOf(a.run));
             // A write left queued would go on ticking into the next action.
             window.session().cancelWrite();
-            window.compareWindow->hide();
+            window.comparison()->hide();
             Prompts::clearRecords();
         }
     }

@@ -1,6 +1,7 @@
 #include "app/HistoryWindow.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -51,6 +52,10 @@ HistoryWindow::HistoryWindow(QWidget* parent) : QDialog(parent) {
     filler_->setSingleShot(true);
     filler_->setInterval(0);
     connect(filler_, &QTimer::timeout, this, &HistoryWindow::fillVisibleRows);
+    adder_ = new QTimer(this);
+    adder_->setSingleShot(true);
+    adder_->setInterval(0);
+    connect(adder_, &QTimer::timeout, this, &HistoryWindow::addRows);
     connect(List->verticalScrollBar(), &QScrollBar::valueChanged, filler_, qOverload<>(&QTimer::start));
     connect(List, &QTreeWidget::itemSelectionChanged, this, &HistoryWindow::updateButtons);
     connect(List, &QTreeWidget::itemDoubleClicked, this, [this] {
@@ -162,8 +167,13 @@ void HistoryWindow::refresh() {
         const QSignalBlocker block(ObjectFilter);
         ObjectFilter->clear();
         ObjectFilter->addItem(QStringLiteral("Все объекты"));
-        if (store_)
-            for (const std::string& o : store_->objects()) ObjectFilter->addItem(objectText(o), QString::fromStdString(o));
+        // The objects of the entries just listed: asking the store would list
+        // every file of the history a second time.
+        std::vector<std::string> objects;
+        for (const HistoryEntry& e : all_) objects.push_back(e.object);
+        std::sort(objects.begin(), objects.end());
+        objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+        for (const std::string& o : objects) ObjectFilter->addItem(objectText(o), QString::fromStdString(o));
         const int index = chosen.isEmpty() ? 0 : ObjectFilter->findData(chosen);
         ObjectFilter->setCurrentIndex(index < 0 ? 0 : index);
     }
@@ -193,13 +203,34 @@ std::optional<int> HistoryWindow::changesOf(std::size_t index) {
 void HistoryWindow::fillList() {
     const QString chosen = ObjectFilter->currentIndex() > 0 ? ObjectFilter->currentData().toString() : QString();
     filler_->stop();
+    adder_->stop();
     List->clear();
     shown_.clear();
     shownIndex_.clear();
-    QList<QTreeWidgetItem*> items;
     for (std::size_t i = 0; i < all_.size(); ++i) {
         const HistoryEntry& e = all_[i];
         if (!chosen.isEmpty() && QString::fromStdString(e.object) != chosen) continue;
+        shown_.push_back(e);
+        shownIndex_.push_back(i);
+    }
+    filled_.assign(shown_.size(), false);
+    added_ = 0;
+    CountLabel->setText(QStringLiteral("Записей: %1").arg(shown_.size()));
+    // The first rows at once, more than a screenful; the rest a turn at a
+    // time, so that the window shows and answers while a long list is built.
+    addRows();
+    fitColumns(List, 4);
+    updateButtons();
+    // The count and the fingerprint of the rows on screen after the list has shown.
+    filler_->start();
+}
+
+void HistoryWindow::addRows() {
+    constexpr std::size_t kRowsPerTurn = 250;
+    const std::size_t end = std::min(shown_.size(), added_ + kRowsPerTurn);
+    QList<QTreeWidgetItem*> items;
+    for (std::size_t row = added_; row < end; ++row) {
+        const HistoryEntry& e = shown_[row];
         // The count and the fingerprint come when the row is on screen.
         auto* item = new QTreeWidgetItem({objectText(e.object), whenText(e.when), kindText(e), QString(), QString()});
         item->setToolTip(1, pathText(e.path));
@@ -208,17 +239,10 @@ void HistoryWindow::fillList() {
                                                "были прочитаны настройки")
                                     .arg(objectText(e.writtenObject), objectText(e.object)));
         items.append(item);
-        shown_.push_back(e);
-        shownIndex_.push_back(i);
     }
     List->addTopLevelItems(items);
-    filled_.assign(shown_.size(), false);
-    fitColumns(List, 4);
-    CountLabel->setText(QStringLiteral("Записей: %1").arg(shown_.size()));
-    updateButtons();
-    // The top row at once; the others on screen after the list has shown.
-    fillRow(0);
-    filler_->start();
+    added_ = end;
+    if (added_ < shown_.size()) adder_->start();
 }
 
 void HistoryWindow::fillRow(int row) {
@@ -227,6 +251,11 @@ void HistoryWindow::fillRow(int row) {
     const std::size_t index = shownIndex_[std::size_t(row)];
     const HistoryEntry& e = all_[index];
     QTreeWidgetItem* item = List->topLevelItem(row);
+    if (!item) {
+        // Not in the list yet: filled once added and on screen.
+        filled_[std::size_t(row)] = false;
+        return;
+    }
     if (e.kind == HistoryKind::Write) {
         const std::optional<int> n = changesOf(index);
         item->setText(3, n ? QString::number(*n) : QStringLiteral("—"));

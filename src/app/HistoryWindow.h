@@ -86,6 +86,9 @@ protected:
 
 private:
     void fillList();
+    // Adds the next rows of the list, a few hundred a turn of the event loop,
+    // and asks to go on while some are left.
+    void addRows();
     // The count and the fingerprint of one listed row.
     void fillRow(int row);
     // Fills the rows on screen for a few milliseconds, and asks to go on
@@ -101,6 +104,8 @@ private:
     std::vector<std::size_t> shownIndex_;  // each row's entry in all_
     std::vector<bool> filled_;             // each row's count and fingerprint are shown
     QTimer* filler_ = nullptr;
+    QTimer* adder_ = nullptr;
+    std::size_t added_ = 0;  // rows of shown_ in the list so far
     QHash<QString, std::optional<int>> changes_;  // by the write's path: entries never change
     QHash<QString, QString> fingerprints_;        // by path, likewise
 };

@@ -115,20 +115,26 @@ MainWindow::MainWindow(const Options& options)
     Memo6 = new TraceMemo(QStringLiteral("Memo6"), true, this);
 
     buildMenu();
-    buildPages();
 
-    StatusBar1 = new PanelStatusBar;
-    StatusBar1->setPanelText(2, QStringLiteral("110313"));
-
+    // The client area and the tabs are in the window before the pages are
+    // built: every widget then takes the window's font as it is made,
+    // instead of all of them being given it again, each with a relayout,
+    // when a finished page is put into the window.
     auto* client = new QWidget;
     client->setObjectName(QStringLiteral("Client"));
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(PageControl1);
-    layout->addWidget(StatusBar1);
     client->setFixedSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
+    PageControl1 = new QTabWidget;
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    layout->addWidget(PageControl1);
+    buildPages();
+
+    StatusBar1 = new PanelStatusBar;
+    StatusBar1->setPanelText(2, QStringLiteral("110313"));
+    layout->addWidget(StatusBar1);
     layout->activate();
     adjustSize();
     setFixedSize(sizeHint());
@@ -253,22 +259,10 @@ void MainWindow::buildMenu() {
 }
 
 void MainWindow::buildPages() {
-    PageControl1 = new QTabWidget;
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-
+    // The sheets first, in the tabs' order; the pages are built into them.
     TabSheet1 = named<QWidget>("TabSheet1");
-    objectPage = new ObjectPage(TabSheet1);
-    fillSheet(TabSheet1, objectPage);
-
     TabSheet2 = named<QWidget>("TabSheet2");
-    gsmPage = new GsmPage(TabSheet2);
-    fillSheet(TabSheet2, gsmPage);
-
     TabSheet3 = named<QWidget>("TabSheet3");
-    codesPage = new CodesPage(ReceivedImage, TabSheet3);
-    fillSheet(TabSheet3, codesPage);
-
-    // The other pages' widgets go into these sheets.
     TabSheet4 = named<QWidget>("TabSheet4");
     TabSheet5 = named<QWidget>("TabSheet5");
     TabSheet6 = named<QWidget>("TabSheet6");
@@ -295,6 +289,13 @@ void MainWindow::buildPages() {
         PageControl1->setTabVisible(index, t.shown);
     }
 
+    objectPage = new ObjectPage(TabSheet1);
+    fillSheet(TabSheet1, objectPage);
+    gsmPage = new GsmPage(TabSheet2);
+    fillSheet(TabSheet2, gsmPage);
+    codesPage = new CodesPage(ReceivedImage, TabSheet3);
+    fillSheet(TabSheet3, codesPage);
+
     buildZonePages();
 
     addSettingsPage(objectPage);
@@ -311,33 +312,6 @@ void MainWindow::buildPages() {
             [this] {
                 if (mayReplacePages(QStringLiteral(" Чтение"))) session_->startRead(std::nullopt, ReadPurpose::Pages);
             });
-}
-
-void MainWindow::buildDialogs() {
-    // Created in a fixed order; the first tick of Timer2 fills some
-    // of them from the side files, so they exist before it.
-    Form2 = new GsmNumberDialog(this);
-    Form3 = new RearmCodeDialog(this);
-    Form4 = new PortDialog(this);
-    Form4->setResolver([this](int n) { return QString::fromStdString(session_->serial().deviceName(n)); });
-    Form4->setDeviceLister([this] {
-        if (auto* own = dynamic_cast<SerialPort*>(&session_->serial())) return own->describePorts();
-        SerialPort port(session_->programDirectory());
-        port.setLinkFolders({session_->programDirectory(), session_->userDataDirectory()});
-        return port.describePorts();
-    });
-    // The link opens the port the dialog shows, however its number got there:
-    // typed, stepped with the arrows, or loaded from param2.
-    connect(Form4->Edit1, &QLineEdit::textChanged, this, [this] { link().setPortNumber(Form4->UpDown1->position()); });
-    buildZoneDialogs();
-    Form7 = new UserCodeDialog(this);
-    PasswordDlg = new PasswordDialog(this);
-    Form9 = new SmsTextDialog(this);
-    Form10 = new GsmSelectionDialog(this);
-    smsPage->setDialogs(Form9, Form10);
-
-    gsmPage->setDialog(Form2);
-    codesPage->setDialogs(Form7, Form3);
 }
 
 void MainWindow::addSettingsPage(SettingsPage* page) {
@@ -466,14 +440,21 @@ void MainWindow::Timer1Timer() { session_->receivePass(); }
 void MainWindow::Timer2Timer() { session_->engineTick(); }
 
 void MainWindow::sideFilesRead(const SideFilesLoad& load) {
-    if (load.portNumber) Form4->UpDown1->setPosition(*load.portNumber);
-    if (load.zoneTypesLoaded) fillZoneTypeEditor();
+    // The session has given the link the port number already.
+    if (load.portNumber && Form4) Form4->UpDown1->setPosition(*load.portNumber);
+    if (load.zoneTypesLoaded) {
+        zoneTypesLoaded_ = true;
+        if (Form5) fillZoneTypeEditor();
+    }
     if (load.deviceTypesLoaded) settingsTabPage->setDeviceTypes(Lists.DeviceTypeList);
     emit sideFilesLoaded();
 }
 
 void MainWindow::reloadPortFile() {
-    if (const std::optional<int> port = session_->reloadPortFile()) Form4->UpDown1->setPosition(*port);
+    const std::optional<int> port = session_->reloadPortFile();
+    if (!port) return;
+    link().setPortNumber(*port);
+    if (Form4) Form4->UpDown1->setPosition(*port);
 }
 
 // --- menu commands ---
@@ -526,9 +507,10 @@ bool MainWindow::loadProject(const QString& fileName) {
 
 void MainWindow::N8Click() {
     if (!mayReplacePages(QStringLiteral(" Чтение"))) return;
-    PasswordDlg->setNewPasswordVisible(false);
-    if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
-    const std::uint16_t password = ReadPasswordFromText(toU16(PasswordDlg->Password->text()));
+    PasswordDialog* dialog = passwordDialog();
+    dialog->setNewPasswordVisible(false);
+    if (Prompts::execDialog(dialog) != QDialog::Accepted) return;
+    const std::uint16_t password = ReadPasswordFromText(toU16(dialog->Password->text()));
     if (!serverActive()) reloadPortFile();
     session_->startRead(password, ReadPurpose::Pages);
 }
@@ -548,10 +530,11 @@ void MainWindow::N15Click() {
 
 void MainWindow::N16Click() {
     if (!session_->openPortUnlessRemote()) return;
-    PasswordDlg->setNewPasswordVisible(true);
-    if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
-    session_->changePassword(toU16(PasswordDlg->Password->text()), toU16(PasswordDlg->Edit1->text()),
-                             toU16(PasswordDlg->Edit2->text()));
+    PasswordDialog* dialog = passwordDialog();
+    dialog->setNewPasswordVisible(true);
+    if (Prompts::execDialog(dialog) != QDialog::Accepted) return;
+    session_->changePassword(toU16(dialog->Password->text()), toU16(dialog->Edit1->text()),
+                             toU16(dialog->Edit2->text()));
 }
 
 void MainWindow::N22Click() {
@@ -569,10 +552,11 @@ void MainWindow::N25Click() { session_->resetPartitionStates(); }
 
 void MainWindow::COM1Click() {
     reloadPortFile();
-    Prompts::execDialog(Form4);
+    PortDialog* dialog = portDialog();
+    Prompts::execDialog(dialog);
     setStatus(0, QStringLiteral("COM%1").arg(link().portNumber()));
     // The text as typed is saved, not the up-down's position.
-    if (SavePortFile(sideFolders(), Lists, toU16(Form4->Edit1->text())).empty())
+    if (SavePortFile(sideFolders(), Lists, toU16(dialog->Edit1->text())).empty())
         Prompts::exclamation(this, QStringLiteral("Не удалось сохранить номер порта в файл param2"),
                              QStringLiteral(" COM порт"));
 }

@@ -278,18 +278,30 @@ public:
     SettingsTabPage* settingsTabPage = nullptr;
     EventLogPage* eventLogPage = nullptr;
 
+    // The dialogs (MainWindowDialogs.cpp). Each is built the first time it
+    // opens, through its accessor, and kept: start-up builds none of them.
+    // The fields are null until then; code and tests reach a dialog through
+    // its accessor.
     GsmNumberDialog* Form2 = nullptr;
+    GsmNumberDialog* gsmNumberDialog();
     RearmCodeDialog* Form3 = nullptr;
+    RearmCodeDialog* rearmCodeDialog();
+    // The port number lives in the link; the dialog shows it while open.
     PortDialog* Form4 = nullptr;
-    ZoneEventDialog* Form5 = nullptr;    // the Contact ID and zone type editor
-    // The Contact ID code list: no command shows it, so it is built on the
-    // first call of contactIdReference() (null until then), not at start-up.
+    PortDialog* portDialog();
+    ZoneEventDialog* Form5 = nullptr;  // the Contact ID and zone type editor
+    ZoneEventDialog* zoneEventDialog();
+    // The Contact ID code list: no command shows it.
     ContactIdReference* Form6 = nullptr;
     ContactIdReference* contactIdReference();
     UserCodeDialog* Form7 = nullptr;
+    UserCodeDialog* userCodeDialog();
     PasswordDialog* PasswordDlg = nullptr;
-    SmsTextDialog* Form9 = nullptr;    // the SMS text editor
+    PasswordDialog* passwordDialog();
+    SmsTextDialog* Form9 = nullptr;  // the SMS text editor
+    SmsTextDialog* smsTextDialog();
     GsmSelectionDialog* Form10 = nullptr;  // the GSM number selection
+    GsmSelectionDialog* gsmSelectionDialog();
 
     // --- "Характеристики" and the hidden "События" (MainWindowZones.cpp) ---
     ZonesPage* zonesPage = nullptr;
@@ -310,8 +322,12 @@ public:
     QAction* HistoryAction = nullptr;        // "История…"
     // Checked: a completed write-all is verified at once (remembered between runs).
     QAction* VerifyAfterWriteAllAction = nullptr;
+    // Built the first time they show (null until then); reached through
+    // comparison() and historyList().
     CompareWindow* compareWindow = nullptr;
     HistoryWindow* historyWindow = nullptr;
+    CompareWindow* comparison();
+    HistoryWindow* historyList();
     // "Сервис / Сравнить с файлом…"
     void CompareFileClick();
     // "Сервис / Сравнить с модулем"
@@ -396,8 +412,9 @@ private:
     // MainWindowZones.cpp: the two pages into their sheets, ZoneEventDialog and ContactIdReference in
     // the window order, and the zone types into ZoneEventDialog on the first tick.
     void buildZonePages();
-    void buildZoneDialogs();
     void fillZoneTypeEditor();
+    // The zone types came from the side files: the zone editor lists them once built.
+    bool zoneTypesLoaded_ = false;
     void zonePagesDecoded(DecodeVariant variant);
 
     Options options_;

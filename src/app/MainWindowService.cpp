@@ -82,10 +82,18 @@ void MainWindow::buildServiceMenu() {
     connect(CompareModuleAction, &QAction::triggered, this, &MainWindow::CompareModuleClick);
     connect(VerifyWriteAction, &QAction::triggered, this, &MainWindow::VerifyWriteClick);
     connect(HistoryAction, &QAction::triggered, this, &MainWindow::HistoryClick);
+}
 
+// The comparison and history windows are built the first time they show.
+CompareWindow* MainWindow::comparison() {
+    if (compareWindow) return compareWindow;
     compareWindow = new CompareWindow(this);
     connect(compareWindow, &CompareWindow::fieldActivated, this, &MainWindow::focusField);
+    return compareWindow;
+}
 
+HistoryWindow* MainWindow::historyList() {
+    if (historyWindow) return historyWindow;
     historyWindow = new HistoryWindow(this);
     historyWindow->setStore(history_.get());
     historyWindow->setChangeCounter([this](const Image& before, const Image& after) -> std::optional<int> {
@@ -113,12 +121,14 @@ void MainWindow::buildServiceMenu() {
                         return;
                     }
                 }
-                compareWindow->showComparison(
+                comparison()->showComparison(
                     QStringLiteral("Сравнение"),
                     QStringLiteral("Записи истории: %1 и %2").arg(HistoryWindow::entryText(older), HistoryWindow::entryText(newer)),
                     QStringLiteral("Раньше"), QStringLiteral("Позже"),
                     CompareWindow::rowsOf(session_->compare(a, b, DecodeVariant::FileLoad)));
             });
+    connect(historyWindow, &HistoryWindow::sheetRequested, this, &MainWindow::historySheet);
+    return historyWindow;
 }
 
 Image MainWindow::pagesImage() {
@@ -128,8 +138,8 @@ Image MainWindow::pagesImage() {
 
 void MainWindow::showComparison(const QString& title, const QString& otherHeader, const Image& now,
                                 const Image& other, DecodeVariant variant) {
-    compareWindow->showComparison(QStringLiteral("Сравнение"), title, QStringLiteral("Сейчас"), otherHeader,
-                                  CompareWindow::rowsOf(session_->compare(now, other, variant)));
+    comparison()->showComparison(QStringLiteral("Сравнение"), title, QStringLiteral("Сейчас"), otherHeader,
+                                 CompareWindow::rowsOf(session_->compare(now, other, variant)));
 }
 
 // --- compare with a file ---
@@ -151,13 +161,11 @@ void MainWindow::CompareFileClick() {
 // --- reads that compare ---
 
 void MainWindow::startScratchRead(ReadPurpose purpose) {
-    PasswordDlg->setNewPasswordVisible(false);
-    if (Prompts::execDialog(PasswordDlg) != QDialog::Accepted) return;
-    const std::uint16_t password = ReadPasswordFromText(toU16(PasswordDlg->Password->text()));
-    if (!serverActive()) {
-        reloadPortFile();
-        link().setPortNumber(Form4->UpDown1->position());
-    }
+    PasswordDialog* dialog = passwordDialog();
+    dialog->setNewPasswordVisible(false);
+    if (Prompts::execDialog(dialog) != QDialog::Accepted) return;
+    const std::uint16_t password = ReadPasswordFromText(toU16(dialog->Password->text()));
+    if (!serverActive()) reloadPortFile();
     // What the read does not reach (past the remote read's 1920 bytes) then
     // shows no difference.
     const Image seed = pagesImage();
@@ -166,8 +174,8 @@ void MainWindow::startScratchRead(ReadPurpose purpose) {
 
 void MainWindow::verifyWriteAll() {
     // The module now holds the written image's read password; what the read
-    // does not reach is taken as written.
-    if (!serverActive()) link().setPortNumber(Form4->UpDown1->position());
+    // does not reach is taken as written. The link keeps the port number the
+    // port dialog and param2 last gave it.
     const Image seed = ConfigImage;
     session_->startRead(session_->writtenReadPassword(), ReadPurpose::Verify, &seed);
 }
@@ -240,7 +248,7 @@ void MainWindow::scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant
         status += QStringLiteral("; модуль не подтвердил блоков записи: %1").arg(report.unacknowledgedJobs);
     setStatus(1, status);
     StatusBar1->showOutcome(false);
-    compareWindow->showComparison(QStringLiteral("Проверка записи"),
+    comparison()->showComparison(QStringLiteral("Проверка записи"),
                                   QStringLiteral("Чего модуль не хранит из записанного после последнего чтения (%1)")
                                       .arg(pages.join(QStringLiteral(", "))),
                                   QStringLiteral("Записано"), QStringLiteral("В модуле"), rows);
@@ -276,7 +284,7 @@ void MainWindow::keepHistory(const Image& image, HistoryKind kind, const Image* 
         result.error = u"История: " + u16(e.what());
     }
     if (result.ok) {
-        if (historyWindow->isVisible()) historyWindow->refresh();
+        if (historyWindow && historyWindow->isVisible()) historyWindow->refresh();
         return;
     }
     // The read or write itself has succeeded; only its copy is missing.
@@ -287,9 +295,10 @@ void MainWindow::keepHistory(const Image& image, HistoryKind kind, const Image* 
 }
 
 void MainWindow::HistoryClick() {
-    historyWindow->refresh();
-    historyWindow->show();
-    historyWindow->raise();
+    HistoryWindow* window = historyList();
+    window->refresh();
+    window->show();
+    window->raise();
 }
 
 // --- bringing a field into view ---

@@ -70,7 +70,6 @@ void MainWindow::buildSheetMenu() {
     ServiceMenu->addAction(SheetPdfAction);
     connect(PrintSheetAction, &QAction::triggered, this, &MainWindow::PrintSheetClick);
     connect(SheetPdfAction, &QAction::triggered, this, &MainWindow::SheetPdfClick);
-    connect(historyWindow, &HistoryWindow::sheetRequested, this, &MainWindow::historySheet);
 }
 
 // "Печать паспорта объекта…"
@@ -82,7 +81,7 @@ void MainWindow::SheetPdfClick() { makeSiteSheet(true, QString()); }
 void MainWindow::historySheet(const QString& path) { makeSiteSheet(true, path); }
 
 void MainWindow::makeSiteSheet(bool pdf, const QString& historyEntry) {
-    QWidget* owner = historyEntry.isEmpty() ? static_cast<QWidget*>(this) : historyWindow;
+    QWidget* owner = historyEntry.isEmpty() ? static_cast<QWidget*>(this) : historyList();
     SiteSheetDialog dialog(owner, pdf ? SiteSheetDialog::Output::Pdf : SiteSheetDialog::Output::Print,
                            historyEntry.isEmpty() ? QString() : QStringLiteral("Запись истории: ") + HistoryWindow::sourceText(historyEntry));
     if (Prompts::execDialog(&dialog) != QDialog::Accepted) return;

@@ -25,18 +25,6 @@ void MainWindow::buildZonePages() {
     connect(eventsPage->SpeedButton10, &QAbstractButton::clicked, this, &MainWindow::SpeedButton10Click);
 }
 
-void MainWindow::buildZoneDialogs() {
-    Form5 = new ZoneEventDialog(this);
-    zonesPage->setDialog(Form5);
-    eventsPage->setDialog(Form5);
-}
-
-ContactIdReference* MainWindow::contactIdReference() {
-    // Its text and column layout cost start-up time for a window nobody opens.
-    if (!Form6) Form6 = new ContactIdReference(this);
-    return Form6;
-}
-
 void MainWindow::fillZoneTypeEditor() {
     QStringList names, codes;
     for (const auto& name : ZoneTypeNames(Lists)) names << toQt(name);

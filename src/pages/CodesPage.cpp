@@ -144,9 +144,19 @@ CodesPage::CodesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
     connect(ComboBox9, &QComboBox::currentIndexChanged, this, &CodesPage::ComboBox9Change);
 }
 
+void CodesPage::setDialogs(std::function<UserCodeDialog*()> codeDialog,
+                           std::function<RearmCodeDialog*()> rearmDialog) {
+    codeDialog_ = std::move(codeDialog);
+    rearmDialog_ = std::move(rearmDialog);
+}
+
 void CodesPage::setDialogs(UserCodeDialog* codeDialog, RearmCodeDialog* rearmDialog) {
-    userCodeDialog_ = codeDialog;
-    rearmCodeDialog_ = rearmDialog;
+    setDialogs([codeDialog] { return codeDialog; }, [rearmDialog] { return rearmDialog; });
+    codeDialogBuilt(codeDialog);
+}
+
+void CodesPage::codeDialogBuilt(UserCodeDialog* dialog) {
+    userCodeDialog_ = dialog;
     if (userCodeDialog_) setTypingLimit(userCodeDialog_->Edit1, codeMask(ComboBox9->currentIndex()).size());
 }
 
@@ -186,47 +196,51 @@ void CodesPage::ComboBox9Change() {
 }
 
 void CodesPage::ValueListEditor9EditButtonClick(int row) {
-    if (!userCodeDialog_ || row < 0 || row > kCode99Row) return;
-    userCodeDialog_->setWindowTitle(ValueListEditor9->key(row));
-    userCodeDialog_->Edit1->setText(ValueListEditor9->value(row));
+    if (row < 0 || row > kCode99Row) return;
+    UserCodeDialog* dialog = codeDialog_ ? codeDialog_() : nullptr;
+    if (!dialog) return;
+    dialog->setWindowTitle(ValueListEditor9->key(row));
+    dialog->Edit1->setText(ValueListEditor9->value(row));
     const bool code99 = row == kCode99Row;
     const int code = row + 1;
     if (code99) {
-        userCodeDialog_->Edit1->clear();
-        userCodeDialog_->Edit1->setEnabled(false);
-        userCodeDialog_->CheckBox1->setChecked(received_[mem::OptionFlags.address] & mem::kOptCode99Bypass);
-        userCodeDialog_->CheckListBox1->setMask(received_[mem::Code99Partitions.address]);
+        dialog->Edit1->clear();
+        dialog->Edit1->setEnabled(false);
+        dialog->CheckBox1->setChecked(received_[mem::OptionFlags.address] & mem::kOptCode99Bypass);
+        dialog->CheckListBox1->setMask(received_[mem::Code99Partitions.address]);
     } else {
-        userCodeDialog_->Edit1->setEnabled(true);
-        userCodeDialog_->CheckBox1->setChecked(bypassBit(received_, code));
-        userCodeDialog_->CheckListBox1->setMask(received_[mem::codePartitions(code).address]);
+        dialog->Edit1->setEnabled(true);
+        dialog->CheckBox1->setChecked(bypassBit(received_, code));
+        dialog->CheckListBox1->setMask(received_[mem::codePartitions(code).address]);
     }
-    if (Prompts::execDialog(userCodeDialog_) != QDialog::Accepted) return;
-    const auto mask = std::uint8_t(userCodeDialog_->CheckListBox1->mask());
+    if (Prompts::execDialog(dialog) != QDialog::Accepted) return;
+    const auto mask = std::uint8_t(dialog->CheckListBox1->mask());
     if (code99) {
         received_[mem::Code99Partitions.address] = mask;
         // The working copy that saving a project file and the write-all
         // command store must not keep the old partitions.
         CheckListBox1->setMask(mask);
         std::uint8_t& flags = received_[mem::OptionFlags.address];
-        flags = userCodeDialog_->CheckBox1->isChecked() ? std::uint8_t(flags | mem::kOptCode99Bypass)
+        flags = dialog->CheckBox1->isChecked() ? std::uint8_t(flags | mem::kOptCode99Bypass)
                                                : std::uint8_t(flags & ~mem::kOptCode99Bypass);
     } else {
-        setBypassBit(received_, code, userCodeDialog_->CheckBox1->isChecked());
-        ValueListEditor9->setValue(row, userCodeDialog_->Edit1->text());
+        setBypassBit(received_, code, dialog->CheckBox1->isChecked());
+        ValueListEditor9->setValue(row, dialog->Edit1->text());
         received_[mem::codePartitions(code).address] = mask;
     }
 }
 
 void CodesPage::ValueListEditor4EditButtonClick(int row) {
-    if (!rearmCodeDialog_ || row < 0 || row >= 8) return;
+    if (row < 0 || row >= 8) return;
+    RearmCodeDialog* dialog = rearmDialog_ ? rearmDialog_() : nullptr;
+    if (!dialog) return;
     const int k = row + 1;
-    rearmCodeDialog_->setWindowTitle(ValueListEditor4->key(row));
-    rearmCodeDialog_->Edit1->setText(ValueListEditor4->value(row));
-    rearmCodeDialog_->CheckBox1->setChecked(rearmCodeIndex == k);
-    if (Prompts::execDialog(rearmCodeDialog_) != QDialog::Accepted) return;
-    ValueListEditor4->setValue(row, rearmCodeDialog_->Edit1->text());
-    if (rearmCodeDialog_->CheckBox1->isChecked())
+    dialog->setWindowTitle(ValueListEditor4->key(row));
+    dialog->Edit1->setText(ValueListEditor4->value(row));
+    dialog->CheckBox1->setChecked(rearmCodeIndex == k);
+    if (Prompts::execDialog(dialog) != QDialog::Accepted) return;
+    ValueListEditor4->setValue(row, dialog->Edit1->text());
+    if (dialog->CheckBox1->isChecked())
         rearmCodeIndex = std::uint8_t(k);
     else if (rearmCodeIndex == k)
         rearmCodeIndex = 0;

@@ -11,6 +11,7 @@
 // collectValues.
 
 #include <QWidget>
+#include <functional>
 
 #include "image/Image.h"
 #include "pages/SettingsPage.h"
@@ -32,7 +33,12 @@ public:
     static constexpr int kCode99Row = 24;
 
     CodesPage(Image& received, QWidget* parent = nullptr);
+    // The two editors, asked for when a row is edited: the window builds its
+    // dialogs the first time they open, and says so through codeDialogBuilt
+    // so the code editor takes the length the page shows.
+    void setDialogs(std::function<UserCodeDialog*()> codeDialog, std::function<RearmCodeDialog*()> rearmDialog);
     void setDialogs(UserCodeDialog* codeDialog, RearmCodeDialog* rearmDialog);
+    void codeDialogBuilt(UserCodeDialog* dialog);
 
     void showValues(const PageValues& pages) override;
     void collectValues(PageValues& pages) const override;
@@ -63,7 +69,9 @@ public:
 
 private:
     Image& received_;
+    std::function<UserCodeDialog*()> codeDialog_;
+    std::function<RearmCodeDialog*()> rearmDialog_;
+    // The code editor once built; its typing limit follows ComboBox9.
     UserCodeDialog* userCodeDialog_ = nullptr;
-    RearmCodeDialog* rearmCodeDialog_ = nullptr;
     int shownLength_ = 0;
 };

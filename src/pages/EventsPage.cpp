@@ -85,7 +85,7 @@ EventsPage::EventsPage(QWidget* parent) : QWidget(parent) {
 
 void EventsPage::showRow(QTreeWidgetItem* item, const EventRouteRow& row) {
     item->setText(CodeColumn, toQt(row.caption));
-    const QIcon yes = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    const QIcon& yes = smallStandardIcon(QStyle::SP_DialogApplyButton, this);
     const struct {
         int column;
         const std::u16string& text;
@@ -129,12 +129,14 @@ void EventsPage::readStarted() {
 
 void EventsPage::ListView1DblClick() {
     QTreeWidgetItem* item = ListView1->currentItem();
-    if (!zoneEventDialog_ || !item || !item->isSelected()) return;
+    if (!item || !item->isSelected()) return;
+    ZoneEventDialog* dialog = zoneEventDialog_ ? zoneEventDialog_() : nullptr;
+    if (!dialog) return;
     const int n = ListView1->indexOfTopLevelItem(item);
     if (n < 0 || n >= kRows) return;
-    zoneEventDialog_->loadEvent(ReadEventEditor(routeTable_, n, toU16(item->text(CodeColumn))));
-    if (Prompts::execDialog(zoneEventDialog_) != QDialog::Accepted) return;
-    showRow(item, ApplyEventEditor(routeTable_, n, zoneEventDialog_->eventState()));
+    dialog->loadEvent(ReadEventEditor(routeTable_, n, toU16(item->text(CodeColumn))));
+    if (Prompts::execDialog(dialog) != QDialog::Accepted) return;
+    showRow(item, ApplyEventEditor(routeTable_, n, dialog->eventState()));
     changes_.table = true;
     if (n < 12)
         changes_.rows0to11 = true;

@@ -12,6 +12,7 @@
 // run their change handlers.
 
 #include <QWidget>
+#include <functional>
 #include <array>
 #include <cstdint>
 
@@ -32,7 +33,12 @@ public:
     static constexpr int kRows = 30;
 
     explicit EventsPage(QWidget* parent = nullptr);
-    void setDialog(ZoneEventDialog* dialog) { zoneEventDialog_ = dialog; }
+    // The editor, asked for when a row is edited: the window builds its dialogs
+    // the first time they open.
+    void setDialog(std::function<ZoneEventDialog*()> dialog) { zoneEventDialog_ = std::move(dialog); }
+    void setDialog(ZoneEventDialog* dialog) {
+        setDialog([dialog] { return dialog; });
+    }
 
     void showValues(const PageValues& pages) override;
     void collectValues(PageValues& pages) const override;
@@ -60,7 +66,7 @@ public:
 private:
     void showRow(QTreeWidgetItem* item, const EventRouteRow& row);
 
-    ZoneEventDialog* zoneEventDialog_ = nullptr;
+    std::function<ZoneEventDialog*()> zoneEventDialog_;
     std::array<std::uint8_t, 360> routeTable_{};  // EventRouteTable
     std::uint8_t ledPartitions_ = 0;              // the byte the write stores at 989
     EventPageChanges changes_;

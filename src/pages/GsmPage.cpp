@@ -118,25 +118,27 @@ void GsmPage::ValueListEditor3DrawCell() {
 }
 
 void GsmPage::ValueListEditor3EditButtonClick(int row) {
-    if (!gsmNumberDialog_ || row < 0 || row >= mem::kGsmNumberCount) return;
+    if (row < 0 || row >= mem::kGsmNumberCount) return;
+    GsmNumberDialog* dialog = gsmNumberDialog_ ? gsmNumberDialog_() : nullptr;
+    if (!dialog) return;
     const int number = row + 1;
     const int slot = mem::gsmSlot(number);
-    gsmNumberDialog_->setWindowTitle(QStringLiteral("GSM номер %1").arg(number));
-    gsmNumberDialog_->Edit1->setText(toQt(GsmNumberOfCell(toU16(ValueListEditor3->value(row)))));
-    gsmNumberDialog_->ComboBox1->setCurrentIndex(GsmNumberDialog::None);
-    gsmNumberDialog_->UpDown1->setPosition(1);
-    gsmNumberDialog_->UpDown2->setPosition(1);
-    gsmNumberDialog_->ComboBox1->setCurrentIndex(GsmNumberDialog::itemOfFunction(functions[slot]));
+    dialog->setWindowTitle(QStringLiteral("GSM номер %1").arg(number));
+    dialog->Edit1->setText(toQt(GsmNumberOfCell(toU16(ValueListEditor3->value(row)))));
+    dialog->ComboBox1->setCurrentIndex(GsmNumberDialog::None);
+    dialog->UpDown1->setPosition(1);
+    dialog->UpDown2->setPosition(1);
+    dialog->ComboBox1->setCurrentIndex(GsmNumberDialog::itemOfFunction(functions[slot]));
     if (functions[slot] == 7) {
-        gsmNumberDialog_->UpDown1->setPosition(partitions[slot]);
-        gsmNumberDialog_->UpDown2->setPosition(codeNumbers[slot]);
+        dialog->UpDown1->setPosition(partitions[slot]);
+        dialog->UpDown2->setPosition(codeNumbers[slot]);
     }
-    if (Prompts::execDialog(gsmNumberDialog_) != QDialog::Accepted) return;
-    ValueListEditor3->setValue(row, gsmNumberDialog_->Edit1->text());
-    functions[slot] = GsmNumberDialog::functionOfItem(gsmNumberDialog_->ComboBox1->currentIndex());
+    if (Prompts::execDialog(dialog) != QDialog::Accepted) return;
+    ValueListEditor3->setValue(row, dialog->Edit1->text());
+    functions[slot] = GsmNumberDialog::functionOfItem(dialog->ComboBox1->currentIndex());
     if (functions[slot] == 7) {
-        partitions[slot] = std::uint8_t(gsmNumberDialog_->UpDown1->position());
-        codeNumbers[slot] = std::uint8_t(gsmNumberDialog_->UpDown2->position());
+        partitions[slot] = std::uint8_t(dialog->UpDown1->position());
+        codeNumbers[slot] = std::uint8_t(dialog->UpDown2->position());
     }
     ValueListEditor3DrawCell();
 }

@@ -9,6 +9,7 @@
 // ValueListEditor3EditButtonClick(row), or use showValues / collectValues.
 
 #include <QWidget>
+#include <functional>
 #include <array>
 #include <cstdint>
 
@@ -28,7 +29,12 @@ public:
     static constexpr int kCountryRow = 10;
 
     explicit GsmPage(QWidget* parent = nullptr);
-    void setDialog(GsmNumberDialog* dialog) { gsmNumberDialog_ = dialog; }
+    // The number editor, asked for when a row is edited: the window builds its
+    // dialogs the first time they open.
+    void setDialog(std::function<GsmNumberDialog*()> dialog) { gsmNumberDialog_ = std::move(dialog); }
+    void setDialog(GsmNumberDialog* dialog) {
+        setDialog([dialog] { return dialog; });
+    }
 
     void showValues(const PageValues& pages) override;
     void collectValues(PageValues& pages) const override;
@@ -60,5 +66,5 @@ public:
     std::array<std::uint8_t, 10> codeNumbers{};
 
 private:
-    GsmNumberDialog* gsmNumberDialog_ = nullptr;
+    std::function<GsmNumberDialog*()> gsmNumberDialog_;
 };

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHash>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,16 +19,23 @@
 #include <QStyle>
 #include <QToolButton>
 
+const QIcon& smallStandardIcon(QStyle::StandardPixmap which, const QWidget* widget) {
+    static auto* const made = new QHash<int, QIcon>;
+    auto it = made->find(int(which));
+    if (it == made->end()) {
+        const int size = widget->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, widget);
+        it = made->insert(int(which), QIcon(widget->style()->standardIcon(which, nullptr, widget).pixmap(size)));
+    }
+    return *it;
+}
+
 QToolButton* makeWriteButton(QWidget* parent, const char* objectName) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(objectName));
     const std::u16string_view hint = WriteButtonHint(objectName);
     b->setToolTip(QString::fromUtf16(hint.data(), qsizetype(hint.size())));
     b->setText(QStringLiteral("Записать"));
-    // One lookup for every page's button: the style asks the icon theme, and
-    // misses it, each time.
-    static const QIcon* const save = new QIcon(b->style()->standardIcon(QStyle::SP_DialogSaveButton));
-    b->setIcon(*save);
+    b->setIcon(smallStandardIcon(QStyle::SP_DialogSaveButton, b));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(false);
     b->setEnabled(false);

@@ -3,6 +3,7 @@
 // widgets hold QString; and the write button every page carries.
 
 #include <QString>
+#include <QStyle>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,12 @@ class QWidget;
 
 inline QString toQt(const std::u16string& text) { return QString::fromStdU16String(text); }
 inline std::u16string toU16(const QString& text) { return text.toStdU16String(); }
+
+// One of the style's standard icons at the size a button or a list row
+// shows it (16 pixels), made once for the whole program: the style looks it
+// up in the icon theme, misses, and loads every size it has each time it is
+// asked, which a list of 30 rows would pay 30 times on every show.
+const QIcon& smallStandardIcon(QStyle::StandardPixmap which, const QWidget* widget);
 
 // A page's write button: its hint says what it sends (WriteButtonHint),
 // disabled until a read or a load.

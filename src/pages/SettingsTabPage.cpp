@@ -203,7 +203,7 @@ void SettingsTabPage::appendDevice(const DeviceRow& row) {
     name->setToolTip(name->text());
     ListView2->setItem(r, Device, name);
     auto* onBus = new QTableWidgetItem(toQt(row.onBus));
-    if (row.onBusImage) onBus->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    if (row.onBusImage) onBus->setIcon(smallStandardIcon(QStyle::SP_DialogApplyButton, this));
     ListView2->setItem(r, OnBus, onBus);
 }
 

@@ -120,11 +120,13 @@ SmsPage::SmsPage(Image& received, QWidget* parent) : QWidget(parent), received_(
 }
 
 void SmsPage::ValueListEditor5EditButtonClick(int row) {
-    if (!smsTextDialog_ || row < 0 || row >= kTexts) return;
-    smsTextDialog_->setWindowTitle(QStringLiteral("СМС №") + ValueListEditor5->key(row));
-    smsTextDialog_->Edit1->setText(SmsTextDialog::fitUnits(ValueListEditor5->value(row)));
-    if (Prompts::execDialog(smsTextDialog_) != QDialog::Accepted) return;
-    ValueListEditor5->setValue(row, smsTextDialog_->Edit1->text());
+    if (row < 0 || row >= kTexts) return;
+    SmsTextDialog* dialog = smsTextDialog_ ? smsTextDialog_() : nullptr;
+    if (!dialog) return;
+    dialog->setWindowTitle(QStringLiteral("СМС №") + ValueListEditor5->key(row));
+    dialog->Edit1->setText(SmsTextDialog::fitUnits(ValueListEditor5->value(row)));
+    if (Prompts::execDialog(dialog) != QDialog::Accepted) return;
+    ValueListEditor5->setValue(row, dialog->Edit1->text());
 }
 
 void SmsPage::ValueListEditor5StringsChange(int row) {
@@ -135,11 +137,13 @@ void SmsPage::ValueListEditor5StringsChange(int row) {
 }
 
 void SmsPage::systemEventButtonClick(int k) {
-    if (!gsmSelectionDialog_ || k < 0 || k >= kEvents) return;
-    gsmSelectionDialog_->setWindowTitle(eventLabels[k]->text());
-    gsmSelectionDialog_->setMask(SystemEventSelection(received_, k));
-    if (Prompts::execDialog(gsmSelectionDialog_) != QDialog::Accepted) return;
-    const std::uint16_t mask = gsmSelectionDialog_->mask();
+    if (k < 0 || k >= kEvents) return;
+    GsmSelectionDialog* selection = gsmSelectionDialog_ ? gsmSelectionDialog_() : nullptr;
+    if (!selection) return;
+    selection->setWindowTitle(eventLabels[k]->text());
+    selection->setMask(SystemEventSelection(received_, k));
+    if (Prompts::execDialog(selection) != QDialog::Accepted) return;
+    const std::uint16_t mask = selection->mask();
     eventEdits[k]->setText(toQt(RecipientsText(mask)));
     eventEdits[k]->setCursorPosition(0);
     SetSystemEventSelection(received_, k, mask);

@@ -12,6 +12,7 @@
 // or use showValues / collectValues.
 
 #include <QWidget>
+#include <functional>
 #include <array>
 #include <cstdint>
 
@@ -37,9 +38,14 @@ public:
 
     // `received` is the image the recipient dialog reads and changes (ReceivedImage).
     explicit SmsPage(Image& received, QWidget* parent = nullptr);
+    // The two editors, asked for when a row is edited: the window builds its
+    // dialogs the first time they open.
+    void setDialogs(std::function<SmsTextDialog*()> textDialog, std::function<GsmSelectionDialog*()> selectionDialog) {
+        smsTextDialog_ = std::move(textDialog);
+        gsmSelectionDialog_ = std::move(selectionDialog);
+    }
     void setDialogs(SmsTextDialog* textDialog, GsmSelectionDialog* selectionDialog) {
-        smsTextDialog_ = textDialog;
-        gsmSelectionDialog_ = selectionDialog;
+        setDialogs([textDialog] { return textDialog; }, [selectionDialog] { return selectionDialog; });
     }
 
     void showValues(const PageValues& pages) override;
@@ -79,6 +85,6 @@ public:
 
 private:
     Image& received_;
-    SmsTextDialog* smsTextDialog_ = nullptr;
-    GsmSelectionDialog* gsmSelectionDialog_ = nullptr;
+    std::function<SmsTextDialog*()> smsTextDialog_;
+    std::function<GsmSelectionDialog*()> gsmSelectionDialog_;
 };

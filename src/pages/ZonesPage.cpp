@@ -239,13 +239,15 @@ void ZonesPage::ComboBox6Change() { outputModeChange(0); }
 void ZonesPage::ComboBox8Change() { outputModeChange(1); }
 
 void ZonesPage::ValueListEditor8EditButtonClick(int row) {
-    if (!zoneEventDialog_ || row < 0 || row >= mem::kZoneCount) return;
+    if (row < 0 || row >= mem::kZoneCount) return;
+    ZoneEventDialog* dialog = zoneEventDialog_ ? zoneEventDialog_() : nullptr;
+    if (!dialog) return;
     const std::vector<std::u16string>& types = zoneTypeList_ ? *zoneTypeList_ : builtInZoneTypes();
     const int zone = row + 1;
-    zoneEventDialog_->loadZone(zone, ReadZoneEditor(received_, zone, types, toU16(ValueListEditor8->value(row))));
-    if (Prompts::execDialog(zoneEventDialog_) != QDialog::Accepted) return;
-    ValueListEditor8->setValue(row, zoneEventDialog_->ComboBox10->currentText());
-    ApplyZoneEditor(received_, zone, zoneEventDialog_->zoneState(), types);
+    dialog->loadZone(zone, ReadZoneEditor(received_, zone, types, toU16(ValueListEditor8->value(row))));
+    if (Prompts::execDialog(dialog) != QDialog::Accepted) return;
+    ValueListEditor8->setValue(row, dialog->ComboBox10->currentText());
+    ApplyZoneEditor(received_, zone, dialog->zoneState(), types);
 }
 
 void ZonesPage::showValues(const PageValues& pages) {

@@ -13,6 +13,7 @@
 // user's pick).
 
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,12 @@ class ZonesPage : public QWidget, public SettingsPage {
     Q_OBJECT
 public:
     explicit ZonesPage(Image& received, QWidget* parent = nullptr);
-    void setDialog(ZoneEventDialog* dialog) { zoneEventDialog_ = dialog; }
+    // The editor, asked for when a row is edited: the window builds its dialogs
+    // the first time they open.
+    void setDialog(std::function<ZoneEventDialog*()> dialog) { zoneEventDialog_ = std::move(dialog); }
+    void setDialog(ZoneEventDialog* dialog) {
+        setDialog([dialog] { return dialog; });
+    }
     // The window's ZoneTypeList ("name\tCID\ttype" lines); it outlives the page.
     void setZoneTypeList(const std::vector<std::u16string>* list) { zoneTypeList_ = list; }
 
@@ -95,6 +101,6 @@ private:
     void outputModeChange(int o);
 
     Image& received_;
-    ZoneEventDialog* zoneEventDialog_ = nullptr;
+    std::function<ZoneEventDialog*()> zoneEventDialog_;
     const std::vector<std::u16string>* zoneTypeList_ = nullptr;
 };

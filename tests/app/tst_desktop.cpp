@@ -185,7 +185,7 @@ void TestDesktop::sideFilesFromTheSharedFolder() {
     MainWindow form(o);
     form.Timer2Timer();
     QVERIFY(form.Lists.ZoneTypeList.size() > 5);
-    QVERIFY(form.Form5->ComboBox10->count() > 5);
+    QVERIFY(form.zoneEventDialog()->ComboBox10->count() > 5);
     QVERIFY(!form.Lists.DeviceTypeList.empty());
 }
 
@@ -219,7 +219,7 @@ void TestDesktop::portNumberSavedToTheUserFolder() {
     // The next start finds it there.
     MainWindow again(o);
     again.Timer2Timer();
-    QCOMPARE(again.Form4->UpDown1->position(), 4);
+    QCOMPARE(again.portDialog()->UpDown1->position(), 4);
 }
 
 void TestDesktop::standardButtonsAreRussian() {

@@ -310,7 +310,7 @@ private slots:
         MainWindow& f = *w.form;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        PasswordDialog& d = *f.PasswordDlg;
+        PasswordDialog& d = *f.passwordDialog();
         d.Password->setText(QStringLiteral("12345"));
         d.setNewPasswordVisible(false);
         d.show();
@@ -384,7 +384,7 @@ private slots:
     void textFieldsSayTheirLimits() {
         TestWindow w;
         MainWindow& f = *w.form;
-        QLineEdit* number = f.Form2->Edit1;
+        QLineEdit* number = f.gsmNumberDialog()->Edit1;
         QCOMPARE(number->maxLength(), 10);
         QCOMPARE(number->toolTip(), QStringLiteral("Не более 10 символов: цифры, в начале может быть +"));
         f.Form2->show();
@@ -395,7 +395,15 @@ private slots:
         QTRY_COMPARE(QToolTip::text(), number->toolTip());
         f.Form2->hide();
 
-        // Every limited field of the pages and dialogs has its tooltip.
+        // Every limited field of the pages and dialogs has its tooltip, the
+        // dialogs' once they are built.
+        f.rearmCodeDialog();
+        f.portDialog();
+        f.zoneEventDialog();
+        f.userCodeDialog();
+        f.passwordDialog();
+        f.smsTextDialog();
+        f.gsmSelectionDialog();
         for (QLineEdit* e : f.findChildren<QLineEdit*>())
             if (e->maxLength() < 32767 && e->inputMask().isEmpty())
                 QVERIFY2(e->toolTip().contains(QString::number(e->maxLength())), qPrintable(e->objectName()));

@@ -2,6 +2,7 @@
 // port dialog, project files, a serial read end to end, and the trace memos.
 
 #include <QAction>
+#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -31,7 +32,13 @@
 #include "link/ModuleLink.h"
 #include "pages/CodesPage.h"
 #include "pages/ContactIdReference.h"
+#include "pages/GsmNumberDialog.h"
 #include "pages/GsmPage.h"
+#include "pages/GsmSelectionDialog.h"
+#include "pages/RearmCodeDialog.h"
+#include "pages/SmsTextDialog.h"
+#include "pages/UserCodeDialog.h"
+#include "pages/ZoneEventDialog.h"
 #include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
 #include "widgets/UpDown.h"
@@ -125,21 +132,36 @@ void TestTForm1::frameTabsAndStatusAtStart() {
     QCOMPARE(PanelStatusBar::panelColour(1), QColor(255, 0, 0));
     QCOMPARE(PanelStatusBar::panelColour(2), QColor(128, 0, 0));
 
-    // The windows, in their fixed order after the main one; the Contact ID
-    // code list, which no command shows, only once it is asked for.
-    const QStringList dialogs = {"TForm2", "TForm3", "TForm4", "TForm5", "TForm7", "TPasswordDlg", "TForm9", "TForm10"};
-    auto created = [&f, &dialogs] {
+    // The dialogs are built when first asked for, each once, as the window's
+    // own children under their design names; start-up builds none.
+    auto created = [&f] {
         QStringList names;
         for (QObject* child : f.children())
-            if (dialogs.contains(child->objectName()) || child->objectName() == QStringLiteral("TForm6"))
-                names << child->objectName();
+            if (qobject_cast<QDialog*>(child)) names << child->objectName();
         return names;
     };
-    QCOMPARE(created(), dialogs);
-    QVERIFY(!f.Form6);
-    ContactIdReference* codes = f.contactIdReference();
-    QCOMPARE(f.contactIdReference(), codes);
-    QCOMPARE(created(), dialogs + QStringList{"TForm6"});
+    QVERIFY(created().isEmpty());
+    using Get = std::function<QDialog*()>;
+    const std::vector<std::pair<QString, Get>> accessors = {
+        {"TForm2", [&f]() -> QDialog* { return f.gsmNumberDialog(); }},
+        {"TForm3", [&f]() -> QDialog* { return f.rearmCodeDialog(); }},
+        {"TForm4", [&f]() -> QDialog* { return f.portDialog(); }},
+        {"TForm5", [&f]() -> QDialog* { return f.zoneEventDialog(); }},
+        {"TForm6", [&f]() -> QDialog* { return f.contactIdReference(); }},
+        {"TForm7", [&f]() -> QDialog* { return f.userCodeDialog(); }},
+        {"TPasswordDlg", [&f]() -> QDialog* { return f.passwordDialog(); }},
+        {"TForm9", [&f]() -> QDialog* { return f.smsTextDialog(); }},
+        {"TForm10", [&f]() -> QDialog* { return f.gsmSelectionDialog(); }},
+    };
+    QStringList expected;
+    for (const auto& [name, get] : accessors) {
+        QDialog* dialog = get();
+        QCOMPARE(dialog->objectName(), name);
+        QCOMPARE(get(), dialog);
+        QCOMPARE(f.findChild<QDialog*>(name), dialog);
+        expected << name;
+        QCOMPARE(created(), expected);
+    }
 }
 
 void TestTForm1::menuAtStart() {
@@ -239,13 +261,15 @@ void TestTForm1::firstTickLoadsSideFiles() {
     w.writeFile(QStringLiteral("paramp"), "Zone A\t130\t1\r\n");
     MainWindow& f = *w.form;
     f.Timer2Timer();
-    QCOMPARE(f.Form4->UpDown1->position(), 7);
+    QCOMPARE(f.link().portNumber(), 7);
+    QCOMPARE(f.portDialog()->UpDown1->position(), 7);
     QCOMPARE(f.Memo2->lines().value(0), QStringLiteral("7"));
     QCOMPARE(f.Lists.ZoneTypeList.size(), std::size_t(2));  // the file's line and "24х часовая"
     // Later ticks do not load again.
     w.writeFile(QStringLiteral("param2"), "9\r\n");
     f.Timer2Timer();
-    QCOMPARE(f.Form4->UpDown1->position(), 7);
+    QCOMPARE(f.portDialog()->UpDown1->position(), 7);
+    QCOMPARE(f.link().portNumber(), 7);
 }
 
 void TestTForm1::portDialogSavesTheTypedNumber() {
@@ -355,7 +379,7 @@ void TestTForm1::serialReadFillsThePages() {
 
 void TestTForm1::readPasswordDialogEnablesOk() {
     Window w;
-    PasswordDialog& dlg = *w.form->PasswordDlg;
+    PasswordDialog& dlg = *w.form->passwordDialog();
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Введите пароль"));
     QCOMPARE(dlg.Label3->text(), QStringLiteral("Новый пароль подтвердить  (0...65535)"));
     QCOMPARE(dlg.Password->maxLength(), 5);

@@ -78,7 +78,7 @@ void TestTForm1Zones::pagesAndDialogsInPlace() {
     MainWindow& f = *w.form;
     QVERIFY(f.TabSheet11->isAncestorOf(f.zonesPage));
     QVERIFY(f.TabSheet4->isAncestorOf(f.eventsPage));
-    QVERIFY(qobject_cast<ZoneEventDialog*>(f.Form5) && f.Form5->objectName() == QStringLiteral("TForm5"));
+    QCOMPARE(f.zoneEventDialog()->objectName(), QStringLiteral("TForm5"));
     QCOMPARE(f.contactIdReference()->windowTitle(), QStringLiteral("Form6"));
     QVERIFY(f.Form5->isHidden() && f.Form6->isHidden());
     QVERIFY(!f.zonesPage->SpeedButton13->isEnabled() && !f.zonesPage->SpeedButton18->isEnabled());
@@ -93,8 +93,10 @@ void TestTForm1Zones::firstTickFillsTheZoneEditor() {
                                           "\xD2\xF0\xE5\xE2\xEE\xE6\xED\xE0\xFF\t120\t19\r\n");
     w.writeFile(QStringLiteral("paramd"), "Keyboard\t1\r\n");
     MainWindow& f = *w.form;
+    // Built before the tick, the editor takes the types the tick loads (built
+    // after it, it takes them at once: see the shared side files' test).
+    ZoneEventDialog& e = *f.zoneEventDialog();
     f.Timer2Timer();
-    ZoneEventDialog& e = *f.Form5;
     QCOMPARE(e.ComboBox10->count(), 4);
     QCOMPARE(e.ComboBox10->itemText(2), QStringLiteral("Тревожная"));
     QCOMPARE(e.ComboBox10->itemText(3), QStringLiteral("24х часовая"));

@@ -142,7 +142,7 @@ private slots:
 
         Prompts::setNextFileName(w.file(QStringLiteral("mailed.prg")));
         f.CompareFileClick();
-        CompareWindow& c = *f.compareWindow;
+        CompareWindow& c = *f.comparison();
         QVERIFY(c.isVisible());
         QCOMPARE(rowNames(c), kOneChangePerPage);
         QCOMPARE(c.CountLabel->text(), QStringLiteral("Найдено: 6 различий"));
@@ -193,15 +193,15 @@ private slots:
         Prompts::setNextFileName(w.file(QStringLiteral("mailed.prg")));
         f.CompareFileClick();
 
-        QTreeWidgetItem* gsm = itemOf(*f.compareWindow, QStringLiteral("GSM номер 2 · Номер"));
+        QTreeWidgetItem* gsm = itemOf(*f.comparison(), QStringLiteral("GSM номер 2 · Номер"));
         QVERIFY(gsm);
-        emit f.compareWindow->Tree->itemDoubleClicked(gsm, 1);
+        emit f.comparison()->Tree->itemDoubleClicked(gsm, 1);
         QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet2);
         QCOMPARE(f.gsmPage->ValueListEditor3->currentRow(), 1);
         QTRY_VERIFY(f.gsmPage->ValueListEditor3->hasFocus());
 
         // A page group's own row leads nowhere.
-        emit f.compareWindow->Tree->itemDoubleClicked(f.compareWindow->Tree->topLevelItem(0), 0);
+        emit f.comparison()->Tree->itemDoubleClicked(f.comparison()->Tree->topLevelItem(0), 0);
         QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet2);
     }
 
@@ -224,7 +224,7 @@ private slots:
         f.CompareFileClick();
 
         Prompts::setNextFileName(w.file(name));
-        f.compareWindow->SaveButton->click();
+        f.comparison()->SaveButton->click();
         QCOMPARE(Prompts::lastRecord().kind, Prompts::Kind::SaveFile);
         QFile saved(w.file(name));
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -254,9 +254,9 @@ private slots:
         QCOMPARE(f.objectPage->ValueListEditor1->value(0), objectShown);
         QVERIFY(!f.N14->menuAction()->isEnabled());
         QVERIFY(!f.objectPage->SpeedButton9->isEnabled());
-        QVERIFY(f.compareWindow->isVisible());
-        QCOMPARE(f.compareWindow->Tree->headerItem()->text(3), QStringLiteral("В модуле"));
-        QVERIFY(rowNames(*f.compareWindow).contains(QStringLiteral("Объект | Объект №")));
+        QVERIFY(f.comparison()->isVisible());
+        QCOMPARE(f.comparison()->Tree->headerItem()->text(3), QStringLiteral("В модуле"));
+        QVERIFY(rowNames(*f.comparison()).contains(QStringLiteral("Объект | Объект №")));
         // The module's image is in the history all the same, marked as a comparison's read.
         QCOMPARE(entryNames(f.history().list()), QStringList({"004512 Чтение для сравнения"}));
 
@@ -275,17 +275,17 @@ private slots:
         scriptPassword(QStringLiteral("1234"));
         f.CompareModuleClick();
         w.answerRead(ImageBuilder(site()).byte(mem::SirenTime, 60).image());
-        QCOMPARE(rowNames(*f.compareWindow), QStringList({"Характеристики | Таймера, сек · Сирена"}));
-        QCOMPARE(f.compareWindow->rows().at(0).now, QStringLiteral("120"));
-        QCOMPARE(f.compareWindow->rows().at(0).other, QStringLiteral("60"));
+        QCOMPARE(rowNames(*f.comparison()), QStringList({"Характеристики | Таймера, сек · Сирена"}));
+        QCOMPARE(f.comparison()->rows().at(0).now, QStringLiteral("120"));
+        QCOMPARE(f.comparison()->rows().at(0).other, QStringLiteral("60"));
 
         // A wrong password ends the compare as it ends a read, with no window.
-        f.compareWindow->hide();
+        f.comparison()->hide();
         scriptPassword(QStringLiteral("1"));
         f.CompareModuleClick();
         w.answerRead(site());
         QCOMPARE(f.statusText(1), QStringLiteral("!!! ОШИБКА чтение данных - Пароль не совпал!"));
-        QVERIFY(!f.compareWindow->isVisible());
+        QVERIFY(!f.comparison()->isVisible());
     }
 
     void verifyNeedsACompletedWrite() {
@@ -323,7 +323,7 @@ private slots:
                                  {2000, 1, 1, 0, 0, 0}).ok);
 
         f.HistoryClick();
-        HistoryWindow& h = *f.historyWindow;
+        HistoryWindow& h = *f.historyList();
         QVERIFY(h.isVisible());
         QCOMPARE(h.List->topLevelItemCount(), 3);
         QCOMPARE(h.List->topLevelItem(0)->text(0), QStringLiteral("0777"));
@@ -338,18 +338,18 @@ private slots:
         QVERIFY(h.CompareEntriesButton->isEnabled());
         QVERIFY(!h.OpenButton->isEnabled());
         h.CompareEntriesButton->click();
-        QCOMPARE(rowNames(*f.compareWindow), QStringList({"Объект | Приемник №"}));
-        QCOMPARE(f.compareWindow->rows().at(0).now, QStringLiteral("R7A1"));
-        QCOMPARE(f.compareWindow->rows().at(0).other, QStringLiteral("R7A2"));
+        QCOMPARE(rowNames(*f.comparison()), QStringList({"Объект | Приемник №"}));
+        QCOMPARE(f.comparison()->rows().at(0).now, QStringLiteral("R7A1"));
+        QCOMPARE(f.comparison()->rows().at(0).other, QStringLiteral("R7A2"));
 
         // The read against the pages, then opened as a project.
         h.selectRows({1});
         h.ComparePagesButton->click();
         // Output 1 is in a siren mode, whose partition checks a serial read
         // clears on the page: the pages would write them cleared.
-        QCOMPARE(rowNames(*f.compareWindow),
+        QCOMPARE(rowNames(*f.comparison()),
                  QStringList({"Объект | Приемник №", "Характеристики | Режим выход 1 · Разделы"}));
-        QCOMPARE(f.compareWindow->Tree->headerItem()->text(3), QStringLiteral("В записи"));
+        QCOMPARE(f.comparison()->Tree->headerItem()->text(3), QStringLiteral("В записи"));
         h.OpenButton->click();
         QCOMPARE(f.objectPage->ValueListEditor1->value(1), QStringLiteral("R7A1"));
         QVERIFY(std::equal(f.ReceivedImage.begin(), f.ReceivedImage.begin() + mem::SerialReadArea.size, site().begin()));

@@ -226,8 +226,8 @@ private slots:
         f.VerifyWriteClick();
         w.answerRead(module.memory);
         QVERIFY(f.statusText(1).startsWith(QStringLiteral("Запись не подтверждена")));
-        QCOMPARE(rowNames(*f.compareWindow), QStringList({"Объект | Объект №"}));
-        QCOMPARE(f.compareWindow->rows().at(0).now, QStringLiteral("7311"));
+        QCOMPARE(rowNames(*f.comparison()), QStringList({"Объект | Объект №"}));
+        QCOMPARE(f.comparison()->rows().at(0).now, QStringLiteral("7311"));
 
         // The history files every entry with the site read, and says what is what.
         QStringList kinds;
@@ -267,7 +267,7 @@ private slots:
         f.VerifyWriteClick();
         w.answerRead(module.memory);
         QCOMPARE(f.statusText(1), QStringLiteral("Запись не подтверждена, различий: 1"));
-        const QStringList rows = rowNames(*f.compareWindow);
+        const QStringList rows = rowNames(*f.comparison());
         QVERIFY2(rows.filter(QStringLiteral("Меняется модулем (для сведения)")).size() >= 3, qPrintable(rows.join('\n')));
     }
 
@@ -299,8 +299,8 @@ private slots:
         w.answerRead(module.memory);
         QVERIFY2(f.statusText(1).startsWith(QStringLiteral("Запись не подтверждена")), qPrintable(f.statusText(1)));
         QVERIFY(f.statusText(1).contains(QStringLiteral("модуль не подтвердил блоков записи: 7")));
-        QVERIFY(f.compareWindow->isVisible());
-        const QStringList rows = rowNames(*f.compareWindow);
+        QVERIFY(f.comparison()->isVisible());
+        const QStringList rows = rowNames(*f.comparison());
         QVERIFY2(!rows.filter(QRegularExpression(QStringLiteral("^Не подтверждено модулем \\| Адреса"))).isEmpty(),
                  qPrintable(rows.join('\n')));
     }
@@ -317,11 +317,11 @@ private slots:
         f.zonesPage->UpDown5->setPosition(47);
         Prompts::setNextFileName(w.file(QStringLiteral("site.prg")));
         f.CompareFileClick();
-        const QStringList rows = rowNames(*f.compareWindow);
+        const QStringList rows = rowNames(*f.comparison());
         const int at = int(rows.indexOf(QRegularExpression(QStringLiteral("^Характеристики \\| .*Вход"))));
         QVERIFY2(at >= 0, qPrintable(rows.join('\n')));
-        QCOMPARE(f.compareWindow->rows().at(at).now, QStringLiteral("47"));
-        QCOMPARE(f.compareWindow->rows().at(at).other, QStringLiteral("30"));
+        QCOMPARE(f.comparison()->rows().at(at).now, QStringLiteral("47"));
+        QCOMPARE(f.comparison()->rows().at(at).other, QStringLiteral("30"));
         // Built on a copy: the pages and ConfigImage stay as they are.
         QCOMPARE(int(f.ConfigImage[mem::EntryDelay.address]), 30);
         QCOMPARE(f.zonesPage->UpDown5->position(), 47);

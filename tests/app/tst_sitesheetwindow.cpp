@@ -151,8 +151,9 @@ private slots:
         const Image image = site();
         QVERIFY(f.history().keep(image, HistoryKind::Read, {2026, 12, 1, 9, 12, 40}).ok);
         f.HistoryClick();
-        HistoryWindow& h = *f.historyWindow;
-        QCOMPARE(h.List->topLevelItem(0)->text(4), QString::fromStdString(ImageFingerprint(image)));
+        HistoryWindow& h = *f.historyList();
+        // Filled once the list is on screen.
+        QTRY_COMPARE(h.List->topLevelItem(0)->text(4), QString::fromStdString(ImageFingerprint(image)));
         QVERIFY(!h.SheetButton->isEnabled());
         h.selectRows({0});
         QVERIFY(h.SheetButton->isEnabled());

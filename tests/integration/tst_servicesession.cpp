@@ -84,14 +84,14 @@ private slots:
         // whose partition checks the page clears.
         const QString partitions = QStringLiteral("Характеристики | Режим выход 1 · Разделы");
         QVERIFY(s.read([&] { f.CompareModuleClick(); }));
-        QCOMPARE(rowNames(*f.compareWindow), QStringList({partitions}));
+        QCOMPARE(rowNames(*f.comparison()), QStringList({partitions}));
 
         f.zonesPage->UpDown11->setPosition(90);
         QVERIFY(s.read([&] { f.CompareModuleClick(); }));
         QCOMPARE(f.statusText(1), kReadDone);
-        QCOMPARE(rowNames(*f.compareWindow), QStringList({partitions, "Характеристики | Таймера, сек · Сирена"}));
-        QCOMPARE(f.compareWindow->rows().at(1).now, QStringLiteral("90"));
-        QCOMPARE(f.compareWindow->rows().at(1).other, QStringLiteral("120"));
+        QCOMPARE(rowNames(*f.comparison()), QStringList({partitions, "Характеристики | Таймера, сек · Сирена"}));
+        QCOMPARE(f.comparison()->rows().at(1).now, QStringLiteral("90"));
+        QCOMPARE(f.comparison()->rows().at(1).other, QStringLiteral("120"));
         QCOMPARE(f.ReceivedImage, received);
         QCOMPARE(f.ConfigImage, config);
         QCOMPARE(f.zonesPage->UpDown11->position(), 90);
@@ -123,16 +123,16 @@ private slots:
         QCOMPARE(f.statusText(1), QStringLiteral("Запись подтверждена"));
 
         // Everything written, one field changed in the dropped frame's bytes.
-        f.compareWindow->hide();
+        f.comparison()->hide();
         const int before = f.objectPage->UpDown7->position();
         f.objectPage->UpDown7->setPosition(before == 40 ? 50 : 40);
         QVERIFY(s.write([&] { f.N15Click(); }));
         QCOMPARE(f.session().record().jobCount(), 20);
         QVERIFY(s.read([&] { f.VerifyWriteClick(); }));
         QVERIFY(f.statusText(1).startsWith(QStringLiteral("Запись не подтверждена")));
-        QVERIFY(f.compareWindow->isVisible());
-        QCOMPARE(rowNames(*f.compareWindow), QStringList({"Объект | Время попытки, сек."}));
-        QCOMPARE(f.compareWindow->rows().at(0).other, QString::number(before));
+        QVERIFY(f.comparison()->isVisible());
+        QCOMPARE(rowNames(*f.comparison()), QStringList({"Объект | Время попытки, сек."}));
+        QCOMPARE(f.comparison()->rows().at(0).other, QString::number(before));
 
         // Reads, writes and verifications are all in the history.
         QStringList kinds;
@@ -153,9 +153,9 @@ private slots:
 
         QVERIFY(remoteRead(f, sim, [&] { f.CompareModuleClick(); }));
         QVERIFY(w.serial.openedPorts.empty());
-        QVERIFY(f.compareWindow->isVisible());
-        QCOMPARE(f.compareWindow->Tree->headerItem()->text(3), QStringLiteral("В модуле"));
-        QVERIFY(rowNames(*f.compareWindow).contains(QStringLiteral("Объект | Объект №")));
+        QVERIFY(f.comparison()->isVisible());
+        QCOMPARE(f.comparison()->Tree->headerItem()->text(3), QStringLiteral("В модуле"));
+        QVERIFY(rowNames(*f.comparison()).contains(QStringLiteral("Объект | Объект №")));
         QCOMPARE(f.ReceivedImage, received);
         QCOMPARE(f.ConfigImage, config);
         QCOMPARE(f.objectPage->ValueListEditor1->value(0), objectShown);
@@ -179,8 +179,8 @@ private slots:
         }
         QCOMPARE(f.statusText(1), kWriteDone);
         QVERIFY(remoteRead(f, sim, [&] { f.VerifyWriteClick(); }, QStringLiteral("Запись не подтверждена")));
-        QCOMPARE(rowNames(*f.compareWindow), QStringList({"Объект | IP порт 2"}));
-        QCOMPARE(f.compareWindow->rows().at(0).now, QStringLiteral("8100"));
+        QCOMPARE(rowNames(*f.comparison()), QStringList({"Объект | IP порт 2"}));
+        QCOMPARE(f.comparison()->rows().at(0).now, QStringLiteral("8100"));
     }
 
 private:

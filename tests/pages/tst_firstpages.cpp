@@ -521,7 +521,7 @@ void TestFirstPages::codeLengthSwitch() {
     QCOMPARE(page.ComboBox9->currentIndex(), 1);
     QCOMPARE(page.ValueListEditor9->rowMask(0), QStringLiteral("000000"));
     QCOMPARE(page.ValueListEditor9->rowMask(23), QStringLiteral("000000"));
-    QCOMPARE(typingLimit(w.form->Form7->Edit1), 6);
+    QCOMPARE(typingLimit(w.form->userCodeDialog()->Edit1), 6);
     QCOMPARE(page.ValueListEditor9->value(0), QStringLiteral("123400"));
     QCOMPARE(page.ValueListEditor9->value(1), QStringLiteral("????00"));
     QCOMPARE(page.ValueListEditor9->value(2), QString());  // an empty code stays empty
@@ -531,7 +531,7 @@ void TestFirstPages::codeLengthSwitch() {
     // Back to four digits cuts nothing.
     page.RadioGroup1->click(0);
     QCOMPARE(page.ValueListEditor9->rowMask(5), QStringLiteral("0000"));
-    QCOMPARE(typingLimit(w.form->Form7->Edit1), 4);
+    QCOMPARE(typingLimit(w.form->userCodeDialog()->Edit1), 4);
     QCOMPARE(page.ValueListEditor9->value(3), QStringLiteral("567890"));
     // Opening that code in four-digit mode and pressing OK keeps all six.
     answerDialog([](QDialog* d) {
@@ -541,9 +541,9 @@ void TestFirstPages::codeLengthSwitch() {
     page.ValueListEditor9->clickEditButton(3);
     QCOMPARE(page.ValueListEditor9->value(3), QStringLiteral("567890"));
     // Typing stops at the limit.
-    w.form->Form7->Edit1->clear();
-    QTest::keyClicks(w.form->Form7->Edit1, QStringLiteral("123456"));
-    QCOMPARE(w.form->Form7->Edit1->text(), QStringLiteral("1234"));
+    w.form->userCodeDialog()->Edit1->clear();
+    QTest::keyClicks(w.form->userCodeDialog()->Edit1, QStringLiteral("123456"));
+    QCOMPARE(w.form->userCodeDialog()->Edit1->text(), QStringLiteral("1234"));
 }
 
 void TestFirstPages::codeLengthBackAndForthKeepsTyping_data() {

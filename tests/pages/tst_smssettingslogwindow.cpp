@@ -94,12 +94,11 @@ void TestSmsSettingsLogWindow::pagesAndDialogsInPlace() {
     QCOMPARE(f.smsPage->parentWidget(), f.TabSheet6);
     QCOMPARE(f.settingsTabPage->parentWidget(), f.TabSheet8);
     QCOMPARE(f.eventLogPage->parentWidget(), f.TabSheet9);
-    QCOMPARE(f.findChild<SmsTextDialog*>(QStringLiteral("TForm9")), f.Form9);
-    QCOMPARE(f.findChild<GsmSelectionDialog*>(QStringLiteral("TForm10")), f.Form10);
-    // Created last, in the window order: SmsTextDialog right before GsmSelectionDialog.
-    const QObjectList children = f.children();
-    QVERIFY(children.indexOf(f.PasswordDlg) < children.indexOf(f.Form9));
-    QVERIFY(children.indexOf(f.Form9) < children.indexOf(f.Form10));
+    // The two editors of the page, built when first asked for.
+    SmsTextDialog* text = f.smsTextDialog();
+    GsmSelectionDialog* selection = f.gsmSelectionDialog();
+    QCOMPARE(f.findChild<SmsTextDialog*>(QStringLiteral("TForm9")), text);
+    QCOMPARE(f.findChild<GsmSelectionDialog*>(QStringLiteral("TForm10")), selection);
     // The window's zone is the page's ComboBox18.
     QCOMPARE(f.settingsTabPage->ComboBox18->currentText(), QStringLiteral("GMT+03:00"));
     QCOMPARE(f.zoneOffsetHours(), 3);
