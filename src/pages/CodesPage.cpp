@@ -157,7 +157,7 @@ void CodesPage::setDialogs(UserCodeDialog* codeDialog, RearmCodeDialog* rearmDia
 
 void CodesPage::codeDialogBuilt(UserCodeDialog* dialog) {
     userCodeDialog_ = dialog;
-    if (userCodeDialog_) setTypingLimit(userCodeDialog_->Edit1, codeMask(ComboBox9->currentIndex()).size());
+    if (userCodeDialog_) setTypingLimit(userCodeDialog_->Edit1, int(codeMask(ComboBox9->currentIndex()).size()));
 }
 
 bool CodesPage::sixDigits() const { return ComboBox9->currentIndex() == 1; }
@@ -174,7 +174,7 @@ void CodesPage::ComboBox9Change() {
     const bool six = sixDigits();
     const QString mask = codeMask(ComboBox9->currentIndex());
     for (int r = 0; r < kCodeRows; ++r) ValueListEditor9->setRowMask(r, mask);
-    if (userCodeDialog_) setTypingLimit(userCodeDialog_->Edit1, mask.size());
+    if (userCodeDialog_) setTypingLimit(userCodeDialog_->Edit1, int(mask.size()));
     {
         const QSignalBlocker blocker(RadioGroup1);
         RadioGroup1->setItemIndex(ComboBox9->currentIndex());
@@ -259,7 +259,7 @@ void CodesPage::showValues(const PageValues& pages) {
         ValueListEditor9->setRowMask(r, mask);
     }
     ValueListEditor9->setValue(kCode99Row, QString());
-    if (userCodeDialog_) setTypingLimit(userCodeDialog_->Edit1, mask.size());
+    if (userCodeDialog_) setTypingLimit(userCodeDialog_->Edit1, int(mask.size()));
     for (int r = 0; r < 16; ++r) ValueListEditor6->setValue(r, toQt(v.partitionObjects[r]));
     for (int r = 0; r < 8; ++r) ValueListEditor4->setValue(r, toQt(v.rearmCodes[r]));
     UpDown3->setPosition(v.codeDigitCount);
