@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
             spinEventLoop(200);
         }
         stalls.push_back(probe.stop());
-        std::printf("run %d: %d entries listed after %.1f ms, on screen after %.1f ms, longest stall %.1f ms\n",
-                    r + 1, int(window.entries().size()), listed, shows.back(), stalls.back());
+        std::printf("run %d: %d entries listed after %.1f ms, on screen after %.1f ms, longest stall %.1f ms\n", r + 1,
+                    int(window.entries().size()), listed, shows.back(), stalls.back());
         std::fflush(stdout);
     }
     std::sort(shows.begin(), shows.end());

@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
             }
             const double n = median(normal), f = median(fast);
             const double target = write ? kWriteTarget : kReadTarget;
-            std::printf("%-10s %-40s line %.2f s | normal pace %5.2f s = %4.2fx | --fast %5.2f s = %4.2fx (target <= %.1fx)%s\n",
+            std::printf("%-10s %-40s line %.2f s | normal pace %5.2f s = %4.2fx | --fast %5.2f s = %4.2fx (target <= "
+                        "%.1fx)%s\n",
                         write ? "write-all" : "read", scenario.name, line, n, n / line, f, f / line, target,
                         failure.isEmpty() ? "" : qPrintable(QStringLiteral(" FAILED: ") + failure));
             if (scenario.failures.isEmpty() && f / line > target) met = false;

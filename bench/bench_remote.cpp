@@ -63,7 +63,9 @@ public:
     void readEnded(const LinkOutcome&) override {}
     void serialReadStarted() override {}
     bool serverActive() const override { return server_.isActive(); }
-    bool sendRemoteFrame(const std::vector<std::uint8_t>& frame) override { return remote && remote->sendToModule(frame); }
+    bool sendRemoteFrame(const std::vector<std::uint8_t>& frame) override {
+        return remote && remote->sendToModule(frame);
+    }
     RemoteAccess* remote = nullptr;
     LocalDateTime setDatePickerToNow() override { return {2024, 1, 1, 12, 0, 0}; }
     int zoneOffsetHours() const override { return 0; }
@@ -93,7 +95,8 @@ int main(int argc, char** argv) {
     ModuleLink link(received, config, jobs, serial, host, log);
     RemoteAccess remote(received, link, host, server, log);
     host.remote = &remote;
-    QObject::connect(&server, &RemoteServer::clientConnected, [&](int c, int port) { remote.clientConnected(c, port); });
+    QObject::connect(&server, &RemoteServer::clientConnected,
+                     [&](int c, int port) { remote.clientConnected(c, port); });
     QObject::connect(&server, &RemoteServer::clientRead, [&](int c, const QByteArray& b) {
         remote.clientRead(c, std::span(reinterpret_cast<const std::uint8_t*>(b.constData()), std::size_t(b.size())));
     });

@@ -52,16 +52,19 @@ int main(int argc, char** argv) {
 
     const QString sides = QStringLiteral(SIDE_FILES_DIR);
     int code = 0;
-    const double pdf = medianProcessMs(korvanPath, {"report", site, "-o", dir.filePath(QStringLiteral("s.pdf")), "--journal",
-                                                    "--show-secrets", "--program-dir", sides},
+    const double pdf = medianProcessMs(korvanPath,
+                                       {"report", site, "-o", dir.filePath(QStringLiteral("s.pdf")), "--journal",
+                                        "--show-secrets", "--program-dir", sides},
                                        9, &code);
     const int pdfCode = code;
-    const double html = medianProcessMs(korvanPath, {"report", site, "-o", dir.filePath(QStringLiteral("s.html")), "--html",
-                                                     "--journal", "--program-dir", sides},
-                                        9, &code);
-    std::printf("korvan report of a full site (median of 9, start-up included): PDF %.1f ms (exit %d, target < %.0f ms)%s, "
-                "HTML %.1f ms (exit %d)\n",
-                pdf, pdfCode, kTargetMs, pdf < kTargetMs ? "" : "  ** over target **", html, code);
+    const double html = medianProcessMs(
+        korvanPath,
+        {"report", site, "-o", dir.filePath(QStringLiteral("s.html")), "--html", "--journal", "--program-dir", sides},
+        9, &code);
+    std::printf(
+        "korvan report of a full site (median of 9, start-up included): PDF %.1f ms (exit %d, target < %.0f ms)%s, "
+        "HTML %.1f ms (exit %d)\n",
+        pdf, pdfCode, kTargetMs, pdf < kTargetMs ? "" : "  ** over target **", html, code);
 
     SheetOptions options;
     options.journal = true;

@@ -193,7 +193,8 @@ int main(int argc, char** argv) {
     const double perJob = jobCount ? double(write.ticks) / jobCount : 0;
     std::printf("  %.2f engine ticks per job\n", perJob);
     if (!writeDone || host.progress != u" Запись данных завершена") {
-        std::printf("  the write did not complete: %s\n", QString::fromStdU16String(host.progress).toUtf8().constData());
+        std::printf("  the write did not complete: %s\n",
+                    QString::fromStdU16String(host.progress).toUtf8().constData());
         ok = false;
     }
     std::printf("  target: at most %d engine ticks per job: %s\n", kJobTargetTicks,

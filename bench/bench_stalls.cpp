@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "BenchSim.h"
-#include "app/MainWindow.h"
 #include "app/CompareWindow.h"
-#include "widgets/Prompts.h"
+#include "app/MainWindow.h"
 #include "link/SerialTransport.h"
+#include "widgets/Prompts.h"
 
 namespace {
 

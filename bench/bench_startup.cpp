@@ -17,8 +17,8 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 #include <sys/resource.h>
+#include <vector>
 
 #include "BenchSim.h"
 
@@ -39,7 +39,7 @@ protected:
 private:
     QElapsedTimer& clock_;
 };
-} // namespace
+}  // namespace
 
 // One run of `program`: the "shown N ms, peak M MB" line it prints.
 bool childRun(const QString& program, const QStringList& arguments, double* shownMs, double* peakMb) {
@@ -62,8 +62,9 @@ int ratio(const QStringList& args) {
     for (int r = 0; r < runs; ++r) {
         for (int which = 0; which < 2; ++which) {
             double s = 0, m = 0;
-            const bool ok = which == 0 ? childRun(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")}, &s, &m)
-                                       : childRun(minimal, {}, &s, &m);
+            const bool ok = which == 0
+                                ? childRun(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")}, &s, &m)
+                                : childRun(minimal, {}, &s, &m);
             if (!ok) {
                 std::fprintf(stderr, "%s did not report its start\n", which == 0 ? "bench_startup --child" : "minimal");
                 return 1;
@@ -79,8 +80,8 @@ int ratio(const QStringList& args) {
     const double s0 = median(shown[0]), s1 = median(shown[1]), m0 = median(peak[0]), m1 = median(peak[1]);
     std::printf("start to window exposed: %.1f ms against %.1f ms for a minimal Qt program: %.2fx (target <= 1.5x)\n",
                 s0, s1, s0 / s1);
-    std::printf("peak memory at first idle: %.1f MB against %.1f MB: %.2fx (target <= 1.2x), medians of %d\n", m0,
-                m1, m0 / m1, runs);
+    std::printf("peak memory at first idle: %.1f MB against %.1f MB: %.2fx (target <= 1.2x), medians of %d\n", m0, m1,
+                m0 / m1, runs);
     return 0;
 }
 

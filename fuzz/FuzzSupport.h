@@ -20,13 +20,12 @@
 
 // An invariant the code promises. Broken, it names itself and aborts, which
 // the fuzzer and the replay test both report as a failure with this input.
-#define FUZZ_CHECK(condition, what)                                                              \
-    do {                                                                                         \
-        if (!(condition)) {                                                                      \
-            std::fprintf(stderr, "invariant broken: %s\n  (%s) at %s:%d\n", what, #condition,    \
-                         __FILE__, __LINE__);                                                    \
-            std::abort();                                                                        \
-        }                                                                                        \
+#define FUZZ_CHECK(condition, what)                                                                                    \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "invariant broken: %s\n  (%s) at %s:%d\n", what, #condition, __FILE__, __LINE__);     \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (0)
 
 class FuzzInput {

@@ -23,15 +23,13 @@
 namespace {
 
 const std::array<const char*, 24> kWords = {
-    "--json", "--show-secrets", "--all", "--page", "--csv", "--yes", "--verify", "-o", "--output", "--password",
-    "--port", "--program-dir", "--listen", "--timeout", "--help", "--", "Объект", "GSM номера", "--page=Зоны",
-    "--password=12345", "--timeout=0", "--port=1", "-", ""};
-const std::array<const char*, 9> kCommands = {"show", "diff", "journal", "read", "write", "remote", "help",
-                                              "--version", "shwo"};
+    "--json",   "--show-secrets", "--all",       "--page",           "--csv",       "--yes",     "--verify", "-o",
+    "--output", "--password",     "--port",      "--program-dir",    "--listen",    "--timeout", "--help",   "--",
+    "Объект",   "GSM номера",     "--page=Зоны", "--password=12345", "--timeout=0", "--port=1",  "-",        ""};
+const std::array<const char*, 9> kCommands = {"show",   "diff", "journal",   "read", "write",
+                                              "remote", "help", "--version", "shwo"};
 
-QString path(const char* name) {
-    return QString::fromStdString((fuzzfiles::folder() / name).string());
-}
+QString path(const char* name) { return QString::fromStdString((fuzzfiles::folder() / name).string()); }
 
 // A project file's bytes: often exactly 4096, so the commands get past the size check.
 std::string projectBytes(FuzzInput& in) {
@@ -88,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (command == QLatin1String("remote") && args.size() > 1) args[1] = QStringLiteral("listen");
 
     const int code = korvan::run(args, nullptr);
-    if (args == QStringList{QStringLiteral("show"), path("a.prg")} && fuzzfiles::read(fuzzfiles::folder() / "a.prg").size() == 4096)
+    if (args == QStringList{QStringLiteral("show"), path("a.prg")} &&
+        fuzzfiles::read(fuzzfiles::folder() / "a.prg").size() == 4096)
         FUZZ_CHECK(code == 0, "showing a 4096-byte project succeeds");
     static const std::set<int> kCodes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 130};
     FUZZ_CHECK(kCodes.count(code), "an exit code the help lists");

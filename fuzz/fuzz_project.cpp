@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ProjectFileResult load = LoadProjectFile(fuzzfiles::write("input.prg", bytes), received);
     FUZZ_CHECK(load.ok, "a readable file loads");
     FUZZ_CHECK(load.bytesRead == std::min<std::size_t>(size, kImageSize), "a load takes the file's first 4096 bytes");
-    FUZZ_CHECK(std::equal(received.begin(), received.begin() + long(load.bytesRead), data), "the file's bytes are loaded");
+    FUZZ_CHECK(std::equal(received.begin(), received.begin() + long(load.bytesRead), data),
+               "the file's bytes are loaded");
 
     for (DecodeVariant variant : {DecodeVariant::SerialRead, DecodeVariant::RemoteRead, DecodeVariant::FileLoad}) {
         Image config{};
@@ -108,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Image reloaded;
     reloaded.fill(0);
     const ProjectFileResult again = LoadProjectFile(file, reloaded);
-    FUZZ_CHECK(again.ok && again.bytesRead == kImageSize && reloaded == saved, "a saved project loads back byte for byte");
+    FUZZ_CHECK(again.ok && again.bytesRead == kImageSize && reloaded == saved,
+               "a saved project loads back byte for byte");
     FUZZ_CHECK(saveEncoding(reloaded) == saved, "decode and save again change nothing more");
 
     // Its commissioning sheet: every table square, masked unless asked, HTML closed.
@@ -124,10 +126,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const SheetSection& section : sheet.sections)
             for (const SheetTable& table : section.tables) {
                 FUZZ_CHECK(table.columns.size() <= kSheetMaxValueColumns + 1, "no table wider than a page takes");
-                for (const auto& row : table.rows) FUZZ_CHECK(row.size() == table.columns.size(), "every row has every column");
+                for (const auto& row : table.rows)
+                    FUZZ_CHECK(row.size() == table.columns.size(), "every row has every column");
             }
         const std::string html = SheetHtml(sheet, false);
-        FUZZ_CHECK(html.size() > 15 && html.compare(html.size() - 15, 15, "</body></html>\n") == 0, "the HTML is closed");
+        FUZZ_CHECK(html.size() > 15 && html.compare(html.size() - 15, 15, "</body></html>\n") == 0,
+                   "the HTML is closed");
     }
     return 0;
 }

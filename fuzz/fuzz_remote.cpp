@@ -153,13 +153,15 @@ public:
     RemoteAccess remote{received, link, *this, sockets, log};
     std::size_t answered = 0, checked = 0;
     fuzzlink::FramesOut framesOut;
-    std::set<int> requested;                                     // of the remote read running now
+    std::set<int> requested;  // of the remote read running now
     int completedReads = 0;
     int completedWrites = 0;
 
     // What the input reached, for whoever writes seeds (FUZZ_VERBOSE=1).
     ~Rig() {
-        if (std::getenv("FUZZ_VERBOSE")) std::fprintf(stderr, "remote: %d reads completed, %d writes completed, %zu frames sent\n", completedReads, completedWrites, sockets.sent.size());
+        if (std::getenv("FUZZ_VERBOSE"))
+            std::fprintf(stderr, "remote: %d reads completed, %d writes completed, %zu frames sent\n", completedReads,
+                         completedWrites, sockets.sent.size());
     }
 };
 
@@ -174,8 +176,8 @@ Bytes report(FuzzInput& in) {
     return bytesOf("ADM#00" + number + "#1\r\n");
 }
 
-const std::array<std::string_view, 8> kTokens = {"~", "~\x01\x23W", "~\x01\x23P", "~\x01\x23\xE0", "~\x01\x23K",
-                                                 "SR", "ADM#", "~\x01\x23R"};
+const std::array<std::string_view, 8> kTokens = {"~",          "~\x01\x23W", "~\x01\x23P", "~\x01\x23\xE0",
+                                                 "~\x01\x23K", "SR",         "ADM#",       "~\x01\x23R"};
 
 }  // namespace
 
@@ -239,9 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             rig.sockets.inUse = in.flag();
             remote.startListening();
             break;
-        default:
-            remote.stopListening();
-            break;
+        default: remote.stopListening(); break;
         }
         rig.checkSent();
     }

@@ -48,7 +48,8 @@ public:
         if (!outcome.done()) return;
         FUZZ_CHECK(link.state().blockIndex == ModuleLink::kBlockCount, "a read completes after its last block");
         for (int b = 0; b < ModuleLink::kBlockCount; ++b)
-            FUZZ_CHECK(requestedBlocks.count(b * ModuleLink::kBlockSize), "every block of a completed read was asked for");
+            FUZZ_CHECK(requestedBlocks.count(b * ModuleLink::kBlockSize),
+                       "every block of a completed read was asked for");
         ++completedReads;
     }
     void writeEnded(const LinkOutcome& outcome) override {
@@ -120,13 +121,15 @@ public:
     ModuleLink link{received, config, jobs, serial, *this, log};
     std::size_t seenFrames = 0;
     fuzzlink::FramesOut framesOut;
-    std::set<int> requestedBlocks;                               // of the read running now
+    std::set<int> requestedBlocks;  // of the read running now
     int completedReads = 0;
     int completedWrites = 0;
 
     // What the input reached, for whoever writes seeds (FUZZ_VERBOSE=1).
     ~Rig() {
-        if (std::getenv("FUZZ_VERBOSE")) std::fprintf(stderr, "serial: %d reads completed, %d writes completed, %zu frames sent\n", completedReads, completedWrites, serial.written.size());
+        if (std::getenv("FUZZ_VERBOSE"))
+            std::fprintf(stderr, "serial: %d reads completed, %d writes completed, %zu frames sent\n", completedReads,
+                         completedWrites, serial.written.size());
     }
 };
 
@@ -139,7 +142,7 @@ std::u16string passwordText(FuzzInput& in) {
 }
 
 const std::array<std::string_view, 9> kTokens = {"~W=", "IP~W=OK\r\n", "PSSW", "OK PSSW=1\r\n", "KILL",
-                                                 ";\r", ",", "\r", "IP~BLRD="};
+                                                 ";\r", ",",           "\r",   "IP~BLRD="};
 
 }  // namespace
 
@@ -185,9 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             else
                 link.stopWrite();
             break;
-        default:
-            link.setPortNumber(int(in.pick(120)) - 10);
-            break;
+        default: link.setPortNumber(int(in.pick(120)) - 10); break;
         }
         rig.checkLine();
     }

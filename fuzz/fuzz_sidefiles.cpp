@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(*pairs[i].first == *pairs[i].second, "a side file that does not load leaves its list");
     }
     FUZZ_CHECK(load.zoneTypesLoaded == (reads[1] == SideFileRead::Loaded), "zone types reported loaded when loaded");
-    FUZZ_CHECK(load.deviceTypesLoaded == (reads[2] == SideFileRead::Loaded), "device types reported loaded when loaded");
+    FUZZ_CHECK(load.deviceTypesLoaded == (reads[2] == SideFileRead::Loaded),
+               "device types reported loaded when loaded");
 
     // The lists as the widgets show them, and a decode that looks codes up in them.
     (void)ZoneTypeNames(lists);

@@ -85,7 +85,8 @@ void journal(FuzzInput& in) {
     const std::string_view records = in.chunk(mem::EventLog.size);
     std::copy(records.begin(), records.end(), image.begin() + mem::EventLog.address);
     const std::string_view status = in.chunk(256);
-    std::copy_n(status.begin(), std::min<std::size_t>(status.size(), 256), image.begin() + long(in.u16() % (kImageSize - 256)));
+    std::copy_n(status.begin(), std::min<std::size_t>(status.size(), 256),
+                image.begin() + long(in.u16() % (kImageSize - 256)));
     std::vector<std::u16string> texts;
     for (unsigned n = in.pick(6); n > 0; --n) texts.push_back(in.text16(24));
     const int zone = int(in.pick(27)) - 12;

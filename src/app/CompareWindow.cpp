@@ -6,16 +6,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "widgets/Prompts.h"
 #include "catalogue/FieldCatalogue.h"
 #include "eventlog/JournalCsv.h"
 #include "image/Text.h"
 #include "pages/PageText.h"
+#include "widgets/Prompts.h"
 
 #include <algorithm>
 
@@ -99,7 +99,8 @@ QList<CompareWindow::Row> CompareWindow::rowsOf(const CatalogueDiff& diff) {
         r.index = d.a.row;
         rows << r;
     }
-    for (const UnnamedDifference& u : diff.unnamed) rows << bytesRow(QStringLiteral("Прочие байты"), u.address, u.a, u.b);
+    for (const UnnamedDifference& u : diff.unnamed)
+        rows << bytesRow(QStringLiteral("Прочие байты"), u.address, u.a, u.b);
     return rows;
 }
 
@@ -197,7 +198,8 @@ void CompareWindow::activate(QTreeWidgetItem* item) {
 
 QString CompareWindow::asText() const {
     QString out = title_ + QLatin1Char('\n');
-    out += (rows_.isEmpty() ? QStringLiteral("Нет различий") : QStringLiteral("Найдено: %1").arg(differences(int(rows_.size())))) +
+    out += (rows_.isEmpty() ? QStringLiteral("Нет различий")
+                            : QStringLiteral("Найдено: %1").arg(differences(int(rows_.size())))) +
            QLatin1Char('\n');
     QString page;
     for (const Row& r : rows_) {
@@ -205,14 +207,16 @@ QString CompareWindow::asText() const {
             page = r.page;
             out += QLatin1Char('\n') + page + QLatin1Char('\n');
         }
-        out += QStringLiteral("  %1: %2: «%3»; %4: «%5»\n").arg(r.label, nowHeader_, shown(r, false), otherHeader_, shown(r, true));
+        out += QStringLiteral("  %1: %2: «%3»; %4: «%5»\n")
+                   .arg(r.label, nowHeader_, shown(r, false), otherHeader_, shown(r, true));
     }
     return out;
 }
 
 QString CompareWindow::asCsv() const {
     QStringList lines;
-    lines << QStringList({QStringLiteral("Страница"), QStringLiteral("Параметр"), csvField(nowHeader_), csvField(otherHeader_)})
+    lines << QStringList(
+                 {QStringLiteral("Страница"), QStringLiteral("Параметр"), csvField(nowHeader_), csvField(otherHeader_)})
                  .join(QLatin1Char(','));
     for (const Row& r : rows_)
         lines << QStringList({csvField(r.page), csvField(r.label), csvField(shown(r, false)), csvField(shown(r, true))})
@@ -231,8 +235,9 @@ bool CompareWindow::saveTo(const QString& fileName, QString* error) const {
 }
 
 void CompareWindow::save() {
-    const QString fileName = Prompts::saveFileName(
-        this, QStringLiteral("Текст (*.txt)|*.txt|Таблица CSV (*.csv)|*.csv|Все файлы (*.*)|*.*"), QStringLiteral("txt"));
+    const QString fileName =
+        Prompts::saveFileName(this, QStringLiteral("Текст (*.txt)|*.txt|Таблица CSV (*.csv)|*.csv|Все файлы (*.*)|*.*"),
+                              QStringLiteral("txt"));
     if (fileName.isEmpty()) return;
     QString error;
     if (!saveTo(fileName, &error))

@@ -28,10 +28,10 @@ class CompareWindow : public QDialog {
 public:
     // One differing field.
     struct Row {
-        QString page;    // the tab's caption
-        QString label;   // the field's caption on the page
-        QString now;     // the value on the left ("Сейчас")
-        QString other;   // the value on the right ("В модуле", "В файле", ...)
+        QString page;   // the tab's caption
+        QString label;  // the field's caption on the page
+        QString now;    // the value on the left ("Сейчас")
+        QString other;  // the value on the right ("В модуле", "В файле", ...)
         bool secret = false;
         QString tab;     // objectName of the field's tab sheet
         QString widget;  // objectName of the control that shows it

@@ -18,7 +18,7 @@ namespace {
 constexpr int kVisibleRows = 10;
 constexpr int kWidth = 430;
 
-} // namespace
+}  // namespace
 
 FindSetting::FindSetting(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("FindSetting"));
@@ -121,7 +121,8 @@ void FindSetting::refill() {
         auto* row = new QListWidgetItem(QStringLiteral("%1 › %2: %3").arg(item.page, item.title, value), Results);
         row->setToolTip(row->text());
     }
-    if (!shown_.isEmpty()) Results->setCurrentRow(0);
+    if (!shown_.isEmpty())
+        Results->setCurrentRow(0);
     else if (!Edit->text().trimmed().isEmpty()) {
         auto* none = new QListWidgetItem(QStringLiteral("Ничего не найдено"), Results);
         none->setFlags(Qt::NoItemFlags);

@@ -1,7 +1,6 @@
 #include "app/HistoryWindow.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +13,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "FileNames.h"
 #include "image/ImageFingerprint.h"
@@ -42,8 +42,9 @@ HistoryWindow::HistoryWindow(QWidget* parent) : QDialog(parent) {
     List->setSelectionMode(QAbstractItemView::ExtendedSelection);
     List->setHeaderLabels({QStringLiteral("Объект"), QStringLiteral("Дата и время"), QStringLiteral("Вид"),
                            QStringLiteral("Изменено полей"), QStringLiteral("Отпечаток")});
-    List->headerItem()->setToolTip(3, QStringLiteral("Для записи: сколько полей она изменила по сравнению с последним "
-                                                     "чтением этого объекта до неё.\n«—»: такого чтения в истории нет."));
+    List->headerItem()->setToolTip(3,
+                                   QStringLiteral("Для записи: сколько полей она изменила по сравнению с последним "
+                                                  "чтением этого объекта до неё.\n«—»: такого чтения в истории нет."));
     List->header()->setStretchLastSection(true);
     // Columns fit the rows on screen: measuring all 2000 the store may hold
     // would keep the window from showing.
@@ -156,7 +157,8 @@ QString HistoryWindow::sourceText(const QString& path) {
     const QFileInfo info(path);
     const auto e = HistoryStore::parseFileName(QFile::encodeName(info.fileName()).toStdString());
     if (!e) return QStringLiteral("файл ") + info.fileName();
-    return (e->kind == HistoryKind::Read ? QStringLiteral("прочитано из модуля ") : QStringLiteral("записано в модуль ")) +
+    return (e->kind == HistoryKind::Read ? QStringLiteral("прочитано из модуля ")
+                                         : QStringLiteral("записано в модуль ")) +
            whenText(e->when);
 }
 

@@ -105,7 +105,7 @@ private:
     std::vector<bool> filled_;             // each row's count and fingerprint are shown
     QTimer* filler_ = nullptr;
     QTimer* adder_ = nullptr;
-    std::size_t added_ = 0;  // rows of shown_ in the list so far
+    std::size_t added_ = 0;                       // rows of shown_ in the list so far
     QHash<QString, std::optional<int>> changes_;  // by the write's path: entries never change
     QHash<QString, QString> fingerprints_;        // by path, likewise
 };

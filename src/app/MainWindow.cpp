@@ -13,28 +13,27 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimeZone>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "FileNames.h"
-#include "desktop/DesktopPaths.h"
 #include "app/PanelStatusBar.h"
-#include "widgets/Prompts.h"
+#include "app/PasswordDialog.h"
 #include "app/PortDialog.h"
 #include "app/ProgramIcon.h"
-#include "app/PasswordDialog.h"
 #include "app/TraceMemo.h"
+#include "desktop/DesktopPaths.h"
 #include "history/HistoryStore.h"
 #include "image/DeviceTime.h"
 #include "image/Encoder.h"
@@ -44,19 +43,20 @@
 #include "link/ModuleLink.h"
 #include "link/SerialPort.h"
 #include "link/SerialTransport.h"
-#include "remote/RemoteServer.h"
 #include "pages/CodesPage.h"
-#include "widgets/InputLimits.h"
+#include "pages/GsmNumberDialog.h"
 #include "pages/GsmPage.h"
+#include "pages/GsmSelectionDialog.h"
 #include "pages/ObjectPage.h"
 #include "pages/PageText.h"
-#include "pages/GsmNumberDialog.h"
 #include "pages/RearmCodeDialog.h"
 #include "pages/SettingsTabPage.h"
 #include "pages/SmsPage.h"
-#include "pages/UserCodeDialog.h"
-#include "pages/GsmSelectionDialog.h"
 #include "pages/SmsTextDialog.h"
+#include "pages/UserCodeDialog.h"
+#include "remote/RemoteServer.h"
+#include "widgets/InputLimits.h"
+#include "widgets/Prompts.h"
 #include "widgets/UpDown.h"
 
 namespace {
@@ -66,11 +66,9 @@ const char* const kWriteCommandButtons[] = {
     "SpeedButton14", "SpeedButton16", "SpeedButton17", "SpeedButton18",
 };
 
-void separator(QMenu* m, const char* name) {
-    m->addSeparator()->setObjectName(QString::fromLatin1(name));
-}
+void separator(QMenu* m, const char* name) { m->addSeparator()->setObjectName(QString::fromLatin1(name)); }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -85,13 +83,9 @@ ModuleSession::Options sessionOptions(const MainWindow::Options& options) {
 }  // namespace
 
 MainWindow::MainWindow(const Options& options)
-    : QMainWindow(nullptr),
-      session_(std::make_unique<ModuleSession>(sessionOptions(options), *this, this)),
-      ReceivedImage(session_->ReceivedImage),
-      ConfigImage(session_->ConfigImage),
-      WriteJobList(session_->WriteJobList),
-      Lists(session_->Lists),
-      options_(options) {
+    : QMainWindow(nullptr), session_(std::make_unique<ModuleSession>(sessionOptions(options), *this, this)),
+      ReceivedImage(session_->ReceivedImage), ConfigImage(session_->ConfigImage), WriteJobList(session_->WriteJobList),
+      Lists(session_->Lists), options_(options) {
     setObjectName(QStringLiteral("TForm1"));
     // The side lists start empty but for the five default zone types
     // (SideLists' own defaults), which "paramp" replaces.
@@ -100,8 +94,8 @@ MainWindow::MainWindow(const Options& options)
     setWindowTitle(QStringLiteral("Programmer_Korvan"));
     // The installed icon theme has the program's own icon; a build folder has not.
     setWindowIcon(programIcon(style()));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     // An 8-point window font: the pages' fixed 750 x 433 area was
     // laid out for it, and larger text would clip the tabs and grids.
@@ -277,12 +271,10 @@ void MainWindow::buildPages() {
         const char* caption;
         bool shown;
     } tabs[] = {
-        {TabSheet1, "Объект", true},          {TabSheet2, "GSM номера", true},
-        {TabSheet3, "Коды и Разделы", true},  {TabSheet4, "События", false},
-        {TabSheet5, "Тревоги", false},        {TabSheet6, "SMS сообщения", true},
-        {TabSheet7, "Extra", false},          {TabSheet11, "Характеристики", true},
-        {TabSheet8, "Настройки ", true},      {TabSheet9, "Журнал событий", true},
-        {TabSheet10, "TabSheet10", false},
+        {TabSheet1, "Объект", true},         {TabSheet2, "GSM номера", true},      {TabSheet3, "Коды и Разделы", true},
+        {TabSheet4, "События", false},       {TabSheet5, "Тревоги", false},        {TabSheet6, "SMS сообщения", true},
+        {TabSheet7, "Extra", false},         {TabSheet11, "Характеристики", true}, {TabSheet8, "Настройки ", true},
+        {TabSheet9, "Журнал событий", true}, {TabSheet10, "TabSheet10", false},
     };
     for (const auto& t : tabs) {
         const int index = PageControl1->addTab(t.sheet, QString::fromUtf8(t.caption));
@@ -308,10 +300,9 @@ void MainWindow::buildPages() {
     connect(gsmPage->SpeedButton12, &QAbstractButton::clicked, this, &MainWindow::SpeedButton12Click);
     connect(codesPage->SpeedButton14, &QAbstractButton::clicked, this, &MainWindow::SpeedButton14Click);
     // The hidden "Считать" button reads without asking the password.
-    connect(objectPage->SpeedButton7, &QAbstractButton::clicked, this,
-            [this] {
-                if (mayReplacePages(QStringLiteral(" Чтение"))) session_->startRead(std::nullopt, ReadPurpose::Pages);
-            });
+    connect(objectPage->SpeedButton7, &QAbstractButton::clicked, this, [this] {
+        if (mayReplacePages(QStringLiteral(" Чтение"))) session_->startRead(std::nullopt, ReadPurpose::Pages);
+    });
 }
 
 void MainWindow::addSettingsPage(SettingsPage* page) {
@@ -342,8 +333,7 @@ bool MainWindow::event(QEvent* event) {
         const QWidget* focus = QApplication::focusWidget();
         const auto* combo = qobject_cast<const QComboBox*>(focus);
         const bool selectsAll = qobject_cast<const QAbstractItemView*>(focus) ||
-                                qobject_cast<const QLineEdit*>(focus) ||
-                                qobject_cast<const QTextEdit*>(focus) ||
+                                qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
                                 qobject_cast<const QPlainTextEdit*>(focus) ||
                                 qobject_cast<const QAbstractSpinBox*>(focus) || (combo && combo->isEditable());
         if (selectsAll && QKeySequence(key->keyCombination()) == N3->shortcut()) {
@@ -385,9 +375,7 @@ void MainWindow::showPortError(const QString& text, const QString& problem) {
     Prompts::plain(nullptr, text, QStringLiteral("Vevudor1"));
 }
 
-void MainWindow::showWarning(const QString& text, const QString& caption) {
-    Prompts::exclamation(this, text, caption);
-}
+void MainWindow::showWarning(const QString& text, const QString& caption) { Prompts::exclamation(this, text, caption); }
 
 void MainWindow::readStarted() {
     for (SettingsPage* page : settingsPages_) page->readStarted();
@@ -523,8 +511,7 @@ void MainWindow::N15Click() {
     // What a page's own write refuses, the write-all refuses alike, before its
     // question and before anything is stored.
     if (refusedWrite(ModuleSession::writeEverythingRefusal(Pages))) return;
-    if (!Prompts::confirm(this, QStringLiteral("Записать настройки модуля ?"), QStringLiteral(" Запись")))
-        return;
+    if (!Prompts::confirm(this, QStringLiteral("Записать настройки модуля ?"), QStringLiteral(" Запись"))) return;
     writeAllPending_ = !session_->writeEverything(Pages);
 }
 

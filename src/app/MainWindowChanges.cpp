@@ -73,7 +73,8 @@ void MainWindow::showChangeState() {
         setWindowTitle(kProgramTitle);
     } else {
         const QString object = shownObjectNumber();
-        const QString file = projectFile_.isEmpty() ? QStringLiteral("не сохранён") : QFileInfo(projectFile_).fileName();
+        const QString file =
+            projectFile_.isEmpty() ? QStringLiteral("не сохранён") : QFileInfo(projectFile_).fileName();
         setWindowTitle(QStringLiteral("%1 — объект %2 — %3[*]")
                            .arg(kProgramTitle, object.isEmpty() ? QStringLiteral("без номера") : object, file));
     }

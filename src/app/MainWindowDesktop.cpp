@@ -22,20 +22,35 @@ void accelerate(QAction* action, QChar letter) {
     action->setText(text);
 }
 
-} // namespace
+}  // namespace
 
 void MainWindow::setupDesktop() {
     const struct {
         QAction* action;
         const char16_t* letter;
     } accelerators[] = {
-        {N1->menuAction(), u"Ф"}, {N5, u"С"},  {N7, u"З"}, {N3, u"ы"},
-        {N2->menuAction(), u"Н"}, {COM1, u"п"}, {N11, u"Д"}, {N16, u"С"}, {N22, u"н"},
-        {N4->menuAction(), u"С"}, {N8, u"Н"},
-        {N14->menuAction(), u"З"}, {N15, u"Н"},
-        {IP1->menuAction(), u"У"}, {N18, u"О"}, {N19, u"Р"},
-        {ServiceMenu->menuAction(), u"р"}, {CompareFileAction, u"ф"}, {CompareModuleAction, u"м"},
-        {VerifyWriteAction, u"П"}, {VerifyAfterWriteAllAction, u"з"}, {HistoryAction, u"И"},
+        {N1->menuAction(), u"Ф"},
+        {N5, u"С"},
+        {N7, u"З"},
+        {N3, u"ы"},
+        {N2->menuAction(), u"Н"},
+        {COM1, u"п"},
+        {N11, u"Д"},
+        {N16, u"С"},
+        {N22, u"н"},
+        {N4->menuAction(), u"С"},
+        {N8, u"Н"},
+        {N14->menuAction(), u"З"},
+        {N15, u"Н"},
+        {IP1->menuAction(), u"У"},
+        {N18, u"О"},
+        {N19, u"Р"},
+        {ServiceMenu->menuAction(), u"р"},
+        {CompareFileAction, u"ф"},
+        {CompareModuleAction, u"м"},
+        {VerifyWriteAction, u"П"},
+        {VerifyAfterWriteAllAction, u"з"},
+        {HistoryAction, u"И"},
     };
     for (const auto& a : accelerators) accelerate(a.action, QChar(a.letter[0]));
 

@@ -16,14 +16,14 @@
 #include "pages/GsmNumberDialog.h"
 #include "pages/GsmPage.h"
 #include "pages/GsmSelectionDialog.h"
-#include "widgets/InputLimits.h"
 #include "pages/RearmCodeDialog.h"
 #include "pages/SmsPage.h"
 #include "pages/SmsTextDialog.h"
-#include "widgets/UpDown.h"
 #include "pages/UserCodeDialog.h"
 #include "pages/ZoneEventDialog.h"
 #include "pages/ZonesPage.h"
+#include "widgets/InputLimits.h"
+#include "widgets/UpDown.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <QMenu>
 
 #include "app/MainWindow.h"
-#include "widgets/Prompts.h"
 #include "app/RecentProjects.h"
 #include "pages/PageText.h"
+#include "widgets/Prompts.h"
 
 void MainWindow::buildRecentMenu() {
     // After the design's items, which keep their places.
@@ -42,9 +42,9 @@ void MainWindow::openRecentProject(const QString& path) {
     if (!QFileInfo(path).isFile()) {
         // A file moved or deleted since (or a stick unplugged): say so, and
         // keep the list to files that are there.
-        Prompts::exclamation(this,
-                             QStringLiteral("Файл проекта не найден:\n%1\nОн убран из списка последних проектов.").arg(path),
-                             QStringLiteral(" Загрузить из файла"));
+        Prompts::exclamation(
+            this, QStringLiteral("Файл проекта не найден:\n%1\nОн убран из списка последних проектов.").arg(path),
+            QStringLiteral(" Загрузить из файла"));
         RecentProjects::forget(path);
         fillRecentMenu();
         return;

@@ -1,14 +1,14 @@
 // MainWindow's remote access: the two menu items and the remote tick over the
 // session's server, and the date picker a connecting module sets.
 
-#include <QDateTime>
 #include <QDateEdit>
+#include <QDateTime>
 
 #include "app/MainWindow.h"
 #include "app/PanelStatusBar.h"
 #include "app/RemoteWhere.h"
-#include "remote/RemoteServer.h"
 #include "pages/SettingsTabPage.h"
+#include "remote/RemoteServer.h"
 
 void MainWindow::Timer4Timer() { session_->remoteTick(); }
 

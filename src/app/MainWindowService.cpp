@@ -24,15 +24,13 @@
 #include <algorithm>
 
 #include "FileNames.h"
+#include "app/ChangeTracker.h"
 #include "app/CompareWindow.h"
 #include "app/HistoryWindow.h"
 #include "app/MainWindow.h"
-#include "widgets/UserSettings.h"
-#include "app/ChangeTracker.h"
 #include "app/PanelStatusBar.h"
 #include "app/PasswordDialog.h"
 #include "app/PortDialog.h"
-#include "widgets/Prompts.h"
 #include "catalogue/FieldCatalogue.h"
 #include "history/HistoryStore.h"
 #include "image/Encoder.h"
@@ -40,7 +38,9 @@
 #include "image/Text.h"
 #include "link/ModuleLink.h"
 #include "pages/PageText.h"
+#include "widgets/Prompts.h"
 #include "widgets/UpDown.h"
+#include "widgets/UserSettings.h"
 
 namespace {
 
@@ -121,11 +121,11 @@ HistoryWindow* MainWindow::historyList() {
                         return;
                     }
                 }
-                comparison()->showComparison(
-                    QStringLiteral("Сравнение"),
-                    QStringLiteral("Записи истории: %1 и %2").arg(HistoryWindow::entryText(older), HistoryWindow::entryText(newer)),
-                    QStringLiteral("Раньше"), QStringLiteral("Позже"),
-                    CompareWindow::rowsOf(session_->compare(a, b, DecodeVariant::FileLoad)));
+                comparison()->showComparison(QStringLiteral("Сравнение"),
+                                             QStringLiteral("Записи истории: %1 и %2")
+                                                 .arg(HistoryWindow::entryText(older), HistoryWindow::entryText(newer)),
+                                             QStringLiteral("Раньше"), QStringLiteral("Позже"),
+                                             CompareWindow::rowsOf(session_->compare(a, b, DecodeVariant::FileLoad)));
             });
     connect(historyWindow, &HistoryWindow::sheetRequested, this, &MainWindow::historySheet);
     return historyWindow;
@@ -136,8 +136,8 @@ Image MainWindow::pagesImage() {
     return session_->writeEverythingImage(Pages);
 }
 
-void MainWindow::showComparison(const QString& title, const QString& otherHeader, const Image& now,
-                                const Image& other, DecodeVariant variant) {
+void MainWindow::showComparison(const QString& title, const QString& otherHeader, const Image& now, const Image& other,
+                                DecodeVariant variant) {
     comparison()->showComparison(QStringLiteral("Сравнение"), title, QStringLiteral("Сейчас"), otherHeader,
                                  CompareWindow::rowsOf(session_->compare(now, other, variant)));
 }
@@ -154,8 +154,8 @@ void MainWindow::CompareFileClick() {
         Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Сравнить с файлом"));
         return;
     }
-    showComparison(QStringLiteral("Страницы и файл «%1»").arg(QFileInfo(fileName).fileName()), QStringLiteral("В файле"),
-                   now, file, DecodeVariant::FileLoad);
+    showComparison(QStringLiteral("Страницы и файл «%1»").arg(QFileInfo(fileName).fileName()),
+                   QStringLiteral("В файле"), now, file, DecodeVariant::FileLoad);
 }
 
 // --- reads that compare ---
@@ -242,16 +242,16 @@ void MainWindow::scratchReadCompleted(ReadPurpose purpose, DecodeVariant variant
                                         {expected.begin() + range.address, expected.begin() + range.end()},
                                         {module.begin() + range.address, module.begin() + range.end()});
     rows << changedByModule;
-    QString status = QStringLiteral("Запись не подтверждена, различий: %1").arg(report.missing.fields.size() +
-                                                                                 report.missing.unnamed.size());
+    QString status = QStringLiteral("Запись не подтверждена, различий: %1")
+                         .arg(report.missing.fields.size() + report.missing.unnamed.size());
     if (report.unacknowledgedJobs > 0)
         status += QStringLiteral("; модуль не подтвердил блоков записи: %1").arg(report.unacknowledgedJobs);
     setStatus(1, status);
     StatusBar1->showOutcome(false);
     comparison()->showComparison(QStringLiteral("Проверка записи"),
-                                  QStringLiteral("Чего модуль не хранит из записанного после последнего чтения (%1)")
-                                      .arg(pages.join(QStringLiteral(", "))),
-                                  QStringLiteral("Записано"), QStringLiteral("В модуле"), rows);
+                                 QStringLiteral("Чего модуль не хранит из записанного после последнего чтения (%1)")
+                                     .arg(pages.join(QStringLiteral(", "))),
+                                 QStringLiteral("Записано"), QStringLiteral("В модуле"), rows);
 }
 
 // --- history ---

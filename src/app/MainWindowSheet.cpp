@@ -16,7 +16,6 @@
 #include "KorvanConfig.h"
 #include "app/HistoryWindow.h"
 #include "app/MainWindow.h"
-#include "widgets/Prompts.h"
 #include "app/SiteSheetDialog.h"
 #include "catalogue/SiteSheet.h"
 #include "history/HistoryStore.h"
@@ -24,6 +23,7 @@
 #include "pages/PageText.h"
 #include "session/ModuleSession.h"
 #include "sheet/SheetDocument.h"
+#include "widgets/Prompts.h"
 
 namespace {
 
@@ -43,8 +43,10 @@ void printSheet(const SiteSheet& sheet, QWidget* owner) {
 }
 
 void saveSheetPdf(const SiteSheet& sheet, bool secrets, QWidget* owner) {
-    const QString suggested = toQt(SheetFileName(sheet, QDate::currentDate().toString(Qt::ISODate).toStdU16String(), u".pdf"));
-    const QString fileName = Prompts::saveFileName(owner, QStringLiteral("PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"), suggested);
+    const QString suggested =
+        toQt(SheetFileName(sheet, QDate::currentDate().toString(Qt::ISODate).toStdU16String(), u".pdf"));
+    const QString fileName =
+        Prompts::saveFileName(owner, QStringLiteral("PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"), suggested);
     if (fileName.isEmpty()) return;
     const QByteArray pdf = SiteSheetPdf(sheet);
     if (pdf.isEmpty()) {
@@ -83,7 +85,9 @@ void MainWindow::historySheet(const QString& path) { makeSiteSheet(true, path); 
 void MainWindow::makeSiteSheet(bool pdf, const QString& historyEntry) {
     QWidget* owner = historyEntry.isEmpty() ? static_cast<QWidget*>(this) : historyList();
     SiteSheetDialog dialog(owner, pdf ? SiteSheetDialog::Output::Pdf : SiteSheetDialog::Output::Print,
-                           historyEntry.isEmpty() ? QString() : QStringLiteral("Запись истории: ") + HistoryWindow::sourceText(historyEntry));
+                           historyEntry.isEmpty()
+                               ? QString()
+                               : QStringLiteral("Запись истории: ") + HistoryWindow::sourceText(historyEntry));
     if (Prompts::execDialog(&dialog) != QDialog::Accepted) return;
 
     Image image{};

@@ -3,16 +3,15 @@
 // and the journal's clear command.
 
 #include <QAbstractButton>
-#include <QDate>
-#include <QFileInfo>
-#include <algorithm>
-#include <QFile>
 #include <QAction>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "FileNames.h"
-#include "widgets/Prompts.h"
 #include "app/MainWindow.h"
 #include "eventlog/JournalCsv.h"
 #include "image/ProjectFile.h"
@@ -23,6 +22,7 @@
 #include "pages/PageText.h"
 #include "pages/SettingsTabPage.h"
 #include "pages/SmsPage.h"
+#include "widgets/Prompts.h"
 
 void MainWindow::buildSmsSettingsAndLogPages() {
     smsPage = new SmsPage(ReceivedImage, TabSheet6);
@@ -80,8 +80,8 @@ void MainWindow::saveJournalCsv() {
     // The object on the first page names the file; the format is the filter chosen.
     PageValues shown = Pages;
     objectPage->collectValues(shown);
-    const QString suggested = toQt(JournalCsvFileName(
-        shown.object.objectNumber, QDate::currentDate().toString(Qt::ISODate).toStdU16String()));
+    const QString suggested = toQt(
+        JournalCsvFileName(shown.object.objectNumber, QDate::currentDate().toString(Qt::ISODate).toStdU16String()));
     int format = 0;
     const QString fileName = Prompts::saveFileName(
         this,
@@ -97,7 +97,7 @@ void MainWindow::saveJournalCsv() {
         Prompts::exclamation(this, toQt(result.error), QStringLiteral(" Журнал событий"));
         return;
     }
-    const auto held = std::count_if(Pages.eventLog.begin(), Pages.eventLog.end(),
-                                    [](const EventLogRow& row) { return row.held; });
+    const auto held =
+        std::count_if(Pages.eventLog.begin(), Pages.eventLog.end(), [](const EventLogRow& row) { return row.held; });
     setStatus(1, QStringLiteral(" Журнал сохранён: %1, записей: %2").arg(QFileInfo(fileName).fileName()).arg(held));
 }

@@ -21,8 +21,8 @@ void MainWindow::passwordChangeEnded(const LinkOutcome& outcome) {
     StatusBar1->showOutcome(outcome.done());
     // The module holds the new password now: no change at risk.
     if (outcome.done()) {
-        changes_->acknowledge(mem::ReadPassword.address,
-                              {ConfigImage.begin() + mem::ReadPassword.address, ConfigImage.begin() + mem::ReadPassword.end()});
+        changes_->acknowledge(mem::ReadPassword.address, {ConfigImage.begin() + mem::ReadPassword.address,
+                                                          ConfigImage.begin() + mem::ReadPassword.end()});
         changes_->checkNow();
     }
 }

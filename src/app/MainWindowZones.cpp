@@ -4,13 +4,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "widgets/Prompts.h"
 #include "app/MainWindow.h"
+#include "pages/ContactIdReference.h"
 #include "pages/EventsPage.h"
 #include "pages/PageText.h"
 #include "pages/ZoneEventDialog.h"
-#include "pages/ContactIdReference.h"
 #include "pages/ZonesPage.h"
+#include "widgets/Prompts.h"
 
 void MainWindow::buildZonePages() {
     eventsPage = new EventsPage(TabSheet4);

@@ -3,9 +3,9 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QProgressBar>
-#include <QToolTip>
 #include <QStyleOption>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 constexpr std::array<int, PanelStatusBar::kPanelCount> kWidths{50, 475, 100};
@@ -14,7 +14,7 @@ constexpr std::array<int, PanelStatusBar::kPanelCount> kWidths{50, 475, 100};
 constexpr int kProgressWidth = 190;
 // A finished operation's text stays in its colour this long, then fades.
 constexpr int kStaleAfterMs = 20000;
-}
+}  // namespace
 
 PanelStatusBar::PanelStatusBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("StatusBar1"));
@@ -96,9 +96,7 @@ QString PanelStatusBar::panelText(int panel) const {
     return panel >= 0 && panel < kPanelCount ? texts_[panel] : QString();
 }
 
-int PanelStatusBar::panelWidth(int panel) const {
-    return panel >= 0 && panel < kPanelCount ? kWidths[panel] : 0;
-}
+int PanelStatusBar::panelWidth(int panel) const { return panel >= 0 && panel < kPanelCount ? kWidths[panel] : 0; }
 
 void PanelStatusBar::setPanelToolTip(int panel, const QString& text) {
     if (panel >= 0 && panel < kPanelCount) toolTips_[panel] = text;
@@ -153,8 +151,7 @@ void PanelStatusBar::paintEvent(QPaintEvent*) {
         // The progress bar covers the end of panel 1 while it shows.
         const int covered = i == 1 && !progress_->isHidden() ? kProgressWidth + 4 : 0;
         painter.setClipRect(rect.adjusted(0, 0, -2 - covered, 0));
-        painter.drawText(rect.adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         texts_[i]);
+        painter.drawText(rect.adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, texts_[i]);
         painter.setClipping(false);
         left += width;
     }

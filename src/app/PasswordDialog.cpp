@@ -78,8 +78,8 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void PasswordDialog::setNewPasswordVisible(bool visible) {
-    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Edit1),
-                       static_cast<QWidget*>(Label3), static_cast<QWidget*>(Edit2)})
+    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Label3),
+                       static_cast<QWidget*>(Edit2)})
         w->setVisible(visible);
 }
 

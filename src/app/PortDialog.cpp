@@ -29,7 +29,7 @@ PortDialog::PortDialog(QWidget* parent) : QDialog(parent) {
     portList = new QListWidget(this);
     portList->setObjectName(QStringLiteral("PortList"));
     portList->setMinimumWidth(460);
-    portList->setFixedHeight(110);  // about six lines; more scroll
+    portList->setFixedHeight(110);          // about six lines; more scroll
     portList->setFocusPolicy(Qt::NoFocus);  // Enter in Edit1 keeps closing the dialog
     deviceTimer = new QTimer(this);
     deviceTimer->setObjectName(QStringLiteral("DeviceTimer"));

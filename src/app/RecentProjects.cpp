@@ -18,7 +18,7 @@ QString normalised(const QString& path) { return QDir::cleanPath(QFileInfo(path)
 
 void store(const QStringList& list) { userSettings().setValue(kKey, list); }
 
-} // namespace
+}  // namespace
 
 QStringList files() {
     QStringList list;
@@ -80,4 +80,4 @@ void fillMenu(QMenu* menu, const std::function<void(const QString&)>& open, cons
     menu->menuAction()->setEnabled(!list.isEmpty());
 }
 
-} // namespace RecentProjects
+}  // namespace RecentProjects

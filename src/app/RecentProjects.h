@@ -26,4 +26,4 @@ void clear();
 // once: this may run from one of their own handlers.
 void fillMenu(QMenu* menu, const std::function<void(const QString&)>& open, const std::function<void()>& cleared);
 
-} // namespace RecentProjects
+}  // namespace RecentProjects

@@ -7,8 +7,8 @@ namespace {
 
 bool reachable(const QHostAddress& a) {
     // 169.254/16 is the address an interface gives itself without a network.
-    return a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() && !a.isLinkLocal() &&
-           !a.isMulticast() && !a.isBroadcast() && a != QHostAddress(QHostAddress::AnyIPv4);
+    return a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() && !a.isLinkLocal() && !a.isMulticast() &&
+           !a.isBroadcast() && a != QHostAddress(QHostAddress::AnyIPv4);
 }
 
 bool isAny(const QHostAddress& a) {
@@ -16,7 +16,7 @@ bool isAny(const QHostAddress& a) {
            a == QHostAddress(QHostAddress::AnyIPv6);
 }
 
-} // namespace
+}  // namespace
 
 QStringList reachableAddresses(const QList<QHostAddress>& candidates, const QHostAddress& bound) {
     QStringList out;
@@ -49,4 +49,4 @@ QString text(const QStringList& addresses, quint16 port) {
         .arg(port);
 }
 
-} // namespace RemoteWhere
+}  // namespace RemoteWhere

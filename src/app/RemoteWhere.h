@@ -21,4 +21,4 @@ QList<QHostAddress> localAddresses();
 // The text the installer reads: the addresses and the port, or that there are none.
 QString text(const QStringList& addresses, quint16 port);
 
-} // namespace RemoteWhere
+}  // namespace RemoteWhere

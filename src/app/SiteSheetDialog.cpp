@@ -18,7 +18,8 @@ SiteSheetDialog::SiteSheetDialog(QWidget* parent, Output output, const QString& 
 
     auto* sourceBox = new QGroupBox(QStringLiteral("Источник"));
     auto* sourceLayout = new QVBoxLayout(sourceBox);
-    PagesRadio = named<QRadioButton>("PagesRadio", QStringLiteral("Страницы программы (как их запишет «Записать все»)"));
+    PagesRadio =
+        named<QRadioButton>("PagesRadio", QStringLiteral("Страницы программы (как их запишет «Записать все»)"));
     FileRadio = named<QRadioButton>("FileRadio", QStringLiteral("Файл проекта…"));
     FixedSourceLabel = named<QLabel>("FixedSourceLabel", fixedSource);
     PagesRadio->setChecked(true);

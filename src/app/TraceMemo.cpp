@@ -8,8 +8,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcTrace, "korvan.trace", QtWarningMsg)
 }
 
-TraceMemo::TraceMemo(const QString& name, bool limited, QObject* parent)
-    : QObject(parent), limited_(limited) {
+TraceMemo::TraceMemo(const QString& name, bool limited, QObject* parent) : QObject(parent), limited_(limited) {
     setObjectName(name);
 }
 

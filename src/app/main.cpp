@@ -7,10 +7,10 @@
 #include <exception>
 #include <filesystem>
 
-#include "desktop/DesktopPaths.h"
 #include "app/MainWindow.h"
-#include "widgets/Prompts.h"
+#include "desktop/DesktopPaths.h"
 #include "image/SideFiles.h"
+#include "widgets/Prompts.h"
 
 namespace {
 
@@ -24,8 +24,7 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            Prompts::exclamation(activeWindow(), QString::fromLocal8Bit(e.what()),
-                                 QStringLiteral("Programmer_Korvan"));
+            Prompts::exclamation(activeWindow(), QString::fromLocal8Bit(e.what()), QStringLiteral("Programmer_Korvan"));
         } catch (...) {
             Prompts::exclamation(activeWindow(), QStringLiteral("Неизвестная ошибка"),
                                  QStringLiteral("Programmer_Korvan"));
@@ -78,7 +77,7 @@ QString projectArgument(const QStringList& arguments) {
     return QString();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     // Asked before any window exists, so they work without a display.

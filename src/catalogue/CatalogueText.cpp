@@ -50,22 +50,22 @@ std::string fieldTail(const CatalogueEntry& e) {
         out += "{\"name\":" + jsonString(b.name) + ",\"address\":" + std::to_string(b.field.address) +
                ",\"size\":" + std::to_string(b.field.size) + ",\"mask\":\"" + hex2(b.mask) + "\"}";
     }
-    out += "],\"tab\":" + jsonString(e.tab) + ",\"widget\":" + jsonString(e.widget) +
-           ",\"show\":\"" + showName(e.show) + "\",\"row\":" + std::to_string(e.row) +
-           ",\"column\":" + std::to_string(e.column) + "}";
+    out += "],\"tab\":" + jsonString(e.tab) + ",\"widget\":" + jsonString(e.widget) + ",\"show\":\"" +
+           showName(e.show) + "\",\"row\":" + std::to_string(e.row) + ",\"column\":" + std::to_string(e.column) + "}";
     return out;
 }
 
-std::string side(const CatalogueEntry& e) {
-    return "{\"value\":" + str(e.value) + ",\"hex\":\"" + hex(e.raw) + "\"}";
-}
+std::string side(const CatalogueEntry& e) { return "{\"value\":" + str(e.value) + ",\"hex\":\"" + hex(e.raw) + "\"}"; }
 
 std::u16string folded(std::u16string_view text) {
     std::u16string out = trimmed(text);
     for (char16_t& c : out) {
-        if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
-        else if (c >= u'А' && c <= u'Я') c = char16_t(c + 32);
-        else if (c == u'Ё') c = u'ё';
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+        else if (c >= u'А' && c <= u'Я')
+            c = char16_t(c + 32);
+        else if (c == u'Ё')
+            c = u'ё';
     }
     return out;
 }
@@ -141,8 +141,9 @@ std::string DiffText(const CatalogueDiff& diff) {
             out += quoted(d.a.value) + " -> " + quoted(d.b.value) + "\n";
     }
     for (const UnnamedDifference& u : diff.unnamed)
-        out += "байты " + std::to_string(u.address) + (u.a.size() > 1 ? "-" + std::to_string(u.address + u.a.size() - 1) : "") +
-               " вне полей: " + hex(u.a) + " -> " + hex(u.b) + "\n";
+        out += "байты " + std::to_string(u.address) +
+               (u.a.size() > 1 ? "-" + std::to_string(u.address + u.a.size() - 1) : "") + " вне полей: " + hex(u.a) +
+               " -> " + hex(u.b) + "\n";
     out += "Различий: " + std::to_string(diff.fields.size() + diff.unnamed.size()) + "\n";
     return out;
 }

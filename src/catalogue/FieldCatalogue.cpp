@@ -194,9 +194,11 @@ std::vector<FieldDifference> DiffCatalogues(const std::vector<CatalogueEntry>& a
     const auto looksSame = [](const FieldDifference& d) { return d.a.value == d.b.value; };
     std::vector<FieldDifference> shown;
     for (const FieldDifference& d : differences) {
-        const bool explained = looksSame(d) && std::any_of(differences.begin(), differences.end(), [&](const FieldDifference& o) {
-                                   return &o != &d && !looksSame(o) && shareBits(d.a.bytes.empty() ? d.b : d.a, o.a.bytes.empty() ? o.b : o.a);
-                               });
+        const bool explained =
+            looksSame(d) && std::any_of(differences.begin(), differences.end(), [&](const FieldDifference& o) {
+                return &o != &d && !looksSame(o) &&
+                       shareBits(d.a.bytes.empty() ? d.b : d.a, o.a.bytes.empty() ? o.b : o.a);
+            });
         if (explained) continue;
         shown.push_back(d);
         // The texts cannot show this change (a partition mask a siren output

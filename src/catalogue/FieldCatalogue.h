@@ -34,22 +34,22 @@
 #include "settings/SettingDescriptions.h"
 
 struct CatalogueEntry {
-    std::string key;         // stable identifier: "zone.partition"
-    int index = 0;           // 1..N within a group of repeated rows, 0 for a single field
-    std::u16string page;     // the tab's caption: "Характеристики"
-    std::u16string item;     // the row of a group: "Зона № 3"; empty for a single field
-    std::u16string label;    // "Раздел"
-    std::u16string value;    // as the page shows it
+    std::string key;       // stable identifier: "zone.partition"
+    int index = 0;         // 1..N within a group of repeated rows, 0 for a single field
+    std::u16string page;   // the tab's caption: "Характеристики"
+    std::u16string item;   // the row of a group: "Зона № 3"; empty for a single field
+    std::u16string label;  // "Раздел"
+    std::u16string value;  // as the page shows it
     std::vector<FieldBytes> bytes;
     std::vector<std::uint8_t> raw;  // the entry's bits of `bytes`, in order
     bool secret = false;
     bool sharesSecret = false;  // some of its bits belong to a secret too
-    bool masked = false;     // raw is hidden, and for a secret the value too (not asked for)
-    bool hidden = false;     // held by a control the window never shows
-    bool absent = false;     // a row the list does not have (a device after the last one)
+    bool masked = false;        // raw is hidden, and for a secret the value too (not asked for)
+    bool hidden = false;        // held by a control the window never shows
+    bool absent = false;        // a row the list does not have (a device after the last one)
     // Where the window shows it.
-    std::string tab;         // tab sheet objectName: "TabSheet11"
-    std::string widget;      // "ValueListEditor8"
+    std::string tab;     // tab sheet objectName: "TabSheet11"
+    std::string widget;  // "ValueListEditor8"
     int row = -1;
     int column = -1;
     FieldShow show = FieldShow::None;
@@ -68,7 +68,6 @@ struct CatalogueOptions {
 // Every entry of `image`, in page order and, within a page, in the order the
 // page shows them. Values are in clear.
 std::vector<CatalogueEntry> BuildCatalogue(const Image& image, const CatalogueOptions& options);
-
 
 inline constexpr std::u16string_view kMaskedValue = u"****";
 // What a difference of a masked secret says instead of its two values.
@@ -100,8 +99,7 @@ struct CatalogueDiff {
 
 // Entries are matched by key and index; an entry differs when its value or its
 // raw bits differ. Only entries that differ are listed.
-std::vector<FieldDifference> DiffCatalogues(const std::vector<CatalogueEntry>& a,
-                                            const std::vector<CatalogueEntry>& b);
+std::vector<FieldDifference> DiffCatalogues(const std::vector<CatalogueEntry>& a, const std::vector<CatalogueEntry>& b);
 
 // Two images field by field, and the bytes that no entry covers, up to the
 // last byte a write of everything sends.

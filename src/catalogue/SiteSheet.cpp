@@ -195,25 +195,25 @@ std::u16string SheetFileName(const SiteSheet& sheet, std::u16string_view date, s
 }
 
 std::string SheetHtml(const SiteSheet& sheet, bool forPrint) {
-    std::string out =
-        "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\"><title>" + escaped(sheet.title) +
-        "</title>\n<style>\n"
-        "body { font-family: 'DejaVu Sans', sans-serif; font-size: 8pt; }\n"
-        "h1 { font-size: 14pt; margin: 0 0 6px 0; }\n"
-        "h2 { font-size: 10.5pt; margin: 12px 0 4px 0; }\n"
-        "table { border-collapse: collapse; margin: 0 0 6px 0; }\n"
-        "td, th { border: 1px solid #808080; padding: 1px 4px; vertical-align: top; }\n"
-        "th { background-color: #e8e8e8; font-weight: bold; text-align: left; }\n"
-        "td.item { font-weight: bold; white-space: nowrap; }\n"
-        "table.head td { border: none; padding: 0 8px 0 0; }\n"
-        "table.sign td { border: none; padding: 14px 8px 0 0; }\n"
-        "@page { size: A4; margin: 15mm; }\n"
-        "</style></head><body>\n";
+    std::string out = "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\"><title>" +
+                      escaped(sheet.title) +
+                      "</title>\n<style>\n"
+                      "body { font-family: 'DejaVu Sans', sans-serif; font-size: 8pt; }\n"
+                      "h1 { font-size: 14pt; margin: 0 0 6px 0; }\n"
+                      "h2 { font-size: 10.5pt; margin: 12px 0 4px 0; }\n"
+                      "table { border-collapse: collapse; margin: 0 0 6px 0; }\n"
+                      "td, th { border: 1px solid #808080; padding: 1px 4px; vertical-align: top; }\n"
+                      "th { background-color: #e8e8e8; font-weight: bold; text-align: left; }\n"
+                      "td.item { font-weight: bold; white-space: nowrap; }\n"
+                      "table.head td { border: none; padding: 0 8px 0 0; }\n"
+                      "table.sign td { border: none; padding: 14px 8px 0 0; }\n"
+                      "@page { size: A4; margin: 15mm; }\n"
+                      "</style></head><body>\n";
     out += "<h1>" + escaped(sheet.title) + "</h1>\n";
     out += "<table class=\"head\" cellspacing=\"0\" cellpadding=\"1\">\n";
     for (const auto& [label, value] : sheet.header)
-        out += "<tr><td>" + escaped(label) + ":</td><td><b>" + escaped(value.empty() ? u"—" : value) +
-               "</b></td></tr>\n";
+        out +=
+            "<tr><td>" + escaped(label) + ":</td><td><b>" + escaped(value.empty() ? u"—" : value) + "</b></td></tr>\n";
     out += "</table>\n";
     for (const SheetSection& section : sheet.sections) {
         out += "<h2>" + escaped(section.title) + "</h2>\n";
@@ -225,7 +225,8 @@ std::string SheetHtml(const SiteSheet& sheet, bool forPrint) {
             // Lists of single fields share one split, so their values line up
             // from table to table.
             for (std::size_t c = 0; c < table.columns.size(); ++c)
-                out += (table.fieldList && c == 0 ? "<th width=\"50%\">" : "<th>") + escaped(table.columns[c]) + "</th>";
+                out +=
+                    (table.fieldList && c == 0 ? "<th width=\"50%\">" : "<th>") + escaped(table.columns[c]) + "</th>";
             out += "</tr></thead>\n";
             for (const auto& row : table.rows) {
                 out += "<tr>";

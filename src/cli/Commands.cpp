@@ -3,10 +3,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QHostAddress>
 #include <QMap>
@@ -18,12 +18,12 @@
 #include <unistd.h>
 
 #include "FileNames.h"
+#include "KorvanConfig.h"
 #include "catalogue/CatalogueText.h"
 #include "catalogue/FieldCatalogue.h"
 #include "catalogue/SiteSheet.h"
-#include "KorvanConfig.h"
-#include "cli/SessionRunner.h"
 #include "cli/Progress.h"
+#include "cli/SessionRunner.h"
 #include "cli/Usage.h"
 #include "eventlog/EventLog.h"
 #include "eventlog/JournalCsv.h"
@@ -48,7 +48,6 @@ void err(const QString& text) {
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }
-
 
 // The options of one command line: flags, options with a value, and the
 // positional arguments in order.
@@ -94,7 +93,9 @@ Arguments parse(const QStringList& args, std::string_view command) {
             for (const QString& each : names) longName.insert(each, name);
             (takesValue ? valued : flags) << name;
             // The parser tells an option that takes a value by the value's name.
-            const QString valueName = !takesValue ? QString() : option ? text(option->argument) : QStringLiteral("VALUE");
+            const QString valueName = !takesValue ? QString()
+                                      : option    ? text(option->argument)
+                                                  : QStringLiteral("VALUE");
             parser.addOption(QCommandLineOption(names, option ? text(option->text) : QString(), valueName));
         }
     const bool parsed = parser.parse(QStringList{QStringLiteral("korvan")} + args);
@@ -110,8 +111,10 @@ Arguments parse(const QStringList& args, std::string_view command) {
     if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
         // A one-letter name comes from "-x" unless it was written "--x".
         const QString& name = unknown.first();
-        const bool asLong = name.size() > 1 || written.contains(QLatin1String("--") + name) || !withValue(name).isEmpty();
-        a.error = QStringLiteral("неизвестный параметр %1%2").arg(asLong ? QStringLiteral("--") : QStringLiteral("-"), name);
+        const bool asLong =
+            name.size() > 1 || written.contains(QLatin1String("--") + name) || !withValue(name).isEmpty();
+        a.error =
+            QStringLiteral("неизвестный параметр %1%2").arg(asLong ? QStringLiteral("--") : QStringLiteral("-"), name);
         return a;
     }
     QStringList found;
@@ -260,7 +263,8 @@ int show(const QStringList& args) {
             for (const CatalogueEntry& e : entries)
                 if (!pages.contains(QString::fromStdU16String(e.page).trimmed()))
                     pages << QString::fromStdU16String(e.page).trimmed();
-            return usage(QStringLiteral("страницы «%1» нет; страницы: %2").arg(*page, pages.join(QStringLiteral(", "))));
+            return usage(
+                QStringLiteral("страницы «%1» нет; страницы: %2").arg(*page, pages.join(QStringLiteral(", "))));
         }
         entries = OnPage(entries, page->toStdU16String());
     }
@@ -271,7 +275,8 @@ int show(const QStringList& args) {
         out(CatalogueJson(entries, a.positional[0].toStdString(), fingerprint));
     } else {
         std::string text = CatalogueText(entries, a.has(QStringLiteral("all")));
-        if (!a.value(QStringLiteral("page"))) text += toUtf8(u"\n[Образ]\n  Отпечаток (SHA-256) = ") + fingerprint + "\n";
+        if (!a.value(QStringLiteral("page")))
+            text += toUtf8(u"\n[Образ]\n  Отпечаток (SHA-256) = ") + fingerprint + "\n";
         out(text);
     }
     return kOk;
@@ -392,14 +397,17 @@ LinkOptions sessionOptions(const Arguments& a, bool remote, Progress* progress) 
             bool number = false;
             const int n = port->toInt(&number);
             if (!number || n < 1 || n > 99) {
-                usage(QStringLiteral("--port: «%1» — номер порта от 1 до 99 или путь к устройству, например /dev/ttyUSB0").arg(*port));
+                usage(
+                    QStringLiteral("--port: «%1» — номер порта от 1 до 99 или путь к устройству, например /dev/ttyUSB0")
+                        .arg(*port));
                 l.ok = false;
             }
             o.portNumber = n;
         } else if (port->contains(QLatin1Char('/'))) {
             o.device = *port;
         } else {
-            usage(QStringLiteral("--port: «%1» — номер порта от 1 до 99 или путь к устройству, например /dev/ttyUSB0").arg(*port));
+            usage(QStringLiteral("--port: «%1» — номер порта от 1 до 99 или путь к устройству, например /dev/ttyUSB0")
+                      .arg(*port));
             l.ok = false;
         }
     }
@@ -497,7 +505,8 @@ enum class Answer { Yes, No, NoTerminal, Interrupted };
 
 Answer confirmWrite(const QString& file, const QString& target) {
     if (!terminal(STDIN_FILENO)) return Answer::NoTerminal;
-    const QByteArray question = QStringLiteral("Записать настройки модуля ? (%1 -> %2) [да/нет]: ").arg(file, target).toUtf8();
+    const QByteArray question =
+        QStringLiteral("Записать настройки модуля ? (%1 -> %2) [да/нет]: ").arg(file, target).toUtf8();
     std::fwrite(question.constData(), 1, std::size_t(question.size()), stderr);
     std::fflush(stderr);
     char line[64] = {};
@@ -577,17 +586,12 @@ int writeModule(const QStringList& args, bool remote, void (*started)(SessionRun
     }
     if (!a.has(QStringLiteral("yes"))) {
         switch (confirmWrite(file, target)) {
-        case Answer::Yes:
-            break;
-        case Answer::No:
-            err(QStringLiteral("запись отменена"));
-            return kRefused;
+        case Answer::Yes: break;
+        case Answer::No: err(QStringLiteral("запись отменена")); return kRefused;
         case Answer::NoTerminal:
             err(QStringLiteral("запись не подтверждена: стандартный ввод не терминал; добавьте --yes"));
             return kRefused;
-        case Answer::Interrupted:
-            err(QStringLiteral("запись отменена"));
-            return kInterrupted;
+        case Answer::Interrupted: err(QStringLiteral("запись отменена")); return kInterrupted;
         }
     }
     started(&session);
@@ -663,10 +667,12 @@ int run(const QStringList& arguments, void (*sessionStarted)(SessionRunner*)) {
         // A command's own part; for "remote" without read or write, both of its parts.
         std::string text;
         const QString remoteCommand = QStringLiteral("remote ") + rest.value(0);
-        if (const UsageCommand* c = FindUsageCommand((command == QLatin1String("remote") ? remoteCommand : command).toStdString()))
+        if (const UsageCommand* c =
+                FindUsageCommand((command == QLatin1String("remote") ? remoteCommand : command).toStdString()))
             text = CommandHelpText(*c);
         else if (command == QLatin1String("remote"))
-            text = CommandHelpText(*FindUsageCommand("remote read")) + "\n" + CommandHelpText(*FindUsageCommand("remote write"));
+            text = CommandHelpText(*FindUsageCommand("remote read")) + "\n" +
+                   CommandHelpText(*FindUsageCommand("remote write"));
         else
             return usage(QStringLiteral("неизвестная команда «%1»").arg(command));
         out(text);

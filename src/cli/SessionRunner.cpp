@@ -8,11 +8,11 @@
 #include <cstdio>
 
 #include "cli/Progress.h"
-#include <QDateTime>
 #include "image/MemoryMap.h"
 #include "image/Text.h"
 #include "remote/RemoteMessages.h"
 #include "remote/RemoteServer.h"
+#include <QDateTime>
 
 namespace {
 
@@ -154,12 +154,12 @@ SessionRunner::Result SessionRunner::waitForModule() {
         if (!s.serverActive()) {
             // The box speaks of the window's menu; korvan says it in its own words.
             const ListenResult r = listenFailure_.value_or(ListenResult{});
-            QString text = r.addressInUse ? QStringLiteral("порт TCP %1 уже занят другой программой").arg(r.port)
-                                          : QStringLiteral("не удалось слушать порт TCP %1: %2").arg(r.port).arg(qt(r.detail));
+            QString text = r.addressInUse
+                               ? QStringLiteral("порт TCP %1 уже занят другой программой").arg(r.port)
+                               : QStringLiteral("не удалось слушать порт TCP %1: %2").arg(r.port).arg(qt(r.detail));
             return {Ending::ListenError, text};
         }
-        if (options_.progress)
-            options_.progress->note(QStringLiteral("Ожидание модуля: %1").arg(portDescription()));
+        if (options_.progress) options_.progress->note(QStringLiteral("Ожидание модуля: %1").arg(portDescription()));
     }
     if (!s.remote().moduleReported()) {
         runUntil([&s] { return s.remote().moduleReported(); }, {});
@@ -261,7 +261,7 @@ SessionRunner::Result SessionRunner::write(const Image& file, bool fileClock) {
     // time nobody sees.
     if (!fileClock) {
         const QDateTime now = QDateTime::currentDateTime();
-        pages.dateTime.clock = {now.date().year(), now.date().month(), now.date().day(),
+        pages.dateTime.clock = {now.date().year(), now.date().month(),  now.date().day(),
                                 now.time().hour(), now.time().minute(), now.time().second()};
     }
     // The window's write-all refuses these before its question; so does this one.

@@ -13,13 +13,15 @@ constexpr std::string_view kProgramDir = "program-dir";
 
 const std::vector<UsageCommand>& UsageCommands() {
     static const std::vector<UsageCommand> commands = {
-        {"read", "read --port N|DEVICE [--password P] -o FILE.prg [--fast] [--program-dir D] [--trace]",
+        {"read",
+         "read --port N|DEVICE [--password P] -o FILE.prg [--fast] [--program-dir D] [--trace]",
          "Read the module over the serial line (the window's engine and pace) and\n"
          "save the image exactly as the module sent it.\n",
          {"trace", "fast"},
          {"output", "password", "port", kProgramDir}},
-        {"write", "write FILE.prg --port N|DEVICE [--yes] [--verify] [--file-clock] [--fast] [--show-secrets] "
-                  "[--program-dir D] [--trace]",
+        {"write",
+         "write FILE.prg --port N|DEVICE [--yes] [--verify] [--file-clock] [--fast] [--show-secrets] "
+         "[--program-dir D] [--trace]",
          "Write everything from a project file: the file-load decode and the 20\n"
          "jobs of \"Записать -> Настройки модуля\". Without --yes it asks on the\n"
          "terminal, and refuses when standard input is not a terminal. --verify\n"
@@ -27,17 +29,20 @@ const std::vector<UsageCommand>& UsageCommands() {
          "does not hold (\"written -> in the module\").\n",
          {"yes", "verify", "show-secrets", "trace", "file-clock", "fast"},
          {"port", kProgramDir}},
-        {"show", "show FILE.prg [--page NAME] [--json] [--show-secrets] [--all] [--program-dir D]",
+        {"show",
+         "show FILE.prg [--page NAME] [--json] [--show-secrets] [--all] [--program-dir D]",
          "Every setting by page as the window shows it; --all adds the fields of\n"
          "hidden controls (text only; JSON always has them, marked \"hidden\").\n",
          {"json", "show-secrets", "all"},
          {"page", kProgramDir}},
-        {"diff", "diff A.prg B.prg [--json] [--show-secrets] [--program-dir D]",
+        {"diff",
+         "diff A.prg B.prg [--json] [--show-secrets] [--program-dir D]",
          "Only the fields that differ, and bytes outside named fields; a secret\n"
          "that differs says \"изменён\" unless --show-secrets.\n",
          {"json", "show-secrets"},
          {kProgramDir}},
-        {"journal", "journal FILE.prg [--csv [--excel]] [--program-dir D]",
+        {"journal",
+         "journal FILE.prg [--csv [--excel]] [--program-dir D]",
          "The 50 event-log rows, newest first, with descriptions; --csv gives\n"
          "RFC 4180 CSV with a header row, UTF-8, and --excel the CSV a Russian\n"
          "spreadsheet opens directly (a byte-order mark, \";\" separators). The CSV\n"
@@ -45,7 +50,8 @@ const std::vector<UsageCommand>& UsageCommands() {
          "1900-01-01 00-00-00).\n",
          {"csv", "excel"},
          {kProgramDir}},
-        {"report", "report FILE.prg -o SHEET.pdf [--show-secrets] [--journal] [--html] [--program-dir D]",
+        {"report",
+         "report FILE.prg -o SHEET.pdf [--show-secrets] [--journal] [--html] [--program-dir D]",
          "The commissioning sheet of a project file: A4, every page's settings as\n"
          "the window shows them, secrets masked unless --show-secrets, the image's\n"
          "fingerprint, signature lines. A PDF with its font embedded, or with --html\n"
@@ -85,46 +91,54 @@ const std::vector<UsageOption>& UsageOptions() {
          "/dev/serial/by-id names, then the built-in ports that exist. Anything with\n"
          "a \"/\" is a device path such as /dev/ttyUSB0. Without --port, the number\n"
          "saved in param2 (else 1).\n"},
-        {"password", "P", "The read password, a decimal number 0..65535; without it, the empty\n"
-                          "password field (65535).\n"},
+        {"password", "P",
+         "The read password, a decimal number 0..65535; without it, the empty\n"
+         "password field (65535).\n"},
         {"output", "FILE",
          "Where the image read is saved, readable by its owner only.\n"
          "report: where the sheet is saved (readable by its owner only when it\n"
          "shows the secrets).\n",
          "o"},
         {"yes", "", "Write without asking.\n"},
-        {"file-clock", "", "write: set the module's clock to the one the file holds; without it\n"
-                           "the clock is set to now, as \"Текущее время\" on the date page would.\n"},
+        {"file-clock", "",
+         "write: set the module's clock to the one the file holds; without it\n"
+         "the clock is set to now, as \"Текущее время\" on the date page would.\n"},
         {"fast", "",
          "read, write: ask for the next block as soon as the last one arrived whole,\n"
          "send the next block of a write as soon as the module acknowledged the\n"
          "last, instead of on the next 300 ms tick. The time-outs and repeats stay\n"
          "as they are. Not the default: no real module has been measured for how\n"
          "fast it takes writes; the window always keeps the normal pace.\n"},
-        {"verify", "", "After the write, read the written ranges back and list what the module\n"
-                       "does not hold.\n"},
+        {"verify", "",
+         "After the write, read the written ranges back and list what the module\n"
+         "does not hold.\n"},
         {"page", "NAME", "Only the page NAME (the tab's caption, in any case).\n"},
         {"json", "", "The versioned JSON schema below instead of text.\n"},
         {"all", "", "Also the fields of controls the window never shows.\n"},
         {"csv", "", "The journal as CSV.\n"},
-        {"excel", "", "journal --csv: UTF-8 with a byte-order mark and \";\" separators, for\n"
-                      "Excel or LibreOffice in a Russian locale.\n"},
+        {"excel", "",
+         "journal --csv: UTF-8 with a byte-order mark and \";\" separators, for\n"
+         "Excel or LibreOffice in a Russian locale.\n"},
         {"journal", "", "report: add the journal's rows that hold a record.\n"},
         {"html", "", "report: the sheet as one HTML file instead of a PDF.\n"},
         {"show-secrets", "",
          "User codes, re-arm codes, the PIN, the GPRS password, the read password\n"
          "and the last code entered on the module in clear (masked as **** otherwise).\n"},
-        {"listen", "[HOST:]PORT", "The TCP port (1..65535) the module connects to, on every interface or\n"
-                                  "on HOST alone; 8099 on every interface by default.\n"},
-        {"object", "N", "remote write: write into the module that reports object number N,\n"
-                        "whatever the file's object number is.\n"},
+        {"listen", "[HOST:]PORT",
+         "The TCP port (1..65535) the module connects to, on every interface or\n"
+         "on HOST alone; 8099 on every interface by default.\n"},
+        {"object", "N",
+         "remote write: write into the module that reports object number N,\n"
+         "whatever the file's object number is.\n"},
         {"any-object", "", "remote write: write into whichever module reports first.\n"},
-        {"timeout", "S", "Seconds (1 or more) to wait for the module and for each step; 300 by\n"
-                         "default.\n"},
-        {"program-dir", "D", "Look for the side files (param2, paramp, paramd, parame) and COMn\n"
-                             "links in D alone. By default they are looked for as the window does:\n"
-                             "the program's folder, then ~/.local/share/programmer-korvan, then\n"
-                             "(side files only) /usr/share/programmer-korvan.\n"},
+        {"timeout", "S",
+         "Seconds (1 or more) to wait for the module and for each step; 300 by\n"
+         "default.\n"},
+        {"program-dir", "D",
+         "Look for the side files (param2, paramp, paramd, parame) and COMn\n"
+         "links in D alone. By default they are looked for as the window does:\n"
+         "the program's folder, then ~/.local/share/programmer-korvan, then\n"
+         "(side files only) /usr/share/programmer-korvan.\n"},
         {"trace", "", "The window's trace lines on standard error.\n"},
         {"help", "", "This text; after a command, that command's part.\n"},
         {"version", "", "The version.\n"},
@@ -230,8 +244,8 @@ std::string roff(std::string_view text) {
 }  // namespace
 
 std::string HelpText(std::string_view version) {
-    std::string out = "korvan " + std::string(version) +
-                      " - the Korvan communicator's configuration on the command line\n\n";
+    std::string out =
+        "korvan " + std::string(version) + " - the Korvan communicator's configuration on the command line\n\n";
     for (const UsageCommand& c : UsageCommands())
         out += "  korvan " + std::string(c.synopsis) + "\n" + indented(c.text, "        ");
     out += "\nOptions:\n";
@@ -268,8 +282,8 @@ std::string CommandHelpText(const UsageCommand& command) {
 }
 
 std::string ManualPage(std::string_view version, std::string_view date) {
-    std::string out = ".TH KORVAN 1 \"" + std::string(date) + "\" \"korvan " + std::string(version) +
-                      "\" \"User Commands\"\n";
+    std::string out =
+        ".TH KORVAN 1 \"" + std::string(date) + "\" \"korvan " + std::string(version) + "\" \"User Commands\"\n";
     out += ".SH NAME\nkorvan \\- read, write and inspect GSM/GPRS alarm communicator settings from the command line\n";
     out += ".SH SYNOPSIS\n.nf\n";
     for (const UsageCommand& c : UsageCommands()) out += roff("korvan " + std::string(c.synopsis) + "\n");

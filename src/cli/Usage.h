@@ -13,9 +13,9 @@
 namespace korvan {
 
 struct UsageCommand {
-    std::string_view name;      // "read", "remote read"
-    std::string_view synopsis;  // after "korvan ": "read --port N|DEVICE ..."
-    std::string_view text;      // what it does; lines end in "\n"
+    std::string_view name;                 // "read", "remote read"
+    std::string_view synopsis;             // after "korvan ": "read --port N|DEVICE ..."
+    std::string_view text;                 // what it does; lines end in "\n"
     std::vector<std::string_view> flags;   // options without a value, without "--"
     std::vector<std::string_view> values;  // options that take a value
 };

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "cli/Commands.h"
 #include "KorvanConfig.h"
+#include "cli/Commands.h"
 #include "cli/SessionRunner.h"
 
 namespace {
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         });
     }
     std::unique_ptr<QCoreApplication> application(report ? new QGuiApplication(argc, argv)
-                                                          : new QCoreApplication(argc, argv));
+                                                         : new QCoreApplication(argc, argv));
     QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("korvan"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORVAN_VERSION));

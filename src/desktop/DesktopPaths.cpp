@@ -49,4 +49,4 @@ bool installRussianTranslations(QCoreApplication& app) {
     return any;
 }
 
-} // namespace DesktopPaths
+}  // namespace DesktopPaths

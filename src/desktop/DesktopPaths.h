@@ -28,4 +28,4 @@ QString version();
 // `app`; false when they are not installed.
 bool installRussianTranslations(QCoreApplication& app);
 
-} // namespace DesktopPaths
+}  // namespace DesktopPaths

@@ -68,8 +68,7 @@ HistoryStore::HistoryStore(fs::path root, HistoryLimits limits) : root_(std::mov
 std::string HistoryStore::objectFolder(const Image& image) {
     std::string name;
     for (char16_t c : ReadTextField(image, mem::ObjectNumber)) {
-        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
-            name.push_back(char(c));
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) name.push_back(char(c));
     }
     return name.empty() ? std::string(kNoObjectFolder) : name;
 }
@@ -78,9 +77,8 @@ std::string HistoryStore::fileName(std::uint64_t order, const LocalDateTime& whe
                                    std::string_view writtenObject) {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%06llu_%04d-%02d-%02d_%02d-%02d-%02d_", static_cast<unsigned long long>(order),
-                  std::clamp(when.year, 0, 9999),
-                  std::clamp(when.month, 0, 99), std::clamp(when.day, 0, 99), std::clamp(when.hour, 0, 99),
-                  std::clamp(when.minute, 0, 99), std::clamp(when.second, 0, 99));
+                  std::clamp(when.year, 0, 9999), std::clamp(when.month, 0, 99), std::clamp(when.day, 0, 99),
+                  std::clamp(when.hour, 0, 99), std::clamp(when.minute, 0, 99), std::clamp(when.second, 0, 99));
     std::string name = stamp;
     name += kindWord(kind);
     if (folderName(writtenObject)) {
@@ -114,7 +112,8 @@ std::optional<HistoryEntry> HistoryStore::parseFileName(std::string_view name) {
     std::string_view rest = name.substr(20, name.size() - 20 - kSuffix.size());
     HistoryEntry e;
     bool known = false;
-    for (HistoryKind kind : {HistoryKind::Read, HistoryKind::Write, HistoryKind::CompareRead, HistoryKind::VerifyRead}) {
+    for (HistoryKind kind :
+         {HistoryKind::Read, HistoryKind::Write, HistoryKind::CompareRead, HistoryKind::VerifyRead}) {
         if (!rest.starts_with(kindWord(kind))) continue;
         e.kind = kind;
         rest.remove_prefix(kindWord(kind).size());

@@ -50,10 +50,10 @@ enum class HistoryKind {
 
 struct HistoryEntry {
     std::filesystem::path path;
-    std::string object;     // the folder name: the object number, or kNoObjectFolder
-    LocalDateTime when;     // local date and time of the keep
+    std::string object;       // the folder name: the object number, or kNoObjectFolder
+    LocalDateTime when;       // local date and time of the keep
     std::uint64_t order = 0;  // the keep order; 0 for a name of the earlier form
-    int sequence = 1;       // earlier form only: 1, or n for the n-th entry of the same second
+    int sequence = 1;         // earlier form only: 1, or n for the n-th entry of the same second
     HistoryKind kind = HistoryKind::Read;
     // An entry filed with the site the pages were read from: the object
     // number its image carries, when that is another one (folder name form).

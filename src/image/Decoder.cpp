@@ -139,7 +139,8 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
 
     // The ten GSM numbers, the country code and the numbers' working tables.
     GsmPageValues& gsm = pages.gsm;
-    for (int n = 1; n <= mem::kGsmNumberCount; ++n) gsm.numbers[std::size_t(n - 1)] = ReadTextField(r, mem::gsmNumber(n));
+    for (int n = 1; n <= mem::kGsmNumberCount; ++n)
+        gsm.numbers[std::size_t(n - 1)] = ReadTextField(r, mem::gsmNumber(n));
     gsm.countryCode = ReadTextField(r, mem::CountryCode);
     std::copy_n(r.begin() + mem::GsmFunctions.address, 10, gsm.functions.begin());
     std::copy_n(r.begin() + mem::GsmPartitions.address, 10, gsm.partitions.begin());
@@ -189,7 +190,8 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
     // The SIM PIN: it counts as on only when all four bytes are digit characters.
     {
         const std::uint8_t* pin = r.data() + mem::SimPin.address;
-        const bool digits = std::all_of(pin, pin + mem::SimPin.size, [](std::uint8_t b) { return b >= '0' && b <= '9'; });
+        const bool digits =
+            std::all_of(pin, pin + mem::SimPin.size, [](std::uint8_t b) { return b >= '0' && b <= '9'; });
         object.pinOn = digits;
         object.pin = digits ? std::u16string(pin, pin + mem::SimPin.size) : std::u16string();
     }
@@ -271,8 +273,8 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
     if (!fileLoad) pages.deviceStatus = DeviceStatusLines(r);
     // The event journal.
     static const std::vector<std::u16string> kNoEventTexts;
-    pages.eventLog = BuildEventLog(r, context.zoneOffsetHours,
-                                   context.eventTextList ? *context.eventTextList : kNoEventTexts);
+    pages.eventLog =
+        BuildEventLog(r, context.zoneOffsetHours, context.eventTextList ? *context.eventTextList : kNoEventTexts);
     // Who is told of each system event.
     for (int k = 0; k < mem::kSystemEventCount; ++k)
         pages.sms.systemEventRecipients[std::size_t(k)] = RecipientsText(SystemEventSelection(r, k));

@@ -45,8 +45,8 @@ LocalDateTime LocalFromDeviceTime(DeviceTime s, int zoneHours) {
 
 DeviceTime DeviceTimeFromLocal(const LocalDateTime& date, const LocalDateTime& time, int zoneHours) {
     std::int64_t days = daysFromCivil(date.year, unsigned(date.month), unsigned(date.day)) - kDays1900;
-    std::int64_t value = days * 86400 + std::int64_t(time.hour) * 3600 + time.minute * 60 + time.second -
-                         std::int64_t(zoneHours) * 3600;
+    std::int64_t value =
+        days * 86400 + std::int64_t(time.hour) * 3600 + time.minute * 60 + time.second - std::int64_t(zoneHours) * 3600;
     if (value < 0) return 0;
     if (value > 0xFFFFFFFFLL) return 0xFFFFFFFFu;
     return DeviceTime(value);
@@ -55,9 +55,7 @@ DeviceTime DeviceTimeFromLocal(const LocalDateTime& date, const LocalDateTime& t
 LocalDateTime MinLocalDateTime(int zoneHours) { return LocalFromDeviceTime(0, zoneHours); }
 LocalDateTime MaxLocalDateTime(int zoneHours) { return LocalFromDeviceTime(0xFFFFFFFFu, zoneHours); }
 
-int ZoneOffsetFromIndex(int itemIndex) {
-    return itemIndex >= 0 && itemIndex < kZoneItemCount ? itemIndex + 1 : 0;
-}
+int ZoneOffsetFromIndex(int itemIndex) { return itemIndex >= 0 && itemIndex < kZoneItemCount ? itemIndex + 1 : 0; }
 
 int ZoneIndexFromBias(int biasMinutes) {
     const int index = -biasMinutes / 60 - 1;  // C++ division truncates toward zero

@@ -20,7 +20,8 @@ DottedAddress ParseDottedAddress(std::u16string_view text) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t dot = text.find(u'.', start);
-        groups.push_back(text.substr(start, dot == std::u16string_view::npos ? std::u16string_view::npos : dot - start));
+        groups.push_back(
+            text.substr(start, dot == std::u16string_view::npos ? std::u16string_view::npos : dot - start));
         if (dot == std::u16string_view::npos) break;
         start = dot + 1;
     }

@@ -53,9 +53,7 @@ void StoreSmsText(Image& config, int m, std::u16string_view text) {
     StoreFieldFilled(config, field.address, bytes.data(), std::uint8_t(field.size), std::uint8_t(2 * units), 0xFF);
 }
 
-void StoreByte(Image& config, mem::Field field, int value) {
-    config[field.address] = IndexByte(value);
-}
+void StoreByte(Image& config, mem::Field field, int value) { config[field.address] = IndexByte(value); }
 
 void CopyFromReceived(Image& config, const Image& received, mem::Field field) {
     std::copy_n(received.begin() + field.address, field.size, config.begin() + field.address);

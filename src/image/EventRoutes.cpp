@@ -17,9 +17,7 @@ std::u16string EventRouteCaption(const std::uint8_t* entry) {
     return fromCp1251(bytes);
 }
 
-std::u16string EventRouteTclip(const std::uint8_t* entry) {
-    return entry[7] != 0 || entry[9] != 0 ? kYes : kNo;
-}
+std::u16string EventRouteTclip(const std::uint8_t* entry) { return entry[7] != 0 || entry[9] != 0 ? kYes : kNo; }
 
 std::u16string EventRouteSms(const std::uint8_t* entry) {
     return std::int8_t(entry[3]) > 0 || std::int8_t(entry[4]) > 0 ? kYes : kNo;

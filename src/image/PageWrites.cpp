@@ -231,7 +231,8 @@ void QueueWriteEverything(WriteTarget target) {
     // Both runs in jobs of at most 64 bytes.
     constexpr int chunk = 64;
     for (const Field run : {mem::WriteEverythingHead, mem::WriteEverythingTail})
-        for (int a = run.address; a < run.end(); a += chunk) queue(target, std::uint16_t(a), std::min(chunk, run.end() - a));
+        for (int a = run.address; a < run.end(); a += chunk)
+            queue(target, std::uint16_t(a), std::min(chunk, run.end() - a));
 }
 
 void QueuePartitionStateReset(WriteTarget target) {
@@ -246,14 +247,14 @@ std::u16string_view WriteButtonHint(std::string_view buttonName) {
         std::u16string_view hint;
     } kHints[] = {
         {"SpeedButton9", u"Записать номер объекта, IP-адреса и порты, APN, GPRS и PIN-код модуля"},  // StoreObjectPage
-        {"SpeedButton12", u"Записать номера GSM и их функции"},                                     // StoreGsmPage
+        {"SpeedButton12", u"Записать номера GSM и их функции"},                                      // StoreGsmPage
         {"SpeedButton14", u"Записать коды пользователей и разделы"},                                 // StoreCodesPage
         {"SpeedButton11", u"Записать тексты SMS и получателей системных событий"},                   // StoreSmsPage
-        {"SpeedButton13", u"Записать режим работы и выходы"},                                        // StoreOperatingMode
-        {"SpeedButton18", u"Записать характеристики зон"},                                           // StoreZoneTable
-        {"SpeedButton16", u"Записать адреса внешних устройств"},                                     // StoreDevicesPage
-        {"SpeedButton17", u"Записать дату, время, NTP и сервер программирования"},                   // StoreDateTimePage
-        {"SpeedButton10", u"Записать таблицу событий Contact ID"},                                   // StoreEventsPage
+        {"SpeedButton13", u"Записать режим работы и выходы"},                       // StoreOperatingMode
+        {"SpeedButton18", u"Записать характеристики зон"},                          // StoreZoneTable
+        {"SpeedButton16", u"Записать адреса внешних устройств"},                    // StoreDevicesPage
+        {"SpeedButton17", u"Записать дату, время, NTP и сервер программирования"},  // StoreDateTimePage
+        {"SpeedButton10", u"Записать таблицу событий Contact ID"},                  // StoreEventsPage
     };
     for (const auto& h : kHints)
         if (h.button == buttonName) return h.hint;

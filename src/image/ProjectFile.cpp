@@ -51,8 +51,8 @@ std::u16string reason(int error) {
     case EBUSY:
     case ETXTBSY: return u"файл занят другой программой";
     default:
-        return u"системная ошибка " + u16(std::to_string(error)) + u" (" +
-               u16(std::generic_category().message(error)) + u")";
+        return u"системная ошибка " + u16(std::to_string(error)) + u" (" + u16(std::generic_category().message(error)) +
+               u")";
     }
 }
 std::u16string reason(const std::error_code& ec) { return reason(ec.value()); }
@@ -216,8 +216,7 @@ void syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     int rc;
-    while ((rc = ::fsync(fd)) != 0 && errno == EINTR) {
-    }
+    while ((rc = ::fsync(fd)) != 0 && errno == EINTR) {}
     ::close(fd);
     if (rc == 0 && syncObserver) syncObserver(folder);
 }

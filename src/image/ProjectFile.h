@@ -26,9 +26,9 @@
 
 struct ProjectFileResult {
     bool ok = false;
-    std::u16string error;        // for the user, in Russian; empty when ok
-    std::size_t bytesRead = 0;   // load only: how many image bytes the file replaced
-    bool exists = false;         // save only: an exclusive save found its path taken
+    std::u16string error;       // for the user, in Russian; empty when ok
+    std::size_t bytesRead = 0;  // load only: how many image bytes the file replaced
+    bool exists = false;        // save only: an exclusive save found its path taken
 };
 
 struct SaveOptions {

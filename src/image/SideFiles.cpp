@@ -29,7 +29,6 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-
 std::u16string fromUtf16(std::string_view bytes, bool bigEndian) {
     std::u16string out;
     out.reserve(bytes.size() / 2 + 1);
@@ -144,14 +143,14 @@ SideFileRead ReadSideFile(const fs::path& path, SideList& lines) {
 
 std::optional<int> LoadPortFile(const SideFolders& where, SideLists& lists, DiagnosticLog* log) {
     const fs::path file = FindSideFile(where, "param2");
-    if (file.empty() || ReadSideFile(file, lists.portNumberList) != SideFileRead::Loaded)
-        return std::nullopt;
+    if (file.empty() || ReadSideFile(file, lists.portNumberList) != SideFileRead::Loaded) return std::nullopt;
     if (lists.portNumberList.empty()) return std::nullopt;
     const std::u16string& line0 = lists.portNumberList.front();
     if (log) log->append(Memo::Memo2, toCp1251(line0));
     // Blanks around the number are forgiven: the file is edited by hand.
     const auto number = parseDecimal(trimmed(line0));
-    if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max()) return std::nullopt;
+    if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
+        return std::nullopt;
     return int(*number);
 }
 
@@ -204,6 +203,7 @@ SideList ZoneTypeCidCodes(const SideLists& lists) {
 
 SideList DeviceTypeItems(const SideLists& lists) {
     SideList items;
-    for (const auto& line : lists.DeviceTypeList) items.push_back(SideField(line, 1) + u" . Адрес " + SideField(line, 2));
+    for (const auto& line : lists.DeviceTypeList)
+        items.push_back(SideField(line, 1) + u" . Адрес " + SideField(line, 2));
     return items;
 }

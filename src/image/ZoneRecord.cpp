@@ -31,9 +31,9 @@ std::uint8_t digitOf(const std::string& code, std::size_t i) {
 
 int signedByte(std::uint8_t b) { return std::int8_t(b); }
 
-constexpr int kGsmItems = 11;   // "Выкл.", "GSM номер 1" .. "GSM номер 10"
-constexpr int kKeyItems = 2;    // "Ключ 1", "Ключ 2"
-constexpr int kInfoItems = 4;   // "Нет", "Код", "Зона", "Устройство"
+constexpr int kGsmItems = 11;  // "Выкл.", "GSM номер 1" .. "GSM номер 10"
+constexpr int kKeyItems = 2;   // "Ключ 1", "Ключ 2"
+constexpr int kInfoItems = 4;  // "Нет", "Код", "Зона", "Устройство"
 constexpr int kRestoreMessages = 5;
 
 }  // namespace

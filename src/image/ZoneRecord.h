@@ -66,16 +66,16 @@ bool ZoneTypeShowsCode(std::u16string_view name);
 
 // What the event editor shows for one entry of the routing table.
 struct EventEditorState {
-    std::u16string code;          // Edit1, at most three characters
-    int tclipGsm = -1;            // ComboBox1 <- byte 7
-    int tclipKey = -1;            // ComboBox2 <- byte 8 - 1 (0 shows as key 1)
-    int restoreTclipGsm = -1;     // ComboBox4 <- byte 9
-    int restoreTclipKey = -1;     // ComboBox5 <- byte 10 - 1
-    int infoType = -1;            // ComboBox9 <- byte 11: "Нет", "Код", "Зона", "Устройство"
-    int smsGsm = -1;              // ComboBox3 <- byte 3
-    int smsMessage = -1;          // ComboBox7 <- byte 5 ("Сообщение №1".."№20")
-    int restoreSmsGsm = -1;       // ComboBox6 <- byte 4
-    int restoreSmsMessage = -1;   // ComboBox8 <- byte 6 ("Сообщение №1".."№5")
+    std::u16string code;         // Edit1, at most three characters
+    int tclipGsm = -1;           // ComboBox1 <- byte 7
+    int tclipKey = -1;           // ComboBox2 <- byte 8 - 1 (0 shows as key 1)
+    int restoreTclipGsm = -1;    // ComboBox4 <- byte 9
+    int restoreTclipKey = -1;    // ComboBox5 <- byte 10 - 1
+    int infoType = -1;           // ComboBox9 <- byte 11: "Нет", "Код", "Зона", "Устройство"
+    int smsGsm = -1;             // ComboBox3 <- byte 3
+    int smsMessage = -1;         // ComboBox7 <- byte 5 ("Сообщение №1".."№20")
+    int restoreSmsGsm = -1;      // ComboBox6 <- byte 4
+    int restoreSmsMessage = -1;  // ComboBox8 <- byte 6 ("Сообщение №1".."№5")
 };
 
 inline constexpr int kEventCodeLength = 3;

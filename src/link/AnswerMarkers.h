@@ -10,8 +10,8 @@
 #include <string_view>
 
 struct PassMarkers {
-    bool passwordChanged = false;  // "PSSW"
-    bool factoryReset = false;     // "KILL"
+    bool passwordChanged = false;    // "PSSW"
+    bool factoryReset = false;       // "KILL"
     bool writeAcknowledged = false;  // "~W="
 };
 

@@ -7,9 +7,7 @@ namespace {
 constexpr std::uint8_t kCr = 13;
 constexpr std::uint8_t kComma = ',';
 
-Frame keyword(std::string_view word) {
-    return Frame(word.begin(), word.end());
-}
+Frame keyword(std::string_view word) { return Frame(word.begin(), word.end()); }
 
 void putBigEndian(Frame& f, std::uint16_t value) {
     f.push_back(std::uint8_t(value >> 8));
@@ -69,8 +67,8 @@ std::uint8_t RemoteObjectByte(std::u16string_view objectNumber, std::size_t firs
     return std::uint8_t((high + low) & 0xFFu);
 }
 
-Frame RemoteFrame(std::u16string_view objectNumber, char letter, std::uint16_t address,
-                  std::uint8_t length, std::span<const std::uint8_t> payload) {
+Frame RemoteFrame(std::u16string_view objectNumber, char letter, std::uint16_t address, std::uint8_t length,
+                  std::span<const std::uint8_t> payload) {
     payload = payload.first(std::min(payload.size(), kRemotePayloadMax));
     Frame f(kRemoteFrameSize, 0);
     f[0] = '~';

@@ -38,5 +38,5 @@ std::uint8_t RemoteObjectByte(std::u16string_view objectNumber, std::size_t firs
 // "~" object(2) letter address(2) length checksum payload(120, zero-filled) ";".
 // At most 120 payload bytes fit; callers check (see ModuleLink::SendWriteJob),
 // the builder itself keeps only the first 120.
-Frame RemoteFrame(std::u16string_view objectNumber, char letter, std::uint16_t address,
-                  std::uint8_t length, std::span<const std::uint8_t> payload);
+Frame RemoteFrame(std::u16string_view objectNumber, char letter, std::uint16_t address, std::uint8_t length,
+                  std::span<const std::uint8_t> payload);

@@ -13,19 +13,19 @@
 
 enum class Ending {
     Done,
-    WrongPassword,   // the module's read password differs from the one entered
-    Incompatible,    // the module is not of the family this program knows
-    NoAnswer,        // a read or a maintenance command got no answer in time
-    PortError,       // the serial port could not be opened or set up (see `port`)
-    WriteFailed,     // a job stayed unanswered: the jobs before it were acknowledged
-    ModuleChanged,   // the remote module's connection changed under a write
-    Refused,         // the module refused (a password change answered 0xE0)
-    InputError,      // the password dialog's texts cannot be sent
-    ListenError,     // the TCP port cannot be listened on
-    NoConnection,    // no module connected in time
-    OtherModule,     // a module of another object number connected
-    Interrupted,     // the user stopped it
-    BadSettings,     // the pages hold what no write may send
+    WrongPassword,  // the module's read password differs from the one entered
+    Incompatible,   // the module is not of the family this program knows
+    NoAnswer,       // a read or a maintenance command got no answer in time
+    PortError,      // the serial port could not be opened or set up (see `port`)
+    WriteFailed,    // a job stayed unanswered: the jobs before it were acknowledged
+    ModuleChanged,  // the remote module's connection changed under a write
+    Refused,        // the module refused (a password change answered 0xE0)
+    InputError,     // the password dialog's texts cannot be sent
+    ListenError,    // the TCP port cannot be listened on
+    NoConnection,   // no module connected in time
+    OtherModule,    // a module of another object number connected
+    Interrupted,    // the user stopped it
+    BadSettings,    // the pages hold what no write may send
 };
 
 // One job of a write as it went to the module: the bytes it carried (what

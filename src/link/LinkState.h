@@ -18,8 +18,8 @@ struct LinkState {
 
     // Write engine: the job at the head of WriteJobList.
     WriteStep writeStep = WriteStep::Send;
-    int writeCountdown = 30;     // ticks left before the job in flight times out
-    int writeRetries = 0;        // time-outs of the job in flight
+    int writeCountdown = 30;  // ticks left before the job in flight times out
+    int writeRetries = 0;     // time-outs of the job in flight
 
     // The read password entered for the current read (or the current password
     // of a password change); compared with the module's big-endian bytes.

@@ -24,8 +24,7 @@ std::uint16_t modulo65536(std::int64_t value) {
 
 }  // namespace
 
-PasswordChange ParsePasswordChange(std::u16string_view current, std::u16string_view new1,
-                                   std::u16string_view new2) {
+PasswordChange ParsePasswordChange(std::u16string_view current, std::u16string_view new1, std::u16string_view new2) {
     PasswordChange result;
     // The module's password field is entered as five digits; anything else ends
     // the command without a word, as installers know it.
@@ -56,11 +55,12 @@ std::optional<LinkOutcome> CheckFirstBlock(Image& received, std::uint16_t readPa
     const unsigned modulePassword = received[pw.address] * 256u + received[pw.address + 1];
     if (modulePassword != readPassword) {
         std::fill_n(received.begin(), ModuleLink::kBlockSize, std::uint8_t(0xFF));
-        return LinkOutcome{Ending::WrongPassword, PortOpenResult::Ok, {}, u"!!! ОШИБКА чтение данных - Пароль не совпал!"};
+        return LinkOutcome{
+            Ending::WrongPassword, PortOpenResult::Ok, {}, u"!!! ОШИБКА чтение данных - Пароль не совпал!"};
     }
     if ((received[mem::ModuleVersion.address] & mem::kModuleFamilyMask) != mem::kModuleFamily)
-        return LinkOutcome{Ending::Incompatible, PortOpenResult::Ok, {},
-                           u"!!! ОШИБКА Программер не совместим с данным модулем!"};
+        return LinkOutcome{
+            Ending::Incompatible, PortOpenResult::Ok, {}, u"!!! ОШИБКА Программер не совместим с данным модулем!"};
     return std::nullopt;
 }
 
@@ -74,13 +74,11 @@ std::u16string PortErrorText(PortOpenResult result) {
     return {};
 }
 
-ModuleLink::ModuleLink(Image& received, Image& config, WriteJobList& jobs, SerialTransport& serial,
-                       LinkHost& host, DiagnosticLog& log)
+ModuleLink::ModuleLink(Image& received, Image& config, WriteJobList& jobs, SerialTransport& serial, LinkHost& host,
+                       DiagnosticLog& log)
     : received_(received), config_(config), jobs_(jobs), serial_(serial), host_(host), log_(log) {}
 
-void ModuleLink::setPortNumber(int number) {
-    portNumber_ = std::clamp(number, 1, 99);
-}
+void ModuleLink::setPortNumber(int number) { portNumber_ = std::clamp(number, 1, 99); }
 
 bool ModuleLink::OpenModulePort() {
     lastOpen_ = serial_.open(portNumber_);
@@ -299,8 +297,8 @@ std::optional<LinkTransport> ModuleLink::SendWriteJob(std::uint16_t address, std
         if (n > kRemotePayloadMax) {
             // One remote frame carries 120 bytes; cutting the job would report
             // bytes written that never left. The time-outs report the failure.
-            log_.append(Memo::Memo1, "SendWr " + std::to_string(address) + " too long: " +
-                                         std::to_string(n) + " bytes not sent");
+            log_.append(Memo::Memo1,
+                        "SendWr " + std::to_string(address) + " too long: " + std::to_string(n) + " bytes not sent");
         } else {
             if (sendRemote(RemoteFrame(remoteObjectNumber_, 'W', address, std::uint8_t(n), data),
                            "SendWr " + std::to_string(address)))

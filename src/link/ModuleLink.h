@@ -64,8 +64,7 @@ struct PasswordChange {
 
 // current: the "Пароль на чтение" field; new1, new2: the two new-password fields.
 // Numbers are taken modulo 65536, negative ones too (-1 gives 65535).
-PasswordChange ParsePasswordChange(std::u16string_view current, std::u16string_view new1,
-                                   std::u16string_view new2);
+PasswordChange ParsePasswordChange(std::u16string_view current, std::u16string_view new1, std::u16string_view new2);
 // The read password of a read: empty gives 65535 (matches a module whose bytes
 // are still 0xFF), not a number gives 0, otherwise the value modulo 65536.
 std::uint16_t ReadPasswordFromText(std::u16string_view text);
@@ -91,8 +90,8 @@ public:
     static constexpr int kRemoteWriteAttempts = 5;
     static constexpr std::size_t kReceiveBufferSize = 1050;
 
-    ModuleLink(Image& received, Image& config, WriteJobList& jobs, SerialTransport& serial,
-               LinkHost& host, DiagnosticLog& log);
+    ModuleLink(Image& received, Image& config, WriteJobList& jobs, SerialTransport& serial, LinkHost& host,
+               DiagnosticLog& log);
 
     LinkState& state() { return state_; }
     const LinkState& state() const { return state_; }
@@ -172,8 +171,7 @@ public:
     // The password change once the port is open and the dialog's OK given:
     // clears status panel 1, sets ReadPassword, shows the input error or sends
     // the "P" frame / password frame. Returns what the input gave.
-    PasswordInput sendPasswordChange(std::u16string_view current, std::u16string_view new1,
-                                     std::u16string_view new2);
+    PasswordInput sendPasswordChange(std::u16string_view current, std::u16string_view new1, std::u16string_view new2);
     // After the port and the question: sends the "K" frame / reset frame and
     // shows the waiting text.
     void sendFactoryReset();
@@ -222,9 +220,9 @@ private:
     // The head job's frame has gone out, on this transport, and waits for its answer.
     std::optional<LinkTransport> headSentVia_;
     AnswerMarkers markers_;
-    std::optional<std::uint16_t> pendingPassword_;  // the new password of a change awaiting its answer
-    bool resetPending_ = false;                     // a factory reset awaits its answer
-    std::vector<WrittenJob> acknowledgedJobs_;      // of the write running now
+    std::optional<std::uint16_t> pendingPassword_;        // the new password of a change awaiting its answer
+    bool resetPending_ = false;                           // a factory reset awaits its answer
+    std::vector<WrittenJob> acknowledgedJobs_;            // of the write running now
     std::optional<std::vector<std::uint8_t>> headBytes_;  // what the head job's frame carried
     PortOpenResult lastOpen_ = PortOpenResult::Ok;
     bool ackPaced_ = false;

@@ -23,7 +23,8 @@ std::tuple<std::string, unsigned long, std::string> naturalKey(const std::string
 
 std::vector<SerialDeviceInfo> NumberSerialDevices(std::vector<SerialDeviceInfo> found) {
     // One entry per device, whichever way it was found.
-    std::sort(found.begin(), found.end(), [](const SerialDeviceInfo& a, const SerialDeviceInfo& b) { return a.path < b.path; });
+    std::sort(found.begin(), found.end(),
+              [](const SerialDeviceInfo& a, const SerialDeviceInfo& b) { return a.path < b.path; });
     found.erase(std::unique(found.begin(), found.end(),
                             [](const SerialDeviceInfo& a, const SerialDeviceInfo& b) { return a.path == b.path; }),
                 found.end());

@@ -12,15 +12,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "widgets/Prompts.h"
 #include "image/MemoryMap.h"
-#include "widgets/CheckListBox.h"
-#include "widgets/KeyValueGrid.h"
 #include "pages/PageText.h"
-#include "widgets/RadioGroup.h"
 #include "pages/RearmCodeDialog.h"
 #include "pages/SettingWidgets.h"
 #include "pages/UserCodeDialog.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/KeyValueGrid.h"
+#include "widgets/Prompts.h"
+#include "widgets/RadioGroup.h"
 #include "widgets/UpDown.h"
 
 namespace {
@@ -48,7 +48,7 @@ void fitHeight(KeyValueGrid* grid, int rows) {
     grid->setFixedHeight(height);
 }
 
-} // namespace
+}  // namespace
 
 CodesPage::CodesPage(Image& received, QWidget* parent) : QWidget(parent), received_(received) {
     setObjectName(QStringLiteral("CodesPage"));
@@ -136,16 +136,13 @@ CodesPage::CodesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
     layout->addStretch();
     layout->addLayout(right);
 
-    connect(ValueListEditor9, &KeyValueGrid::editButtonClicked, this,
-            &CodesPage::ValueListEditor9EditButtonClick);
-    connect(ValueListEditor4, &KeyValueGrid::editButtonClicked, this,
-            &CodesPage::ValueListEditor4EditButtonClick);
+    connect(ValueListEditor9, &KeyValueGrid::editButtonClicked, this, &CodesPage::ValueListEditor9EditButtonClick);
+    connect(ValueListEditor4, &KeyValueGrid::editButtonClicked, this, &CodesPage::ValueListEditor4EditButtonClick);
     connect(RadioGroup1, &RadioGroup::itemClicked, this, &CodesPage::RadioGroup1Click);
     connect(ComboBox9, &QComboBox::currentIndexChanged, this, &CodesPage::ComboBox9Change);
 }
 
-void CodesPage::setDialogs(std::function<UserCodeDialog*()> codeDialog,
-                           std::function<RearmCodeDialog*()> rearmDialog) {
+void CodesPage::setDialogs(std::function<UserCodeDialog*()> codeDialog, std::function<RearmCodeDialog*()> rearmDialog) {
     codeDialog_ = std::move(codeDialog);
     rearmDialog_ = std::move(rearmDialog);
 }
@@ -248,8 +245,8 @@ void CodesPage::ValueListEditor4EditButtonClick(int row) {
 
 void CodesPage::showValues(const PageValues& pages) {
     const CodesPageValues& v = pages.codes;
-    const QSignalBlocker b1(ValueListEditor9), b2(ValueListEditor6), b3(ValueListEditor4),
-        b4(ComboBox9), b5(RadioGroup1), b6(Edit3), b7(CheckListBox1);
+    const QSignalBlocker b1(ValueListEditor9), b2(ValueListEditor6), b3(ValueListEditor4), b4(ComboBox9),
+        b5(RadioGroup1), b6(Edit3), b7(CheckListBox1);
     ComboBox9->setCurrentIndex(v.codeLength == 1 ? 1 : 0);
     RadioGroup1->setItemIndex(ComboBox9->currentIndex());
     shownLength_ = ComboBox9->currentIndex();

@@ -276,8 +276,8 @@ ContactIdReference::ContactIdReference(QWidget* parent) : QDialog(parent) {
     // Code, event and Zone/User in three columns.
     const qreal digit = RichEdit1->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     QTextBlockFormat columns;
-    columns.setTabPositions({QTextOption::Tab(6 * digit, QTextOption::LeftTab),
-                             QTextOption::Tab(40 * digit, QTextOption::LeftTab)});
+    columns.setTabPositions(
+        {QTextOption::Tab(6 * digit, QTextOption::LeftTab), QTextOption::Tab(40 * digit, QTextOption::LeftTab)});
     QTextCursor all(RichEdit1->document());
     all.select(QTextCursor::Document);
     all.mergeBlockFormat(columns);

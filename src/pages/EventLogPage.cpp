@@ -36,7 +36,8 @@ EventLogPage::EventLogPage(QWidget* parent) : QWidget(parent) {
     // longer than its cell shows whole in the cell's hint.
     const QFontMetrics metrics = ListView3->fontMetrics();
     auto fit = [&](const QString& text, int design) { return std::min(design, metrics.horizontalAdvance(text) + 16); };
-    ListView3->setColumnWidth(Time, std::max(100, metrics.horizontalAdvance(QStringLiteral("0000-00-00 00-00-00")) + 12));
+    ListView3->setColumnWidth(Time,
+                              std::max(100, metrics.horizontalAdvance(QStringLiteral("0000-00-00 00-00-00")) + 12));
     ListView3->setColumnWidth(Partition, fit(QStringLiteral("Раздел/Прибор"), 100));
     ListView3->setColumnWidth(Zone, fit(QStringLiteral("Зона/Код"), 100));
     ListView3->setColumnWidth(Event, 300);

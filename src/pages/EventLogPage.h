@@ -34,9 +34,9 @@ public:
 
     QTableWidget* ListView3;
     QMenu* PopupMenu2;
-    QAction* N12;  // separator
-    QAction* N13;  // "Очистить журнал событий"
-    QAction* SaveJournalCsv;  // "Сохранить журнал в CSV…", after N13
+    QAction* N12;               // separator
+    QAction* N13;               // "Очистить журнал событий"
+    QAction* SaveJournalCsv;    // "Сохранить журнал в CSV…", after N13
     QGroupBox* GroupBoxStatus;  // "Состояние прибора"
     QPlainTextEdit* Memo7;
 };

@@ -11,12 +11,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "widgets/Prompts.h"
 #include "image/ZoneRecord.h"
-#include "widgets/CheckListBox.h"
 #include "pages/PageText.h"
 #include "pages/SettingWidgets.h"
 #include "pages/ZoneEventDialog.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/Prompts.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ EventsPage::EventsPage(QWidget* parent) : QWidget(parent) {
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setColumnCount(4);
-    ListView1->setHeaderLabels({QStringLiteral("Код Contact ID"), QStringLiteral("TCLIP"), QStringLiteral("SMS"),
-                                QString()});
+    ListView1->setHeaderLabels(
+        {QStringLiteral("Код Contact ID"), QStringLiteral("TCLIP"), QStringLiteral("SMS"), QString()});
     ListView1->setColumnWidth(CodeColumn, 100);
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
@@ -41,8 +41,8 @@ EventsPage::EventsPage(QWidget* parent) : QWidget(parent) {
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setAllColumnsShowFocus(true);
     // Report view with grid lines.
-    ListView1->setStyleSheet(QStringLiteral(
-        "QTreeView::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; }"));
+    ListView1->setStyleSheet(
+        QStringLiteral("QTreeView::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; }"));
     for (int n = 0; n < kRows; ++n) new QTreeWidgetItem(ListView1);
 
     SpeedButton10 = makeWriteButton(this, "SpeedButton10");
@@ -64,8 +64,8 @@ EventsPage::EventsPage(QWidget* parent) : QWidget(parent) {
     CheckListBox2 = new CheckListBox(SettingItems("events.ledPartitions"), 1, GroupBox16);
     CheckListBox2->setObjectName(QStringLiteral("CheckListBox2"));
     auto* indication = new QVBoxLayout(GroupBox16);
-    for (QWidget* w : std::initializer_list<QWidget*>{ledLabel, ComboBox3, bellLabel, ComboBox4, partitionLabel,
-                                                       CheckListBox2})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ledLabel, ComboBox3, bellLabel, ComboBox4, partitionLabel, CheckListBox2})
         indication->addWidget(w);
     GroupBox16->hide();
 

@@ -12,9 +12,9 @@
 // run their change handlers.
 
 #include <QWidget>
-#include <functional>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "image/PageWrites.h"
 #include "pages/SettingsPage.h"

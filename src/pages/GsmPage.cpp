@@ -11,20 +11,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "widgets/Prompts.h"
 #include "image/Encoder.h"
 #include "image/MemoryMap.h"
-#include "widgets/KeyValueGrid.h"
-#include "pages/PageText.h"
 #include "pages/GsmNumberDialog.h"
+#include "pages/PageText.h"
 #include "pages/SettingWidgets.h"
+#include "widgets/KeyValueGrid.h"
+#include "widgets/Prompts.h"
 #include "widgets/UpDown.h"
 
 namespace {
 
-QGroupBox* inputAlarmBox(const QString& caption, const char* name, QComboBox*& combo,
-                         QLineEdit*& edit, UpDown*& updown, const char* comboName,
-                         const char* editName, const char* upDownName, QWidget* parent) {
+QGroupBox* inputAlarmBox(const QString& caption, const char* name, QComboBox*& combo, QLineEdit*& edit, UpDown*& updown,
+                         const char* comboName, const char* editName, const char* upDownName, QWidget* parent) {
     auto* box = new QGroupBox(caption, parent);
     box->setObjectName(QString::fromLatin1(name));
     combo = new QComboBox(box);
@@ -48,7 +47,7 @@ QGroupBox* inputAlarmBox(const QString& caption, const char* name, QComboBox*& c
     return box;
 }
 
-} // namespace
+}  // namespace
 
 GsmPage::GsmPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("GsmPage"));
@@ -67,10 +66,10 @@ GsmPage::GsmPage(QWidget* parent) : QWidget(parent) {
     for (int r = 0; r < ValueListEditor3->rowCount(); ++r) height += ValueListEditor3->rowHeight(r);
     ValueListEditor3->setFixedSize(460, height);
 
-    GroupBox3 = inputAlarmBox(QStringLiteral("Вход 1, параметры тревоги"), "GroupBox3", ComboBox1,
-                              Edit1, UpDown1, "ComboBox1", "Edit1", "UpDown1", this);
-    GroupBox4 = inputAlarmBox(QStringLiteral("Вход 2, параметры тревоги"), "GroupBox4", ComboBox2,
-                              Edit2, UpDown2, "ComboBox2", "Edit2", "UpDown2", this);
+    GroupBox3 = inputAlarmBox(QStringLiteral("Вход 1, параметры тревоги"), "GroupBox3", ComboBox1, Edit1, UpDown1,
+                              "ComboBox1", "Edit1", "UpDown1", this);
+    GroupBox4 = inputAlarmBox(QStringLiteral("Вход 2, параметры тревоги"), "GroupBox4", ComboBox2, Edit2, UpDown2,
+                              "ComboBox2", "Edit2", "UpDown2", this);
     // The alarm-number lists: "Нет", then the numbers.
     for (QComboBox* combo : {ComboBox1, ComboBox2}) combo->addItems(SettingItems("gsm.inputAlarmGsm"));
 
@@ -90,8 +89,7 @@ GsmPage::GsmPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(GroupBox4);
     layout->addStretch();
 
-    connect(ValueListEditor3, &KeyValueGrid::editButtonClicked, this,
-            &GsmPage::ValueListEditor3EditButtonClick);
+    connect(ValueListEditor3, &KeyValueGrid::editButtonClicked, this, &GsmPage::ValueListEditor3EditButtonClick);
 }
 
 QString GsmPage::functionSuffix(std::uint8_t code) {

@@ -9,9 +9,9 @@
 // ValueListEditor3EditButtonClick(row), or use showValues / collectValues.
 
 #include <QWidget>
-#include <functional>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "pages/SettingsPage.h"
 

@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 #include "image/DottedAddress.h"
-#include "widgets/KeyValueGrid.h"
 #include "pages/PageText.h"
 #include "pages/SettingWidgets.h"
+#include "widgets/KeyValueGrid.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/UpDown.h"
 
@@ -31,7 +31,7 @@ void fitRows(KeyValueGrid* grid) {
     grid->setFixedHeight(height);
 }
 
-} // namespace
+}  // namespace
 
 ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ObjectPage"));
@@ -41,8 +41,7 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
     ValueListEditor1 = new KeyValueGrid(GroupBox1);
     ValueListEditor1->setObjectName(QStringLiteral("ValueListEditor1"));
     ValueListEditor1->setTitles(QStringLiteral("Свойства Объекта"), QStringLiteral("Значение"));
-    ValueListEditor1->setKeys({QStringLiteral("Объект №"), QStringLiteral("Приемник №"),
-                               QStringLiteral("Линия №")});
+    ValueListEditor1->setKeys({QStringLiteral("Объект №"), QStringLiteral("Приемник №"), QStringLiteral("Линия №")});
     ValueListEditor1->setRowMask(ObjectRow, SettingInputMask("object.objectNumber"));
     ValueListEditor1->setRowMask(ReceiverRow, SettingInputMask("object.receiverNumber"));
     ValueListEditor1->setRowMask(LineRow, SettingInputMask("object.lineNumber"));
@@ -53,8 +52,8 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
     ValueListEditor2->setTitles(QStringLiteral("IP соединение"), QStringLiteral("Значение"));
     ValueListEditor2->setKeys({QStringLiteral("IP адрес"), QStringLiteral("IP порт"),
                                QStringLiteral("Точка доступа (APN)"), QStringLiteral("Пользователь"),
-                               QStringLiteral("Пароль"), QStringLiteral("IP адрес 2"),
-                               QStringLiteral("IP порт 2"), QString()});
+                               QStringLiteral("Пароль"), QStringLiteral("IP адрес 2"), QStringLiteral("IP порт 2"),
+                               QString()});
     ValueListEditor2->setRowMask(Ip1Row, SettingInputMask("object.ipAddress1"));
     ValueListEditor2->setRowMask(Port1Row, SettingInputMask("object.ipPort1"));
     ValueListEditor2->setRowMask(Ip2Row, SettingInputMask("object.ipAddress2"));
@@ -97,8 +96,7 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox4 = new QCheckBox(QStringLiteral("Рапорт о программирование"), timing);
     CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
-    CheckBox4->setToolTip(
-        QStringLiteral("Передавать сообщение об удаленном входе в режим программирования"));
+    CheckBox4->setToolTip(QStringLiteral("Передавать сообщение об удаленном входе в режим программирования"));
     auto* timingGrid = new QGridLayout(timing);
     timingGrid->setVerticalSpacing(3);
     timingGrid->addWidget(label4, 0, 0);
@@ -127,8 +125,8 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
     // A SIM takes digits only: a PIN with a letter would be written as an
     // active PIN that no SIM accepts. [0-9], not \d, which takes other
     // scripts' digits too.
-    Edit5->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(pinLength)), Edit5));
+    Edit5->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(pinLength)), Edit5));
     Edit5->setFixedWidth(60);
     auto* pinRow = new QHBoxLayout(GroupBox5);
     pinRow->addWidget(CheckBox1);
@@ -142,8 +140,8 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
     Shape1->hide();
     GroupBox5->installEventFilter(this);
 
-    RadioGroup2 = new RadioGroup(QStringLiteral("Передача на второй IP адрес"), SettingItems("object.secondIpMode"),
-                                 3, GroupBox1);
+    RadioGroup2 = new RadioGroup(QStringLiteral("Передача на второй IP адрес"), SettingItems("object.secondIpMode"), 3,
+                                 GroupBox1);
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
     RadioGroup2->setItemIndex(0);
 
@@ -185,8 +183,8 @@ ObjectPage::ObjectPage(QWidget* parent) : QWidget(parent) {
 
 void ObjectPage::setAdvancedVisible(bool visible) {
     advanced_ = visible;
-    for (QWidget* w : std::initializer_list<QWidget*>{Label9, Label10, Label11, Edit8, Edit9, Edit10,
-                                                     UpDown7, UpDown8, UpDown9, CheckBox2, CheckBox4})
+    for (QWidget* w : std::initializer_list<QWidget*>{Label9, Label10, Label11, Edit8, Edit9, Edit10, UpDown7, UpDown8,
+                                                      UpDown9, CheckBox2, CheckBox4})
         w->setVisible(visible);
 }
 
@@ -213,8 +211,8 @@ bool ObjectPage::eventFilter(QObject* watched, QEvent* event) {
 
 void ObjectPage::showValues(const PageValues& pages) {
     const ObjectPageValues& v = pages.object;
-    const QSignalBlocker b1(ValueListEditor1), b2(ValueListEditor2), b3(Edit4), b4(Edit5),
-        b5(CheckBox1), b6(CheckBox2), b7(CheckBox4), b8(RadioGroup2);
+    const QSignalBlocker b1(ValueListEditor1), b2(ValueListEditor2), b3(Edit4), b4(Edit5), b5(CheckBox1), b6(CheckBox2),
+        b7(CheckBox4), b8(RadioGroup2);
     ValueListEditor1->setValue(ObjectRow, toQt(v.objectNumber));
     ValueListEditor1->setValue(ReceiverRow, toQt(v.receiverNumber));
     ValueListEditor1->setValue(LineRow, toQt(v.lineNumber));

@@ -46,7 +46,7 @@ public:
     QLabel* Label11;  // "Кол-во попыток IP2"
     QLineEdit* Edit10;
     UpDown* UpDown9;
-    QLabel* Label9;   // "Время попытки, сек."
+    QLabel* Label9;  // "Время попытки, сек."
     QLineEdit* Edit8;
     UpDown* UpDown7;
     QCheckBox* CheckBox2;

@@ -4,9 +4,9 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QIcon>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -44,8 +44,8 @@ QToolButton* makeWriteButton(QWidget* parent, const char* objectName) {
 
 void setTypingLimit(QLineEdit* edit, int limit) {
     const QValidator* old = edit->validator();
-    edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[\\s\\S]{0,%1}").arg(limit)), edit));
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\s\\S]{0,%1}").arg(limit)), edit));
     if (old && old->parent() == edit) delete old;
     edit->setProperty("typingLimit", limit);
 }
@@ -108,8 +108,7 @@ QLineEdit* numberEdit(QWidget* parent, const char* name, int width) {
     return e;
 }
 
-UpDown* namedUpDown(QLineEdit* edit, int min, int max, int position, QWidget* parent, const char* name,
-                    int increment) {
+UpDown* namedUpDown(QLineEdit* edit, int min, int max, int position, QWidget* parent, const char* name, int increment) {
     auto* u = new UpDown(edit, min, max, position, parent);
     u->setObjectName(QLatin1String(name));
     u->setIncrement(increment);

@@ -63,8 +63,7 @@ struct DialogButtons {
     QPushButton* cancel;
     QHBoxLayout* row;
 };
-DialogButtons makeDialogButtons(QDialog* dialog, const char* okName, const char* cancelName,
-                                const QString& cancelText);
+DialogButtons makeDialogButtons(QDialog* dialog, const char* okName, const char* cancelName, const QString& cancelText);
 
 // The box of the code dialogs: GroupBox1 "Код Пользователя" holding Edit1
 // over CheckBox1 `checkText`. The caller limits Edit1 and may add widgets

@@ -43,7 +43,7 @@ QLineEdit* addressEdit(QWidget* parent, const char* name, std::string_view setti
     return e;
 }
 
-} // namespace
+}  // namespace
 
 SettingsTabPage::SettingsTabPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SettingsTabPage"));
@@ -113,7 +113,8 @@ SettingsTabPage::SettingsTabPage(QWidget* parent) : QWidget(parent) {
 
     ComboBox18 = new QComboBox(GroupBoxDateTime);
     ComboBox18->setObjectName(QStringLiteral("ComboBox18"));
-    for (int h = 1; h <= kZoneItemCount; ++h) ComboBox18->addItem(QStringLiteral("GMT+%1:00").arg(h, 2, 10, QLatin1Char('0')));
+    for (int h = 1; h <= kZoneItemCount; ++h)
+        ComboBox18->addItem(QStringLiteral("GMT+%1:00").arg(h, 2, 10, QLatin1Char('0')));
     ComboBox18->setCurrentIndex(-1);
 
     CheckBox3 = new QCheckBox(QStringLiteral("Использовать NTP"), GroupBoxDateTime);

@@ -76,12 +76,12 @@ public:
     static QString maskedValue(const QLineEdit* edit);
     static void setMaskedValue(QLineEdit* edit, const QString& stored);
 
-    QGroupBox* GroupBoxDevices;   // "Адреса внешних устройств"
+    QGroupBox* GroupBoxDevices;  // "Адреса внешних устройств"
     QComboBox* ComboBox7;
-    QToolButton* SpeedButton15;   // "Добавить "
+    QToolButton* SpeedButton15;  // "Добавить "
     QTableWidget* ListView2;
     QMenu* PopupMenu1;
-    QAction* N9;                  // "Удалить"
+    QAction* N9;  // "Удалить"
     QToolButton* SpeedButton16;
 
     QGroupBox* GroupBoxDateTime;  // " Дата / Время     "

@@ -13,13 +13,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "widgets/Prompts.h"
 #include "image/SystemEvents.h"
-#include "widgets/KeyValueGrid.h"
-#include "pages/PageText.h"
 #include "pages/GsmSelectionDialog.h"
+#include "pages/PageText.h"
 #include "pages/SettingWidgets.h"
 #include "pages/SmsTextDialog.h"
+#include "widgets/KeyValueGrid.h"
+#include "widgets/Prompts.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr std::array<int, SmsPage::kEvents> kButtonNumbers = {1, 2, 3, 4, 5, 8, 
 
 QString named(const char* type, int number) { return QString::fromLatin1(type) + QString::number(number); }
 
-} // namespace
+}  // namespace
 
 SmsPage::SmsPage(Image& received, QWidget* parent) : QWidget(parent), received_(received) {
     setObjectName(QStringLiteral("SmsPage"));
@@ -155,8 +155,7 @@ void SmsPage::showValues(const PageValues& pages) {
     const SmsPageValues& v = pages.sms;
     {
         const QSignalBlocker blockGrid(ValueListEditor5);
-        for (int r = 0; r < kTexts; ++r)
-            ValueListEditor5->setValue(r, SmsTextDialog::fitUnits(toQt(v.texts[r])));
+        for (int r = 0; r < kTexts; ++r) ValueListEditor5->setValue(r, SmsTextDialog::fitUnits(toQt(v.texts[r])));
     }
     for (int k = 0; k < kEvents; ++k) {
         {
@@ -169,9 +168,8 @@ void SmsPage::showValues(const PageValues& pages) {
         reserveBoxes[k]->setChecked(v.reserveFlags & (1u << k));
     }
     const QSignalBlocker blockCombo(ComboBox19);
-    ComboBox19->setCurrentIndex(v.smsBackupNumber >= 0 && v.smsBackupNumber < ComboBox19->count()
-                                    ? v.smsBackupNumber
-                                    : -1);
+    ComboBox19->setCurrentIndex(v.smsBackupNumber >= 0 && v.smsBackupNumber < ComboBox19->count() ? v.smsBackupNumber
+                                                                                                  : -1);
 }
 
 void SmsPage::collectValues(PageValues& pages) const {

@@ -12,9 +12,9 @@
 // or use showValues / collectValues.
 
 #include <QWidget>
-#include <functional>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "image/Image.h"
 #include "pages/SettingsPage.h"
@@ -69,9 +69,9 @@ public:
     void Edit15Change(QLineEdit* edit);
 
     KeyValueGrid* ValueListEditor5;
-    QGroupBox* GroupBoxMessages;       // "Сообщения"
-    QGroupBox* GroupBoxSystemEvents;   // "Передача системных событий через SMS"
-    QGroupBox* GroupBoxReserve;        // holds "SMS резервирование  "
+    QGroupBox* GroupBoxMessages;      // "Сообщения"
+    QGroupBox* GroupBoxSystemEvents;  // "Передача системных событий через SMS"
+    QGroupBox* GroupBoxReserve;       // holds "SMS резервирование  "
     // Per event k, in event order: Label21.., Edit15..19, Edit22, Edit20, Edit21,
     // Button1..5, Button8, Button6, Button7, CheckBox6..13, ComboBox10..17.
     std::array<QLabel*, kEvents> eventLabels{};

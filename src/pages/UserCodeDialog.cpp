@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "widgets/CheckListBox.h"
 #include "pages/PageText.h"
 #include "pages/SettingWidgets.h"
+#include "widgets/CheckListBox.h"
 
 UserCodeDialog::UserCodeDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TForm7"));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     const CodeBox code = makeCodeBox(this, QStringLiteral("Обход зон"));
     Edit1 = code.edit;
     setTypingLimit(Edit1, 4);

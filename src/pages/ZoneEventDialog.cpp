@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 #include "image/SideFiles.h"
-#include "widgets/CheckListBox.h"
 #include "pages/PageText.h"
 #include "pages/SettingWidgets.h"
+#include "widgets/CheckListBox.h"
 #include "widgets/UpDown.h"
 
 namespace {
@@ -98,9 +98,9 @@ ZoneEventDialog::ZoneEventDialog(QWidget* parent) : QDialog(parent) {
     Edit1->setFixedWidth(60);
     (new QHBoxLayout(GroupBox5))->addWidget(Edit1);
     GroupBox6 = named<QGroupBox>("GroupBox6", QStringLiteral("Тип информации"), this);
-    ComboBox9 = combo(GroupBox6, "ComboBox9",
-                      {QStringLiteral("Нет"), QStringLiteral("Код"), QStringLiteral("Зона"),
-                       QStringLiteral("Устройство")});
+    ComboBox9 =
+        combo(GroupBox6, "ComboBox9",
+              {QStringLiteral("Нет"), QStringLiteral("Код"), QStringLiteral("Зона"), QStringLiteral("Устройство")});
     (new QHBoxLayout(GroupBox6))->addWidget(ComboBox9);
 
     // --- TCLIP ---

@@ -64,8 +64,8 @@ public:
     QCheckBox* CheckBox1;   // "Сирена"
     QCheckBox* CheckBox3;   // "Передавать Восстановление"
     QLineEdit* Edit2;
-    UpDown* UpDown1;        // "Раздел"
-    QCheckBox* CheckBox2;   // "Зона внешнего расширителя"
+    UpDown* UpDown1;       // "Раздел"
+    QCheckBox* CheckBox2;  // "Зона внешнего расширителя"
 
     // Event mode: "Код Contact ID" and "Тип информации".
     QGroupBox* GroupBox5;
@@ -80,12 +80,12 @@ public:
 
     // SMS.
     QGroupBox* GroupBox3;
-    QComboBox* ComboBox3;        // event mode: GSM number
-    CheckListBox* CheckListBox1; // zone mode: "GSM 1" .. "GSM 10"
-    QAction* N1;                 // its popup item "Очистить"
-    QComboBox* ComboBox7;        // "Сообщение №1" .. "Сообщение №20"
-    QCheckBox* CheckBox4;        // "Вкл. Резервный SMS канал"
-    QCheckBox* CheckBox5;        // "Передавать Восст."
+    QComboBox* ComboBox3;         // event mode: GSM number
+    CheckListBox* CheckListBox1;  // zone mode: "GSM 1" .. "GSM 10"
+    QAction* N1;                  // its popup item "Очистить"
+    QComboBox* ComboBox7;         // "Сообщение №1" .. "Сообщение №20"
+    QCheckBox* CheckBox4;         // "Вкл. Резервный SMS канал"
+    QCheckBox* CheckBox5;         // "Передавать Восст."
 
     // "Тип События - R (Восстановление)": never shown; an event's restore
     // settings pass through it unchanged.

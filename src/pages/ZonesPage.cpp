@@ -15,17 +15,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "widgets/Prompts.h"
 #include "image/Decoder.h"
 #include "image/MemoryMap.h"
 #include "image/SideFiles.h"
 #include "image/ZoneRecord.h"
-#include "widgets/CheckListBox.h"
-#include "widgets/KeyValueGrid.h"
 #include "pages/PageText.h"
 #include "pages/SettingWidgets.h"
-#include "widgets/RadioGroup.h"
 #include "pages/ZoneEventDialog.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/KeyValueGrid.h"
+#include "widgets/Prompts.h"
+#include "widgets/RadioGroup.h"
 #include "widgets/UpDown.h"
 
 namespace {
@@ -207,7 +207,8 @@ ZonesPage::ZonesPage(Image& received, QWidget* parent) : QWidget(parent), receiv
 }
 
 ZonesPage::OutputWidgets ZonesPage::outputWidgets(int o) const {
-    return o == 0 ? OutputWidgets{ComboBox6, CheckListBox5, RadioGroup3} : OutputWidgets{ComboBox8, CheckListBox4, RadioGroup4};
+    return o == 0 ? OutputWidgets{ComboBox6, CheckListBox5, RadioGroup3}
+                  : OutputWidgets{ComboBox8, CheckListBox4, RadioGroup4};
 }
 
 OutputValues ZonesPage::outputValues(int o) const {

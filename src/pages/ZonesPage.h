@@ -54,36 +54,36 @@ public:
     void ComboBox6Change();
     void ComboBox8Change();
 
-    QGroupBox* GroupBox8;    // "Настройки режима работы"
-    QGroupBox* GroupBox9;    // "Характеристики зон "
+    QGroupBox* GroupBox8;  // "Настройки режима работы"
+    QGroupBox* GroupBox9;  // "Характеристики зон "
     KeyValueGrid* ValueListEditor8;
     QToolButton* SpeedButton18;
 
-    QGroupBox* GroupBox10;   // "Режим выход 1"
+    QGroupBox* GroupBox10;  // "Режим выход 1"
     QComboBox* ComboBox6;
     CheckListBox* CheckListBox5;
     RadioGroup* RadioGroup3;
-    QGroupBox* GroupBox11;   // "Режим выход 2"
+    QGroupBox* GroupBox11;  // "Режим выход 2"
     QComboBox* ComboBox8;
     CheckListBox* CheckListBox4;
     RadioGroup* RadioGroup4;
 
-    QGroupBox* GroupBox12;   // "Таймера, сек"
+    QGroupBox* GroupBox12;  // "Таймера, сек"
     QLineEdit* Edit6;
-    UpDown* UpDown5;         // "Вход"
+    UpDown* UpDown5;  // "Вход"
     QLineEdit* Edit7;
-    UpDown* UpDown6;         // "Выход"
+    UpDown* UpDown6;  // "Выход"
     QLineEdit* Edit13;
-    UpDown* UpDown11;        // "Сирена"
-    QGroupBox* GroupBox13;   // "Зуммер прибора"
-    QCheckBox* CheckBox5;    // "Отключить зуммер"
+    UpDown* UpDown11;       // "Сирена"
+    QGroupBox* GroupBox13;  // "Зуммер прибора"
+    QCheckBox* CheckBox5;   // "Отключить зуммер"
     QLineEdit* Edit14;
-    UpDown* UpDown12;        // "Количество сработок по зоне (антидребезг)"
+    UpDown* UpDown12;  // "Количество сработок по зоне (антидребезг)"
     QToolButton* SpeedButton13;
 
-    QGroupBox* GroupBox14;   // "Начальный № зоны", never shown
+    QGroupBox* GroupBox14;  // "Начальный № зоны", never shown
     QComboBox* ComboBox5;
-    QGroupBox* GroupBox15;   // "Игнорировать неисправность зон", never shown
+    QGroupBox* GroupBox15;  // "Игнорировать неисправность зон", never shown
     CheckListBox* CheckListBox3;
 
 private:

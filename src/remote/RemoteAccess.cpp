@@ -44,8 +44,8 @@ void RemoteAccess::followModule() {
     const Connection* best = nullptr;
     for (const auto& [id, c] : connections_) {
         if (c.dropped || (reportedOnly_ && !c.reported)) continue;
-        const bool better = !best || (c.reported && !best->reported) ||
-                            (c.reported == best->reported && c.order < best->order);
+        const bool better =
+            !best || (c.reported && !best->reported) || (c.reported == best->reported && c.order < best->order);
         if (better) {
             best = &c;
             now = id;
@@ -114,7 +114,8 @@ void RemoteAccess::startListening() {
     const std::u16string port = u16(std::to_string(result.port));
     std::u16string text;
     if (result.addressInUse) {
-        text = u"Порт " + port + u" уже занят другой программой.\n"
+        text = u"Порт " + port +
+               u" уже занят другой программой.\n"
                u"Удалённый доступ не включён: команды работают через COM-порт.";
     } else {
         text = u"Не удалось открыть порт " + port + u" для удалённого доступа.\n" + result.detail +
@@ -169,8 +170,8 @@ void RemoteAccess::clientRead(int connection, std::span<const std::uint8_t> byte
         // reading on would only fill the memos.
         c.dropped = true;
         c.pending.clear();
-        log_.append(Memo::Memo1, "Flood^ connection dropped after " + std::to_string(c.bytesThisTick) +
-                                     " bytes within one second");
+        log_.append(Memo::Memo1,
+                    "Flood^ connection dropped after " + std::to_string(c.bytesThisTick) + " bytes within one second");
         sockets_.dropConnection(connection);
         followModule();
         return;
@@ -231,23 +232,23 @@ void RemoteAccess::handleMessage(int connection, std::span<const std::uint8_t> m
             if (connection == module_)
                 storeDataReply(message);
             else
-                log_.append(Memo::Memo1, "Drop^ data reply from connection " + std::to_string(connection) +
-                                             ": not the module's");
+                log_.append(Memo::Memo1,
+                            "Drop^ data reply from connection " + std::to_string(connection) + ": not the module's");
             break;
         case 'W':
             if (connection == module_)
                 link_.acknowledgeWrite(LinkTransport::Remote);
             else
-                log_.append(Memo::Memo1, "Ack^ ignored: from connection " + std::to_string(connection) +
-                                             ", not the module's");
+                log_.append(Memo::Memo1,
+                            "Ack^ ignored: from connection " + std::to_string(connection) + ", not the module's");
             break;
         // A password reply counts only from the module's connection: a stray
         // "P" would put a password the module never took into both images, a
         // stray 0xE0 would cancel the change the module is about to confirm.
         case 'P':
             if (connection != module_) {
-                log_.append(Memo::Memo1, "Pass^ ignored: from connection " + std::to_string(connection) +
-                                             ", not the module's");
+                log_.append(Memo::Memo1,
+                            "Pass^ ignored: from connection " + std::to_string(connection) + ", not the module's");
                 break;
             }
             host_.setStatusText(1, u" Пароль на чтение изменён");
@@ -266,8 +267,7 @@ void RemoteAccess::handleMessage(int connection, std::span<const std::uint8_t> m
             host_.setStatusText(1, u" Настройки модуля приведены к заводским");
             link_.factoryResetConfirmed();
             break;
-        default:
-            break;
+        default: break;
         }
     }
     // A data reply carries configuration bytes, which may spell "SR" or "ADM"
@@ -300,7 +300,8 @@ void RemoteAccess::storeDataReply(std::span<const std::uint8_t> message) {
     // A reply cut short has not brought its block: the block is asked again at
     // once rather than counted, so no part of the image is left unread.
     if (count == kRemoteBlockSize) RemoteReadAddress += int(kRemoteBlockSize);
-    if (count < kRemoteBlockSize) log_.append(Memo::Memo1, "Read^ short data reply, " + std::to_string(count) + " bytes");
+    if (count < kRemoteBlockSize)
+        log_.append(Memo::Memo1, "Read^ short data reply, " + std::to_string(count) + " bytes");
     RemoteReplyTimer = 0;
 }
 

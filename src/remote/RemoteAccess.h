@@ -45,14 +45,13 @@ class RemoteSockets;
 
 class RemoteAccess {
 public:
-    static constexpr int kReplyTicks = 15;         // a request unanswered this long is sent again
-    static constexpr int kPartialReplyTicks = 2;   // a cut data reply is handled after this many ticks
+    static constexpr int kReplyTicks = 15;                 // a request unanswered this long is sent again
+    static constexpr int kPartialReplyTicks = 2;           // a cut data reply is handled after this many ticks
     static constexpr std::size_t kFloodBytes = 16 * 1024;  // per connection between two ticks
     static constexpr std::size_t kTraceBytes = 2048;       // message bytes in one "Read^ " line
     static constexpr std::size_t kDumpBytes = 512;         // bytes of one message dumped to Memo6
 
-    RemoteAccess(Image& received, ModuleLink& link, RemoteHost& host, RemoteSockets& sockets,
-                 DiagnosticLog& log);
+    RemoteAccess(Image& received, ModuleLink& link, RemoteHost& host, RemoteSockets& sockets, DiagnosticLog& log);
 
     // "Ожидание": panels 2 and 1 emptied, the waiting text blinks, the server
     // listens again (its connections closed). A port that cannot be opened is
@@ -97,8 +96,8 @@ public:
     // The state of the remote read, as the tick and the replies keep it.
     bool WaitingBlink = false;
     bool RemoteReadActive = false;
-    int RemoteReadAddress = 0;   // next block to request
-    int RemoteReplyTimer = 0;    // ticks left before the request is sent again
+    int RemoteReadAddress = 0;  // next block to request
+    int RemoteReplyTimer = 0;   // ticks left before the request is sent again
 
 private:
     struct Connection {
@@ -106,8 +105,8 @@ private:
         std::vector<std::uint8_t> pending;  // the start of a data reply still to be completed
         int pendingTicks = 0;
         std::size_t bytesThisTick = 0;
-        bool dropped = false;               // flooded: its bytes are no longer read
-        bool reported = false;              // it has sent a report with an object number
+        bool dropped = false;   // flooded: its bytes are no longer read
+        bool reported = false;  // it has sent a report with an object number
     };
 
     Connection& connectionOf(int connection);

@@ -13,17 +13,11 @@ RemoteServer::RemoteServer(QObject* parent, quint16 port, const QHostAddress& ad
     connect(&server_, &QTcpServer::newConnection, this, &RemoteServer::acceptConnections);
 }
 
-RemoteServer::~RemoteServer() {
-    stopListening();
-}
+RemoteServer::~RemoteServer() { stopListening(); }
 
-quint16 RemoteServer::port() const {
-    return server_.isListening() ? server_.serverPort() : port_;
-}
+quint16 RemoteServer::port() const { return server_.isListening() ? server_.serverPort() : port_; }
 
-bool RemoteServer::isActive() const {
-    return server_.isListening();
-}
+bool RemoteServer::isActive() const { return server_.isListening(); }
 
 ListenResult RemoteServer::startListening() {
     ListenResult result;
@@ -87,12 +81,14 @@ void RemoteServer::onDisconnected(int connection) {
 }
 
 QTcpSocket* RemoteServer::socketOf(int connection) const {
-    const auto it = std::find_if(clients_.begin(), clients_.end(), [connection](const Client& c) { return c.id == connection; });
+    const auto it =
+        std::find_if(clients_.begin(), clients_.end(), [connection](const Client& c) { return c.id == connection; });
     return it == clients_.end() ? nullptr : it->socket;
 }
 
 QTcpSocket* RemoteServer::detach(int connection) {
-    const auto it = std::find_if(clients_.begin(), clients_.end(), [connection](const Client& c) { return c.id == connection; });
+    const auto it =
+        std::find_if(clients_.begin(), clients_.end(), [connection](const Client& c) { return c.id == connection; });
     if (it == clients_.end()) return nullptr;
     QTcpSocket* socket = it->socket;
     clients_.erase(it);

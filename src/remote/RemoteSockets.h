@@ -12,7 +12,7 @@ struct ListenResult {
     bool ok = false;
     bool addressInUse = false;  // another program holds the port
     int port = 0;
-    std::u16string detail;      // the system's own words for any other failure
+    std::u16string detail;  // the system's own words for any other failure
 };
 
 class RemoteSockets {

@@ -30,8 +30,8 @@ QString qt(std::u16string_view text) { return QString::fromStdU16String(std::u16
 
 ModuleSession::ModuleSession(const Options& options, SessionView& view, QObject* parent)
     : QObject(parent), view_(view) {
-    programDirectory_ = options.programDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                           : options.programDirectory;
+    programDirectory_ =
+        options.programDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : options.programDirectory;
     if (!programDirectory_.endsWith(QLatin1Char('/'))) programDirectory_ += QLatin1Char('/');
     userDataDirectory_ = options.userDataDirectory;
     sharedDataDirectory_ = options.sharedDataDirectory;
@@ -331,7 +331,8 @@ namespace {
 void splitRanges(const std::vector<mem::Field>& ranges, const std::vector<mem::Field>& fields,
                  std::vector<mem::Field>& inside, std::vector<mem::Field>& outside) {
     const auto in = [&](std::size_t a) {
-        return std::any_of(fields.begin(), fields.end(), [&](const mem::Field& f) { return a >= f.address && a < f.end(); });
+        return std::any_of(fields.begin(), fields.end(),
+                           [&](const mem::Field& f) { return a >= f.address && a < f.end(); });
     };
     for (const mem::Field& r : ranges) {
         std::size_t a = r.address;

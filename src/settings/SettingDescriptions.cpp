@@ -7,8 +7,8 @@
 #include <map>
 #include <utility>
 
-#include "image/DeviceTime.h"
 #include "image/Decoder.h"
+#include "image/DeviceTime.h"
 #include "image/DottedAddress.h"
 #include "image/Text.h"
 
@@ -157,8 +157,8 @@ void objectPage(Descriptions& out) {
     cell("object.lineNumber", u"Линия №", {"LineNumber", mem::LineNumber}, "ValueListEditor1", 2, u"AAAA",
          mem::LineNumber.size)
         .read = objectText<&O::lineNumber>;
-    cell("object.ipAddress1", u"IP адрес", {"IpAddress1", mem::IpAddress1}, "ValueListEditor2", 0,
-         u"000.000.000.000", mem::IpAddress1.size)
+    cell("object.ipAddress1", u"IP адрес", {"IpAddress1", mem::IpAddress1}, "ValueListEditor2", 0, u"000.000.000.000",
+         mem::IpAddress1.size)
         .read = shownAddress<&O::ipAddress1>;
     cell("object.ipPort1", u"IP порт", {"IpPort1", mem::IpPort1}, "ValueListEditor2", 1, u"0000", mem::IpPort1.size)
         .read = objectText<&O::ipPort1>;
@@ -175,8 +175,8 @@ void objectPage(Descriptions& out) {
         d.secret = true;
         d.read = objectText<&O::gprsPassword>;
     }
-    cell("object.ipAddress2", u"IP адрес 2", {"IpAddress2", mem::IpAddress2}, "ValueListEditor2", 5,
-         u"000.000.000.000", mem::IpAddress2.size)
+    cell("object.ipAddress2", u"IP адрес 2", {"IpAddress2", mem::IpAddress2}, "ValueListEditor2", 5, u"000.000.000.000",
+         mem::IpAddress2.size)
         .read = shownAddress<&O::ipAddress2>;
     cell("object.ipPort2", u"IP порт 2", {"IpPort2", mem::IpPort2}, "ValueListEditor2", 6, u"0000", mem::IpPort2.size)
         .read = objectText<&O::ipPort2>;
@@ -431,39 +431,40 @@ void zonesPage(Descriptions& out) {
     cid.d->maxLength = kEventCodeLength;
     cid.d->editor = "TForm5/Edit3";
     cid.d->read = [](const SettingSource& s, const SettingPlace& at) { return text(zoneOf(s, at).cidCode); };
-    Column partition = column("zone.partition", u"Раздел", Kind::Number, F::Dialog,
-                              [](int z) -> std::vector<FieldBytes> {
-                                  return {{"ZonePartitions", mem::zonePartition(z)}};
-                              });
+    Column partition =
+        column("zone.partition", u"Раздел", Kind::Number, F::Dialog, [](int z) -> std::vector<FieldBytes> {
+            return {{"ZonePartitions", mem::zonePartition(z)}};
+        });
     ranged(*partition.d, 1, kZonePartitions);
     partition.d->editor = "TForm5/Edit2";
     partition.d->read = [](const SettingSource& s, const SettingPlace& at) { return num(zoneOf(s, at).partition); };
-    Column tclipGsm = column("zone.tclipGsm", u"TCLIP: GSM номер", Kind::Choice, F::Dialog,
-                             [](int z) -> std::vector<FieldBytes> {
-                                 return {{"ZoneTclip", mem::zoneTclip(z), 0x0F}};
-                             });
+    Column tclipGsm =
+        column("zone.tclipGsm", u"TCLIP: GSM номер", Kind::Choice, F::Dialog, [](int z) -> std::vector<FieldBytes> {
+            return {{"ZoneTclip", mem::zoneTclip(z), 0x0F}};
+        });
     tclipGsm.d->items = gsmNumbers(u"Выкл.");
     tclipGsm.d->editor = "TForm5/ComboBox1";
     tclipGsm.d->read = [](const SettingSource& s, const SettingPlace& at) { return num(zoneOf(s, at).tclipGsm); };
-    Column tclipKey = column("zone.tclipKey", u"TCLIP: Ключ", Kind::Choice, F::Dialog,
-                             [](int z) -> std::vector<FieldBytes> {
-                                 return {{"ZoneTclip", mem::zoneTclip(z), 0x30}};
-                             });
+    Column tclipKey =
+        column("zone.tclipKey", u"TCLIP: Ключ", Kind::Choice, F::Dialog, [](int z) -> std::vector<FieldBytes> {
+            return {{"ZoneTclip", mem::zoneTclip(z), 0x30}};
+        });
     tclipKey.d->items = {u"Ключ 1", u"Ключ 2"};
     tclipKey.d->editor = "TForm5/ComboBox2";
     tclipKey.d->read = [](const SettingSource& s, const SettingPlace& at) { return num(zoneOf(s, at).tclipKey); };
-    Column smsGsm = column("zone.smsGsm", u"SMS: GSM номера", Kind::Text, F::Dialog,
-                           [](int z) -> std::vector<FieldBytes> {
-                               return {{"ZoneSmsMask", mem::zoneSmsMask(z)}, {"ZoneSmsHigh", mem::zoneSmsHigh(z), 0x03}};
-                           });
+    Column smsGsm =
+        column("zone.smsGsm", u"SMS: GSM номера", Kind::Text, F::Dialog, [](int z) -> std::vector<FieldBytes> {
+            return {{"ZoneSmsMask", mem::zoneSmsMask(z)}, {"ZoneSmsHigh", mem::zoneSmsHigh(z), 0x03}};
+        });
     smsGsm.d->items = numbered({}, u"GSM ", kZoneSmsGsmCount);
     smsGsm.d->editor = "TForm5/CheckListBox1";
-    smsGsm.d->read = [](const SettingSource& s, const SettingPlace& at) { return text(gsmList(zoneOf(s, at).smsMask)); };
-    Column smsMessage = column("zone.smsMessage", u"SMS: Сообщение", Kind::Choice, F::Dialog,
-                               [](int z) -> std::vector<FieldBytes> {
-                                   return {{"ZoneSmsHigh", mem::zoneSmsHigh(z), 0xF0},
-                                           {"ZoneTclip", mem::zoneTclip(z), 0xC0}};
-                               });
+    smsGsm.d->read = [](const SettingSource& s, const SettingPlace& at) {
+        return text(gsmList(zoneOf(s, at).smsMask));
+    };
+    Column smsMessage =
+        column("zone.smsMessage", u"SMS: Сообщение", Kind::Choice, F::Dialog, [](int z) -> std::vector<FieldBytes> {
+            return {{"ZoneSmsHigh", mem::zoneSmsHigh(z), 0xF0}, {"ZoneTclip", mem::zoneTclip(z), 0xC0}};
+        });
     smsMessage.d->items = numbered({}, u"Сообщение №", kZoneSmsMessages);
     smsMessage.d->editor = "TForm5/ComboBox7";
     smsMessage.d->read = [](const SettingSource& s, const SettingPlace& at) { return num(zoneOf(s, at).smsMessage); };
@@ -637,11 +638,12 @@ void journalPage(Descriptions& out) {
         const char16_t* label;
         mem::Field (*field)(int r);
         SettingValue (*read)(const SettingSource&, const SettingPlace&);
-    } columns[] = {{"journal.time", u"Время", mem::eventLogTime, journalCell<&EventLogRow::time>},
-                   {"journal.code", u"Код", mem::eventLogCode, journalCell<&EventLogRow::code>},
-                   {"journal.event", u"Событие", mem::eventLogCode, journalCell<&EventLogRow::description>},
-                   {"journal.partition", u"Раздел/Прибор", mem::eventLogPartition, journalCell<&EventLogRow::partition>},
-                   {"journal.zone", u"Зона/Код", mem::eventLogZone, journalCell<&EventLogRow::zone>}};
+    } columns[] = {
+        {"journal.time", u"Время", mem::eventLogTime, journalCell<&EventLogRow::time>},
+        {"journal.code", u"Код", mem::eventLogCode, journalCell<&EventLogRow::code>},
+        {"journal.event", u"Событие", mem::eventLogCode, journalCell<&EventLogRow::description>},
+        {"journal.partition", u"Раздел/Прибор", mem::eventLogPartition, journalCell<&EventLogRow::partition>},
+        {"journal.zone", u"Зона/Код", mem::eventLogZone, journalCell<&EventLogRow::zone>}};
     for (int c = 0; c < int(std::size(columns)); ++c) {
         SettingDescription& d = p.add(columns[c].key, columns[c].label, Kind::Text, F::ListCell);
         d.rowGroup = "journal";
@@ -662,7 +664,9 @@ void moduleFields(Descriptions& out) {
         return num(s.image[mem::ReadPassword.address] * 256u + s.image[mem::ReadPassword.address + 1]);
     };
     p.single("module.version", u"Версия", Kind::Text, F::None, {{"ModuleVersion", mem::ModuleVersion}}, {}).read =
-        [](const SettingSource& s, const SettingPlace&) { return text(u16(hex2(s.image[mem::ModuleVersion.address]))); };
+        [](const SettingSource& s, const SettingPlace&) {
+            return text(u16(hex2(s.image[mem::ModuleVersion.address])));
+        };
     // The module keeps the code last entered on its keypad; the status panel
     // shows it after a read. It is someone's user code.
     auto& last = p.single("module.lastCode", u"Последний код", Kind::Text, F::None, {{"LastCode", mem::LastCode}}, {});

@@ -68,17 +68,17 @@ struct SettingSource {
 struct SettingValue {
     long long number = 0;
     std::u16string text;
-    bool absent = false;  // a row the list does not have (a device after the last one)
-    bool missing = false; // a record this image does not hold: the catalogue leaves it out
-    int row = -1;         // the list row that shows it, where that moves with the image (the journal)
+    bool absent = false;   // a row the list does not have (a device after the last one)
+    bool missing = false;  // a record this image does not hold: the catalogue leaves it out
+    int row = -1;          // the list row that shows it, where that moves with the image (the journal)
 };
 
 // One place a setting is shown: the single field, or one row of a group.
 struct SettingPlace {
-    int index = 0;         // 1..N within a group of rows, 0 for a single field
-    std::u16string item;   // the row's caption "Зона № 3", or the group box of a single field
+    int index = 0;        // 1..N within a group of rows, 0 for a single field
+    std::u16string item;  // the row's caption "Зона № 3", or the group box of a single field
     std::vector<FieldBytes> bytes;
-    std::string widget;    // objectName: "ValueListEditor8"
+    std::string widget;  // objectName: "ValueListEditor8"
     int row = -1;
     int column = -1;
 };
@@ -91,13 +91,13 @@ struct SettingDescription {
     SettingKind kind = SettingKind::Text;
     FieldShow show = FieldShow::None;
     std::vector<std::u16string> items;  // a list's items by index, as the widget shows them
-    int minimum = 0;       // a number's range (an up-down's), when maximum > minimum
+    int minimum = 0;                    // a number's range (an up-down's), when maximum > minimum
     int maximum = 0;
-    int maxLength = 0;     // the characters a text may have; 0: no limit of its own
-    std::u16string charset;  // what those characters may be, in the user's words ("" any)
+    int maxLength = 0;         // the characters a text may have; 0: no limit of its own
+    std::u16string charset;    // what those characters may be, in the user's words ("" any)
     std::u16string inputMask;  // the entry mask of the field ("" none)
     bool secret = false;
-    bool hidden = false;   // held by a control the window never shows
+    bool hidden = false;  // held by a control the window never shows
     // The control of the dialog that edits it, "dialog/widget" by objectName
     // ("TForm5/ComboBox1"), for a setting a page shows but a dialog edits.
     std::string editor;

@@ -118,8 +118,8 @@ QByteArray SiteSheetPdf(const SiteSheet& sheet) {
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(300);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(15, 12, 12, 12), QPageLayout::Millimeter));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 12, 12),
+                                         QPageLayout::Millimeter));
         writer.setTitle(qs(sheet.title));
         writer.setCreator(QStringLiteral("Programmer_Korvan"));
         if (!PaintSiteSheet(sheet, &writer)) return {};

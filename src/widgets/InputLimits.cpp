@@ -10,8 +10,10 @@ const char* const kSaidProperty = "korvanLimitSaid";
 }  // namespace
 
 QString InputLimitText(int maxLength, const QString& format) {
-    QString text = QStringLiteral("Не более %1 %2").arg(maxLength).arg(
-        maxLength % 10 == 1 && maxLength % 100 != 11 ? QStringLiteral("символа") : QStringLiteral("символов"));
+    QString text =
+        QStringLiteral("Не более %1 %2")
+            .arg(maxLength)
+            .arg(maxLength % 10 == 1 && maxLength % 100 != 11 ? QStringLiteral("символа") : QStringLiteral("символов"));
     if (!format.isEmpty()) text += QStringLiteral(": ") + format;
     return text;
 }

@@ -28,8 +28,7 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(KeyValueGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
         const QString mask = KeyValueGrid::qtInputMask(grid_->rowMask(index.row()));
@@ -52,8 +51,7 @@ public:
         edit->setCursorPosition(0);
     }
 
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override {
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         auto* edit = static_cast<QLineEdit*>(editor);
         // A mask with separators keeps every position, a blank where nothing
         // was typed, so each group stays in its place; with other masks text()
@@ -70,22 +68,19 @@ public:
         return false;
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (index.column() == 0) {
             const QString display = index.siblingAtColumn(1).data(KeyDisplayRole).toString();
             if (!display.isEmpty()) {
                 QStyleOptionViewItem opt(option);
                 initStyleOption(&opt, index);
                 opt.text = display;
-                const QColor colour =
-                    index.siblingAtColumn(1).data(KeyColourRole).value<QColor>();
+                const QColor colour = index.siblingAtColumn(1).data(KeyColourRole).value<QColor>();
                 if (colour.isValid()) {
                     opt.palette.setColor(QPalette::Text, colour);
                     opt.palette.setColor(QPalette::HighlightedText, colour);
                 }
-                QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter,
-                                                   opt.widget);
+                QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
                 return;
             }
             QStyledItemDelegate::paint(painter, option, index);
@@ -107,11 +102,9 @@ public:
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override {
-        if (index.column() == 1 && index.data(EllipsisRole).toBool() &&
-            event->type() == QEvent::MouseButtonRelease) {
+        if (index.column() == 1 && index.data(EllipsisRole).toBool() && event->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton &&
-                buttonRect(option.rect).contains(mouse->position().toPoint())) {
+            if (mouse->button() == Qt::LeftButton && buttonRect(option.rect).contains(mouse->position().toPoint())) {
                 grid_->clickEditButton(index.row());
                 return true;
             }
@@ -127,7 +120,7 @@ private:
     KeyValueGrid* grid_;
 };
 
-} // namespace
+}  // namespace
 
 KeyValueGrid::KeyValueGrid(QWidget* parent) : QTableWidget(0, 2, parent) {
     setItemDelegate(new GridDelegate(this));
@@ -151,9 +144,7 @@ void KeyValueGrid::setTitles(const QString& keyTitle, const QString& valueTitle)
     setHorizontalHeaderLabels({keyTitle, valueTitle});
 }
 
-QString KeyValueGrid::keyTitle() const {
-    return horizontalHeaderItem(0) ? horizontalHeaderItem(0)->text() : QString();
-}
+QString KeyValueGrid::keyTitle() const { return horizontalHeaderItem(0) ? horizontalHeaderItem(0)->text() : QString(); }
 
 QString KeyValueGrid::valueTitle() const {
     return horizontalHeaderItem(1) ? horizontalHeaderItem(1)->text() : QString();
@@ -278,20 +269,18 @@ void KeyValueGrid::clickEditButton(int row) {
     emit editButtonClicked(row);
 }
 
-QRect KeyValueGrid::editButtonRect(int row) const {
-    return GridDelegate::buttonRect(visualItemRect(item(row, 1)));
-}
+QRect KeyValueGrid::editButtonRect(int row) const { return GridDelegate::buttonRect(visualItemRect(item(row, 1))); }
 
 QString KeyValueGrid::qtInputMask(const QString& mask) {
     if (mask.isEmpty()) return QString();
     QString result;
     for (const QChar c : mask) {
         if (c == QLatin1Char('0'))
-            result += QLatin1Char('0');     // digit, may stay empty
+            result += QLatin1Char('0');  // digit, may stay empty
         else if (c == QLatin1Char('A'))
-            result += QLatin1Char('n');     // letter or digit, may stay empty
+            result += QLatin1Char('n');  // letter or digit, may stay empty
         else if (QStringLiteral("9aNnXxHhBbDd#>!<\\").contains(c))
-            result += QLatin1Char('\\') + c; // any other mask character is literal here
+            result += QLatin1Char('\\') + c;  // any other mask character is literal here
         else
             result += c;
     }
@@ -301,8 +290,7 @@ QString KeyValueGrid::qtInputMask(const QString& mask) {
 void KeyValueGrid::keyPressEvent(QKeyEvent* event) {
     const int row = currentRow();
     if (row >= 0 && rowHasEllipsis(row) &&
-        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-         (event->key() == Qt::Key_Space))) {
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || (event->key() == Qt::Key_Space))) {
         clickEditButton(row);
         return;
     }

@@ -3,15 +3,15 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
-#include <QHeaderView>
-#include <QTreeView>
 #include <QFileInfo>
-#include <QSettings>
-#include <QStandardPaths>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQueue>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTreeView>
 #include <QtGlobal>
 #include <algorithm>
 
@@ -112,7 +112,7 @@ QString fileDialog(QWidget* owner, Kind kind, const QString& suggestedName,
     return result;
 }
 
-} // namespace
+}  // namespace
 
 QString qtFilter(const QString& pipeFilter) {
     const QStringList parts = pipeFilter.split(QLatin1Char('|'));
@@ -125,15 +125,14 @@ QString qtFilter(const QString& pipeFilter) {
         // Qt reads the patterns from the last parentheses of the text, so the
         // text's own "(*.prg)" is replaced by the real patterns.
         const qsizetype open = description.lastIndexOf(QLatin1Char('('));
-        if (open >= 0 && description.endsWith(QLatin1Char(')')))
-            description = description.left(open).trimmed();
+        if (open >= 0 && description.endsWith(QLatin1Char(')'))) description = description.left(open).trimmed();
         filters << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
     }
     return filters.join(QStringLiteral(";;"));
 }
 
-Answer message(QWidget* owner, const QString& text, const QString& caption, Icon icon,
-               Buttons buttons, Answer defaultAnswer) {
+Answer message(QWidget* owner, const QString& text, const QString& caption, Icon icon, Buttons buttons,
+               Answer defaultAnswer) {
     Record r;
     r.kind = Kind::Message;
     r.text = text;
@@ -170,8 +169,7 @@ Answer message(QWidget* owner, const QString& text, const QString& caption, Icon
                : box.clickedButton() == discard ? Answer::Discard
                                                 : Answer::Cancel;
     }
-    box.setStandardButtons(buttons == Buttons::Ok ? QMessageBox::Ok
-                                                  : QMessageBox::Ok | QMessageBox::Cancel);
+    box.setStandardButtons(buttons == Buttons::Ok ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(r.defaultAnswer == Answer::Cancel ? QMessageBox::Cancel : QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
@@ -249,12 +247,10 @@ void setNextFileName(const QString& fileName, int chosenFilter) {
 }
 void setNextFileCancel() { script().files.enqueue({true, QString()}); }
 void setNextDialog(DialogScript fill) { script().dialogs.enqueue(std::move(fill)); }
-int pendingAnswers() {
-    return int(script().answers.size() + script().files.size() + script().dialogs.size());
-}
+int pendingAnswers() { return int(script().answers.size() + script().files.size() + script().dialogs.size()); }
 QList<Record> records() { return script().records; }
 Record lastRecord() { return script().records.isEmpty() ? Record() : script().records.last(); }
 void clearRecords() { script().records.clear(); }
 int unexpectedCount() { return script().unexpected; }
 
-} // namespace Prompts
+}  // namespace Prompts

@@ -19,8 +19,8 @@
 // (QDialog::Accepted or Rejected), as the user's OK or Cancel would.
 
 #include <QList>
-#include <functional>
 #include <QString>
+#include <functional>
 
 class QDialog;
 class QWidget;
@@ -35,22 +35,21 @@ enum class Kind { Message, OpenFile, SaveFile, Dialog };
 
 struct Record {
     Kind kind = Kind::Message;
-    QString text;      // message text; empty for file dialogs
-    QString caption;   // window caption
+    QString text;     // message text; empty for file dialogs
+    QString caption;  // window caption
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
     Answer defaultAnswer = Answer::Ok;  // the button Enter presses
-    bool owned = false;   // shown over a window rather than on its own
-    QString filter;       // file dialogs: the Qt name filters
+    bool owned = false;                 // shown over a window rather than on its own
+    QString filter;                     // file dialogs: the Qt name filters
     QString defaultSuffix;
-    QString directory;    // file dialogs: the folder they start in
-    QString suggestedName; // save dialog: the name offered
-    bool expected = true; // false when no scripted answer was queued
+    QString directory;      // file dialogs: the folder they start in
+    QString suggestedName;  // save dialog: the name offered
+    bool expected = true;   // false when no scripted answer was queued
 };
 
 // The project-file filter as the program states it, in the "text|pattern" form.
-inline constexpr const char* ProjectFileFilter =
-    "Programmer Files (*.prg)|*.prg|All Files (*.*)|*.*";
+inline constexpr const char* ProjectFileFilter = "Programmer Files (*.prg)|*.prg|All Files (*.*)|*.*";
 
 // "Text (pat)|pat|..." into Qt's "Text (pat);;..." form. "*.*" means every
 // file, which on Linux must be "*" or files without a dot would be hidden.
@@ -59,8 +58,8 @@ QString qtFilter(const QString& pipeFilter);
 // A message box; `owner` may be null for a box that belongs to no window.
 // `defaultAnswer` is the button that Enter presses (OK unless a destructive
 // question makes it Cancel).
-Answer message(QWidget* owner, const QString& text, const QString& caption,
-               Icon icon, Buttons buttons, Answer defaultAnswer = Answer::Ok);
+Answer message(QWidget* owner, const QString& text, const QString& caption, Icon icon, Buttons buttons,
+               Answer defaultAnswer = Answer::Ok);
 
 // Shortcuts for the boxes the program uses.
 void exclamation(QWidget* owner, const QString& text, const QString& caption = QString());
@@ -109,4 +108,4 @@ Record lastRecord();
 void clearRecords();
 int unexpectedCount();
 
-} // namespace Prompts
+}  // namespace Prompts

@@ -37,9 +37,7 @@ void RadioGroup::setItemIndex(int index) {
 
 int RadioGroup::count() const { return int(group_->buttons().size()); }
 
-QRadioButton* RadioGroup::button(int index) const {
-    return qobject_cast<QRadioButton*>(group_->button(index));
-}
+QRadioButton* RadioGroup::button(int index) const { return qobject_cast<QRadioButton*>(group_->button(index)); }
 
 void RadioGroup::click(int index) {
     if (QRadioButton* b = button(index)) b->click();

@@ -51,8 +51,7 @@ void OrderTabsTopToBottom(QWidget* sheet) {
         }
         s.row = row;
     }
-    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
-        return a.row != b.row ? a.row < b.row : a.at.x() < b.at.x();
-    });
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Stop& a, const Stop& b) { return a.row != b.row ? a.row < b.row : a.at.x() < b.at.x(); });
     for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1].widget, stops[i].widget);
 }

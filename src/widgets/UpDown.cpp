@@ -33,7 +33,7 @@ QSize UpDown::sizeHint() const {
     int height = 22;
     if (associate_)
         height = associate_->minimumHeight() == associate_->maximumHeight() ? associate_->maximumHeight()
-                                                                             : associate_->sizeHint().height();
+                                                                            : associate_->sizeHint().height();
     return {16, height};
 }
 
@@ -50,8 +50,7 @@ void UpDown::setPosition(int position) {
     const int bounded = qBound(minimum_, position, maximum_);
     const bool changed = bounded != position_;
     position_ = bounded;
-    if (associate_ && associate_->text() != QString::number(bounded))
-        associate_->setText(QString::number(bounded));
+    if (associate_ && associate_->text() != QString::number(bounded)) associate_->setText(QString::number(bounded));
     if (changed) emit positionChanged(bounded);
 }
 

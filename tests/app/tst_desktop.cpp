@@ -5,7 +5,6 @@
 // counter, the clock button, menu accelerators and shortcuts.
 
 #include <QAction>
-#include <cerrno>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,26 +23,27 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <cerrno>
 
-#include "desktop/DesktopPaths.h"
 #include "app/MainWindow.h"
 #include "app/PortDialog.h"
-#include "widgets/Prompts.h"
+#include "desktop/DesktopPaths.h"
 #include "image/PageWrites.h"
 #include "link/SerialPort.h"
 #include "pages/SettingsTabPage.h"
 #include "pages/SmsTextDialog.h"
-#include "widgets/UpDown.h"
 #include "pages/ZoneEventDialog.h"
 #include "support/PromptScript.h"
 #include "support/TestWindow.h"
+#include "widgets/Prompts.h"
+#include "widgets/UpDown.h"
 
 namespace {
 
 using Devices = std::vector<SerialDeviceInfo>;
 
-const SerialDeviceInfo kFtdi{"/dev/ttyUSB1", "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", true,
-                             "FT232R USB UART", "FTDI", "A50285BI"};
+const SerialDeviceInfo kFtdi{
+    "/dev/ttyUSB1", "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", true, "FT232R USB UART", "FTDI", "A50285BI"};
 const SerialDeviceInfo kCh340{"/dev/ttyUSB0", "usb-1a86_USB_Serial-if00-port0", true, "USB Serial", "1a86", ""};
 const SerialDeviceInfo kAcm{"/dev/ttyACM0", "usb-Arduino_Uno_7563-if00", true, "Uno", "Arduino", "7563"};
 const SerialDeviceInfo kTtyS0{"/dev/ttyS0", "", false, "", "", ""};
@@ -78,18 +78,19 @@ private slots:
 // by their stable names, then built-in ports by number.
 void TestDesktop::portNumbers_data() {
     QTest::addColumn<Devices>("found");
-    QTest::addColumn<QString>("link");  // COMn made in the link folder: "n"; empty for none
+    QTest::addColumn<QString>("link");       // COMn made in the link folder: "n"; empty for none
     QTest::addColumn<QStringList>("ports");  // what ports 1, 2, 3, 4 open; "" for nothing
     QTest::addRow("nothing found") << Devices{} << "" << QStringList{"", "", "", ""};
     QTest::addRow("one USB adapter") << Devices{kFtdi} << "" << QStringList{"/dev/ttyUSB1", "", "", ""};
     // The FTDI adapter is /dev/ttyUSB1 but its stable name sorts after the
     // CH340's: numbers follow the names, not the order of plugging in.
-    QTest::addRow("two adapters and ttyS0") << Devices{kTtyS0, kFtdi, kCh340} << ""
-                                            << QStringList{"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyS0", ""};
+    QTest::addRow("two adapters and ttyS0")
+        << Devices{kTtyS0, kFtdi, kCh340} << "" << QStringList{"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyS0", ""};
     QTest::addRow("ACM with USB, built-in by number")
-        << Devices{kTtyS10, kAcm, kTtyS2, kFtdi} << "" << QStringList{"/dev/ttyACM0", "/dev/ttyUSB1", "/dev/ttyS2", "/dev/ttyS10"};
-    QTest::addRow("a COM2 link takes number 2") << Devices{kTtyS0, kFtdi, kCh340} << "2"
-                                                << QStringList{"/dev/ttyUSB0", "COM2", "/dev/ttyS0", ""};
+        << Devices{kTtyS10, kAcm, kTtyS2, kFtdi} << ""
+        << QStringList{"/dev/ttyACM0", "/dev/ttyUSB1", "/dev/ttyS2", "/dev/ttyS10"};
+    QTest::addRow("a COM2 link takes number 2")
+        << Devices{kTtyS0, kFtdi, kCh340} << "2" << QStringList{"/dev/ttyUSB0", "COM2", "/dev/ttyS0", ""};
 }
 
 void TestDesktop::portNumbers() {
@@ -129,7 +130,8 @@ void TestDesktop::portDialogFollowsAdapters() {
     found.push_back(kFtdi);
     dialog.refreshDevices();
     QCOMPARE(dialog.portList->count(), 2);
-    QCOMPARE(dialog.portList->item(0)->text(), QStringLiteral("COM1: /dev/ttyUSB1 — FT232R USB UART (FTDI, № A50285BI)"));
+    QCOMPARE(dialog.portList->item(0)->text(),
+             QStringLiteral("COM1: /dev/ttyUSB1 — FT232R USB UART (FTDI, № A50285BI)"));
     QCOMPARE(dialog.portList->item(1)->text(), QStringLiteral("COM2: /dev/ttyS0"));
     QCOMPARE(dialog.deviceLabel->text(), QStringLiteral("COM1 открывается как /dev/ttyUSB1"));
 

@@ -12,12 +12,12 @@
 #include "app/FindSetting.h"
 #include "app/MainWindow.h"
 #include "pages/GsmPage.h"
-#include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
 #include "support/ImageBuilder.h"
 #include "support/ImageBytes.h"
 #include "support/PromptScript.h"
 #include "support/TestWindow.h"
+#include "widgets/KeyValueGrid.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ QStringList resultTexts(const FindSetting& find) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 class TestFindSetting : public QObject {
     Q_OBJECT
@@ -43,14 +43,22 @@ private slots:
         QTest::addColumn<QString>("tab");
         QTest::addColumn<QString>("widget");
         QTest::addColumn<int>("row");
-        QTest::addRow("a grid value") << "9037654321" << "GSM номера › GSM номер 2 · Номер: 9037654321" << "TabSheet2"
+        QTest::addRow("a grid value") << "9037654321"
+                                      << "GSM номера › GSM номер 2 · Номер: 9037654321"
+                                      << "TabSheet2"
                                       << "ValueListEditor3" << 1;
-        QTest::addRow("part of a value") << "internet.mts" << "Объект › Точка доступа (APN): internet.mts.ru"
-                                         << "TabSheet1" << "ValueListEditor2" << 2;
-        QTest::addRow("a label, lower case") << "время опроса" << "Объект › Время Опроса, мин: 300" << "TabSheet1"
+        QTest::addRow("part of a value") << "internet.mts"
+                                         << "Объект › Точка доступа (APN): internet.mts.ru"
+                                         << "TabSheet1"
+                                         << "ValueListEditor2" << 2;
+        QTest::addRow("a label, lower case") << "время опроса"
+                                             << "Объект › Время Опроса, мин: 300"
+                                             << "TabSheet1"
                                              << "Edit4" << -1;
-        QTest::addRow("words of a row and its label") << "зона № 7 сирена" << "Характеристики › Зона № 7 · Сирена: вкл"
-                                                      << "TabSheet11" << "ValueListEditor8" << 6;
+        QTest::addRow("words of a row and its label") << "зона № 7 сирена"
+                                                      << "Характеристики › Зона № 7 · Сирена: вкл"
+                                                      << "TabSheet11"
+                                                      << "ValueListEditor8" << 6;
     }
     void enterGoesToTheFirstResult() {
         QFETCH(QString, query);

@@ -19,16 +19,18 @@
 #include "app/PasswordDialog.h"
 #include "image/ProjectFile.h"
 #include "pages/GsmNumberDialog.h"
-#include "widgets/InputLimits.h"
-#include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
 #include "support/ImageBuilder.h"
 #include "support/PromptScript.h"
 #include "support/TestWindow.h"
+#include "widgets/InputLimits.h"
+#include "widgets/KeyValueGrid.h"
 
 namespace {
 
-QByteArray bytesOf(const Image& image) { return QByteArray(reinterpret_cast<const char*>(image.data()), int(image.size())); }
+QByteArray bytesOf(const Image& image) {
+    return QByteArray(reinterpret_cast<const char*>(image.data()), int(image.size()));
+}
 
 bool isWriteFrame(const std::vector<std::uint8_t>& f) {
     static const std::string head = "IP~BLWR=";
@@ -120,7 +122,8 @@ private slots:
         f.objectPage->ValueListEditor1->setValue(0, QStringLiteral("424242"));
 
         Prompts::setNextAnswer(Prompts::Answer(answer));
-        if (Prompts::Answer(answer) == Prompts::Answer::Ok) Prompts::setNextFileName(w.file(QStringLiteral("kept.prg")));
+        if (Prompts::Answer(answer) == Prompts::Answer::Ok)
+            Prompts::setNextFileName(w.file(QStringLiteral("kept.prg")));
         bool went = false;
         if (action == QLatin1String("close")) {
             f.show();
@@ -342,8 +345,9 @@ private slots:
             QList<QWidget*> stops;
             for (QWidget* c : sheet->findChildren<QWidget*>())
                 if ((c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(sheet) && c->isEnabled() &&
-                    !qobject_cast<QAbstractItemView*>(c->parentWidget()) && !c->parentWidget()->inherits("QAbstractSpinBox") &&
-                    !c->parentWidget()->inherits("QComboBox") && !c->parentWidget()->inherits("QAbstractScrollArea"))
+                    !qobject_cast<QAbstractItemView*>(c->parentWidget()) &&
+                    !c->parentWidget()->inherits("QAbstractSpinBox") && !c->parentWidget()->inherits("QComboBox") &&
+                    !c->parentWidget()->inherits("QAbstractScrollArea"))
                     stops << c;
             if (stops.isEmpty()) continue;
             // Walk the chain from the top-most stop.
@@ -358,7 +362,7 @@ private slots:
                 if (stops.contains(c) && !reached.contains(c)) {
                     const int top = c->mapTo(sheet, QPoint()).y();
                     QVERIFY2(top >= lastTop - 8, qPrintable(QStringLiteral("%1: %2 comes after a lower control")
-                                                                 .arg(f.PageControl1->tabText(i), c->objectName())));
+                                                                .arg(f.PageControl1->tabText(i), c->objectName())));
                     lastTop = std::max(lastTop, top);
                     reached << c;
                 }

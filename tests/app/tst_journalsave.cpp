@@ -25,7 +25,7 @@ Image siteWithThreeEvents() {
     return b.image();
 }
 
-} // namespace
+}  // namespace
 
 class TestJournalSave : public QObject {
     Q_OBJECT

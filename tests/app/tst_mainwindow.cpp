@@ -2,11 +2,11 @@
 // port dialog, project files, a serial read end to end, and the trace memos.
 
 #include <QAction>
-#include <functional>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,17 +15,15 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
-#include "app/PanelStatusBar.h"
-#include "widgets/Prompts.h"
-#include "support/PromptScript.h"
 #include "app/MainWindow.h"
-#include "app/PortDialog.h"
+#include "app/PanelStatusBar.h"
 #include "app/PasswordDialog.h"
+#include "app/PortDialog.h"
 #include "app/TraceMemo.h"
 #include "image/MemoryMap.h"
 #include "link/LinkState.h"
@@ -35,17 +33,19 @@
 #include "pages/GsmNumberDialog.h"
 #include "pages/GsmPage.h"
 #include "pages/GsmSelectionDialog.h"
+#include "pages/ObjectPage.h"
 #include "pages/RearmCodeDialog.h"
+#include "pages/SettingsTabPage.h"
 #include "pages/SmsTextDialog.h"
 #include "pages/UserCodeDialog.h"
 #include "pages/ZoneEventDialog.h"
-#include "widgets/KeyValueGrid.h"
-#include "pages/ObjectPage.h"
-#include "widgets/UpDown.h"
-#include "pages/SettingsTabPage.h"
 #include "support/FakeSerial.h"
 #include "support/LinkFixture.h"
+#include "support/PromptScript.h"
 #include "support/TestWindow.h"
+#include "widgets/KeyValueGrid.h"
+#include "widgets/Prompts.h"
+#include "widgets/UpDown.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ struct Window : TestWindow {
 QStringList menuEntries(QMenu* menu) {
     QStringList out;
     // The caption as shown: without the "&" that marks its Alt letter.
-    for (QAction* a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text().remove(QLatin1Char('&')));
+    for (QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text().remove(QLatin1Char('&')));
     return out;
 }
 
@@ -67,7 +68,7 @@ Image sampleModule() {
     return m;
 }
 
-} // namespace
+}  // namespace
 
 class TestTForm1 : public QObject {
     Q_OBJECT
@@ -106,7 +107,11 @@ void TestTForm1::frameTabsAndStatusAtStart() {
     QVERIFY(!(f.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(f.windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    const struct { const char* name; const char* caption; bool shown; } tabs[] = {
+    const struct {
+        const char* name;
+        const char* caption;
+        bool shown;
+    } tabs[] = {
         {"TabSheet1", "Объект", true},         {"TabSheet2", "GSM номера", true},
         {"TabSheet3", "Коды и Разделы", true}, {"TabSheet4", "События", false},
         {"TabSheet5", "Тревоги", false},       {"TabSheet6", "SMS сообщения", true},
@@ -173,8 +178,8 @@ void TestTForm1::menuAtStart() {
     QCOMPARE(top, (QStringList{".", "Файл", "Настройки", "Считать", "test", "Записать", "Удалённый доступ", "Сервис"}));
     // The design's items first; the recent projects follow them.
     QCOMPARE(menuEntries(f.N1).mid(0, 4), (QStringList{"Сохранить в файл", "Загрузить из файла", "-", "Выйти"}));
-    QCOMPARE(menuEntries(f.N2), (QStringList{"COM порт", "-", "Дополнительно", "-", "Сменить пароль доступа",
-                                             "-", "Сброс настроек прибора", "-", "Сброс"}));
+    QCOMPARE(menuEntries(f.N2), (QStringList{"COM порт", "-", "Дополнительно", "-", "Сменить пароль доступа", "-",
+                                             "Сброс настроек прибора", "-", "Сброс"}));
     QCOMPARE(menuEntries(f.N24), QStringList{"Состояние разделов"});
     QCOMPARE(menuEntries(f.N4), QStringList{"Настройки модуля"});
     QCOMPARE(menuEntries(f.N14), QStringList{"Настройки модуля"});
@@ -410,12 +415,21 @@ void TestTForm1::passwordChangeRules_data() {
     QTest::addColumn<bool>("okEnabled");
     QTest::addColumn<QString>("status");
     QTest::addColumn<int>("frames");
-    QTest::addRow("matching numbers are sent") << "00001" << "12345" << "12345" << true << "" << 1;
-    QTest::addRow("different new passwords keep OK disabled") << "00001" << "12345" << "12346" << false << "" << 0;
-    QTest::addRow("empty new passwords keep OK disabled") << "00001" << "" << "" << false << "" << 0;
-    QTest::addRow("short current password ends silently") << "1" << "12345" << "12345" << true << "" << 0;
-    QTest::addRow("a new password that is no number")
-        << "00001" << "12a" << "12a" << true << "!!! Ошибка ввода данных" << 0;
+    QTest::addRow("matching numbers are sent") << "00001"
+                                               << "12345"
+                                               << "12345" << true << "" << 1;
+    QTest::addRow("different new passwords keep OK disabled") << "00001"
+                                                              << "12345"
+                                                              << "12346" << false << "" << 0;
+    QTest::addRow("empty new passwords keep OK disabled") << "00001"
+                                                          << ""
+                                                          << "" << false << "" << 0;
+    QTest::addRow("short current password ends silently") << "1"
+                                                          << "12345"
+                                                          << "12345" << true << "" << 0;
+    QTest::addRow("a new password that is no number") << "00001"
+                                                      << "12a"
+                                                      << "12a" << true << "!!! Ошибка ввода данных" << 0;
 }
 
 void TestTForm1::passwordChangeRules() {
@@ -567,8 +581,8 @@ void TestTForm1::ctrlAInFieldsSelectsAll() {
     }());
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
-    QWidget* widget = target == "tabs" ? static_cast<QWidget*>(f.PageControl1->tabBar())
-                                       : f.findChild<QWidget*>(target);
+    QWidget* widget =
+        target == "tabs" ? static_cast<QWidget*>(f.PageControl1->tabBar()) : f.findChild<QWidget*>(target);
     QVERIFY(widget);
     if (target == "ListView2") f.PageControl1->setCurrentWidget(f.TabSheet8);
     widget->setFocus();

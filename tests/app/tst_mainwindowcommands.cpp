@@ -10,16 +10,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "widgets/Prompts.h"
 #include "app/MainWindow.h"
 #include "image/MemoryMap.h"
-#include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
 #include "pages/SettingsTabPage.h"
 #include "support/FakeSerial.h"
 #include "support/ImageBytes.h"
 #include "support/PromptScript.h"
 #include "support/TestWindow.h"
+#include "widgets/KeyValueGrid.h"
+#include "widgets/Prompts.h"
 
 namespace {
 
@@ -69,8 +69,7 @@ void pageWrite(MainWindow& f, Address a) {
         f.SpeedButton9Click();
 }
 
-
-} // namespace
+}  // namespace
 
 class TestTForm1Commands : public QObject {
     Q_OBJECT
@@ -136,11 +135,14 @@ void TestTForm1Commands::halfTypedAddressStopsTheWrites_data() {
     QTest::addColumn<Address>("address");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("name");
-    QTest::addRow("IP адрес, three groups") << Address::Ip1 << "10 .0  .5  .   " << "«IP адрес»";
-    QTest::addRow("IP адрес 2, group above 255") << Address::Ip2 << "300.1  .1  .1  " << "«IP адрес 2»";
-    QTest::addRow("NTP сервер, first group missing") << Address::Ntp << "   .168.1  .1  " << "«NTP сервер»";
-    QTest::addRow("Сервер программирования, three groups")
-        << Address::Prog << "10 .0  .5  .   " << "«Сервер программирования»";
+    QTest::addRow("IP адрес, three groups") << Address::Ip1 << "10 .0  .5  .   "
+                                            << "«IP адрес»";
+    QTest::addRow("IP адрес 2, group above 255") << Address::Ip2 << "300.1  .1  .1  "
+                                                 << "«IP адрес 2»";
+    QTest::addRow("NTP сервер, first group missing") << Address::Ntp << "   .168.1  .1  "
+                                                     << "«NTP сервер»";
+    QTest::addRow("Сервер программирования, three groups") << Address::Prog << "10 .0  .5  .   "
+                                                           << "«Сервер программирования»";
 }
 
 // The page's write and "Записать / Настройки модуля" stop before their
@@ -176,19 +178,26 @@ void TestTForm1Commands::halfTypedAddressStopsTheWrites() {
     QVERIFY(saved);
     QCOMPARE(saved->size(), int(kImageSize));
     // The NTP and programming servers go only to the module; a project keeps what the image held.
-    if (address != Address::Ntp && address != Address::Prog) QCOMPARE(saved->mid(fieldOf(address).address, fieldOf(address).size), typed.toLatin1());
+    if (address != Address::Ntp && address != Address::Prog)
+        QCOMPARE(saved->mid(fieldOf(address).address, fieldOf(address).size), typed.toLatin1());
 }
 
 void TestTForm1Commands::completeAddressIsZeroPadded_data() {
     QTest::addColumn<Address>("address");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::addRow("IP адрес, short groups") << Address::Ip1 << "10 .0  .0  .5  " << "010.000.000.005";
-    QTest::addRow("IP адрес 2, compact") << Address::Ip2 << "192.168.1.20" << "192.168.001.020";
-    QTest::addRow("IP адрес, emptied") << Address::Ip1 << "   .   .   .   " << "";
-    QTest::addRow("NTP сервер, short groups") << Address::Ntp << "10 .0  .0  .5  " << "010.000.000.005";
-    QTest::addRow("NTP сервер, full groups") << Address::Ntp << "192.168.001.020" << "192.168.001.020";
-    QTest::addRow("Сервер программирования, short groups") << Address::Prog << "10 .0  .0  .5  " << "010.000.000.005";
+    QTest::addRow("IP адрес, short groups") << Address::Ip1 << "10 .0  .0  .5  "
+                                            << "010.000.000.005";
+    QTest::addRow("IP адрес 2, compact") << Address::Ip2 << "192.168.1.20"
+                                         << "192.168.001.020";
+    QTest::addRow("IP адрес, emptied") << Address::Ip1 << "   .   .   .   "
+                                       << "";
+    QTest::addRow("NTP сервер, short groups") << Address::Ntp << "10 .0  .0  .5  "
+                                              << "010.000.000.005";
+    QTest::addRow("NTP сервер, full groups") << Address::Ntp << "192.168.001.020"
+                                             << "192.168.001.020";
+    QTest::addRow("Сервер программирования, short groups") << Address::Prog << "10 .0  .0  .5  "
+                                                           << "010.000.000.005";
 }
 
 // A complete address is shown and stored with every group three digits, by

@@ -15,25 +15,25 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "widgets/Prompts.h"
-#include "support/PromptScript.h"
-#include "support/UserPick.h"
 #include "app/MainWindow.h"
 #include "app/PasswordDialog.h"
 #include "image/MemoryMap.h"
 #include "link/ModuleLink.h"
-#include "widgets/CheckListBox.h"
-#include "pages/EventsPage.h"
-#include "widgets/KeyValueGrid.h"
-#include "widgets/RadioGroup.h"
-#include "pages/ZoneEventDialog.h"
 #include "pages/ContactIdReference.h"
-#include "widgets/UpDown.h"
+#include "pages/EventsPage.h"
+#include "pages/ZoneEventDialog.h"
 #include "pages/ZonesPage.h"
 #include "support/FakeSerial.h"
 #include "support/ImageBuilder.h"
 #include "support/LinkFixture.h"
+#include "support/PromptScript.h"
 #include "support/TestWindow.h"
+#include "support/UserPick.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/KeyValueGrid.h"
+#include "widgets/Prompts.h"
+#include "widgets/RadioGroup.h"
+#include "widgets/UpDown.h"
 
 namespace {
 
@@ -199,8 +199,8 @@ void TestTForm1Zones::zoneTableWrite() {
     QCOMPARE(f.ConfigImage[mem::zoneTclip(3).address], 0x52);
     QCOMPARE(f.ConfigImage[mem::zoneSmsHigh(3).address], 0x12);
     QCOMPARE(f.ConfigImage[mem::zoneSmsMask(3).address], 0x01);
-    for (mem::Field field : {mem::ZoneTypes, mem::ZoneEventCodes, mem::ZonePartitions, mem::ZoneTclip,
-                             mem::ZoneSmsHigh, mem::ZoneSmsFlags, mem::ZoneSmsMask, mem::ExpanderZoneMask})
+    for (mem::Field field : {mem::ZoneTypes, mem::ZoneEventCodes, mem::ZonePartitions, mem::ZoneTclip, mem::ZoneSmsHigh,
+                             mem::ZoneSmsFlags, mem::ZoneSmsMask, mem::ExpanderZoneMask})
         QVERIFY(std::equal(f.ReceivedImage.begin() + field.address, f.ReceivedImage.begin() + field.end(),
                            f.ConfigImage.begin() + field.address));
     QCOMPARE(f.ConfigImage[mem::SirenTime.address], 0xEE);  // not this write's byte

@@ -4,8 +4,8 @@
 
 #include <QAction>
 #include <QDir>
-#include <QLineEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
 #include <QTest>
@@ -13,12 +13,12 @@
 #include "app/MainWindow.h"
 #include "app/RecentProjects.h"
 #include "pages/EventLogPage.h"
-#include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
 #include "support/ImageBuilder.h"
 #include "support/ImageBytes.h"
 #include "support/PromptScript.h"
 #include "support/TestWindow.h"
+#include "widgets/KeyValueGrid.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ QString objectShown(MainWindow& f) {
     return QString::fromStdU16String(v.object.objectNumber);
 }
 
-} // namespace
+}  // namespace
 
 class TestRecentProjects : public QObject {
     Q_OBJECT
@@ -53,7 +53,8 @@ private slots:
         TestWindow w;
         QStringList items;
         for (QAction* a : w.form->N1->actions()) items << (a->isSeparator() ? "-" : a->text().remove('&'));
-        QCOMPARE(items, (QStringList{"Сохранить в файл", "Загрузить из файла", "-", "Выйти", "-", "Последние проекты"}));
+        QCOMPARE(items,
+                 (QStringList{"Сохранить в файл", "Загрузить из файла", "-", "Выйти", "-", "Последние проекты"}));
         // Nothing to offer yet.
         QVERIFY(!w.form->RecentMenu->menuAction()->isEnabled());
     }
@@ -135,7 +136,8 @@ private slots:
         QVERIFY(QFile::remove(w.file("gone.prg")));
         Prompts::setNextAnswer(Prompts::Answer::Ok);
         f.RecentMenu->findChild<QAction*>("RecentProject1")->trigger();
-        QVERIFY(Prompts::lastRecord().text.startsWith(QStringLiteral("Файл проекта не найден:\n") + w.file("gone.prg")));
+        QVERIFY(
+            Prompts::lastRecord().text.startsWith(QStringLiteral("Файл проекта не найден:\n") + w.file("gone.prg")));
         QCOMPARE(objectShown(f), QStringLiteral("000333"));
         QCOMPARE(recentMenuFiles(f), QStringList{w.file("kept.prg")});
         // "Очистить список" empties it.

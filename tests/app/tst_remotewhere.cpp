@@ -27,8 +27,8 @@ private slots:
         QTest::addColumn<QStringList>("candidates");
         QTest::addColumn<QString>("bound");
         QTest::addColumn<QStringList>("expected");
-        const QStringList all{"127.0.0.1", "192.168.1.20", "::1", "fe80::1", "2001:db8::5", "169.254.3.4", "10.8.0.2",
-                              "192.168.1.20"};
+        const QStringList all{"127.0.0.1",   "192.168.1.20", "::1",      "fe80::1",
+                              "2001:db8::5", "169.254.3.4",  "10.8.0.2", "192.168.1.20"};
         QTest::addRow("every interface") << all << "0.0.0.0" << QStringList{"192.168.1.20", "10.8.0.2"};
         QTest::addRow("any, IPv6 and IPv4") << all << "::" << QStringList{"192.168.1.20", "10.8.0.2"};
         QTest::addRow("Qt's any") << all << "any" << QStringList{"192.168.1.20", "10.8.0.2"};
@@ -51,7 +51,8 @@ private slots:
         QVERIFY2(some.startsWith(QStringLiteral("Модуль должен подключаться к: 192.168.1.20, 10.8.0.2, порт 8099.")),
                  qPrintable(some));
         const QString none = RemoteWhere::text({}, 8099);
-        QVERIFY2(none.contains(QStringLiteral("порт 8099")) && none.contains(QStringLiteral("адресов")), qPrintable(none));
+        QVERIFY2(none.contains(QStringLiteral("порт 8099")) && none.contains(QStringLiteral("адресов")),
+                 qPrintable(none));
     }
 
     // The window: the tooltip of panel 2 alone, from "Ожидание" to "Разъединить".

@@ -10,12 +10,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "app/CompareWindow.h"
@@ -25,18 +25,17 @@
 #include "app/TraceMemo.h"
 #include "history/HistoryStore.h"
 #include "pages/GsmPage.h"
-#include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
 #include "support/ImageBuilder.h"
 #include "support/ImageBytes.h"
 #include "support/LinkFixture.h"
 #include "support/PromptScript.h"
 #include "support/TestWindow.h"
+#include "widgets/KeyValueGrid.h"
 
 namespace {
 
 const QString kReadDone = QStringLiteral(" Чтение данных завершено");
-
 
 // The site's configuration: password 1234, object 004512.
 Image site() { return RealisticImage(); }
@@ -118,7 +117,8 @@ private slots:
     void menuFollowsRemoteAccess() {
         TestWindow w;
         MainWindow& f = *w.form;
-        QCOMPARE(menuTitles(f.menuBar()), QStringList({"Файл", "Настройки", "Считать", "Записать", "Удалённый доступ", "Сервис"}));
+        QCOMPARE(menuTitles(f.menuBar()),
+                 QStringList({"Файл", "Настройки", "Считать", "Записать", "Удалённый доступ", "Сервис"}));
         QStringList items;
         for (QAction* a : f.ServiceMenu->actions()) {
             items << (a->isSeparator() ? QStringLiteral("-") : a->text().remove(QLatin1Char('&')));
@@ -210,7 +210,8 @@ private slots:
         QTest::addColumn<QString>("firstLines");
         QTest::addRow("csv") << "diff.csv"
                              << "Страница,Параметр,Сейчас,В файле\r\nОбъект,Приемник №,R7A1,R7A2\r\n";
-        QTest::addRow("text") << "diff.txt" << "Страницы и файл «mailed.prg»\nНайдено: 6 различий\n\nОбъект\n";
+        QTest::addRow("text") << "diff.txt"
+                              << "Страницы и файл «mailed.prg»\nНайдено: 6 различий\n\nОбъект\n";
     }
     void savesTheListAsTextOrCsv() {
         QFETCH(QString, name);
@@ -319,8 +320,10 @@ private slots:
 
         // Another object's read, kept directly, with a clock set back: it is
         // still the newest, as entries go in the order they were kept.
-        QVERIFY(f.history().keep(ImageBuilder(site()).text(mem::ObjectNumber, "0777").image(), HistoryKind::Read,
-                                 {2000, 1, 1, 0, 0, 0}).ok);
+        QVERIFY(f.history()
+                    .keep(ImageBuilder(site()).text(mem::ObjectNumber, "0777").image(), HistoryKind::Read,
+                          {2000, 1, 1, 0, 0, 0})
+                    .ok);
 
         f.HistoryClick();
         HistoryWindow& h = *f.historyList();
@@ -352,7 +355,8 @@ private slots:
         QCOMPARE(f.comparison()->Tree->headerItem()->text(3), QStringLiteral("В записи"));
         h.OpenButton->click();
         QCOMPARE(f.objectPage->ValueListEditor1->value(1), QStringLiteral("R7A1"));
-        QVERIFY(std::equal(f.ReceivedImage.begin(), f.ReceivedImage.begin() + mem::SerialReadArea.size, site().begin()));
+        QVERIFY(
+            std::equal(f.ReceivedImage.begin(), f.ReceivedImage.begin() + mem::SerialReadArea.size, site().begin()));
     }
 
     void unwritableHistoryDoesNotStopARead() {

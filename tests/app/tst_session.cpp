@@ -11,18 +11,18 @@
 
 #include "app/CompareWindow.h"
 #include "app/HistoryWindow.h"
-#include "history/HistoryStore.h"
 #include "app/MainWindow.h"
 #include "app/PanelStatusBar.h"
+#include "history/HistoryStore.h"
 #include "image/ProjectFile.h"
-#include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
-#include "widgets/UpDown.h"
 #include "pages/ZonesPage.h"
-#include <QCheckBox>
 #include "support/ImageBuilder.h"
 #include "support/PromptScript.h"
 #include "support/TestWindow.h"
+#include "widgets/KeyValueGrid.h"
+#include "widgets/UpDown.h"
+#include <QCheckBox>
 
 namespace {
 
@@ -151,7 +151,8 @@ private slots:
         // Refused before the question: the box took the answer queued for it.
         std::optional<QString> windowRefusal;
         if (f.WriteJobList.empty()) windowRefusal = Prompts::lastRecord().text;
-        const Frames fromWindow = runWrite(w.serial, f.WriteJobList, [&] { f.Timer1Timer(); }, [&] { f.Timer2Timer(); });
+        const Frames fromWindow = runWrite(
+            w.serial, f.WriteJobList, [&] { f.Timer1Timer(); }, [&] { f.Timer2Timer(); });
 
         FakeSerial serial;
         QuietView view;
@@ -174,7 +175,8 @@ private slots:
         }
         QVERIFY(s.openPortUnlessRemote());
         QVERIFY(!s.writeEverything(pages));
-        const Frames fromSession = runWrite(serial, s.WriteJobList, [&] { s.receivePass(); }, [&] { s.engineTick(); });
+        const Frames fromSession = runWrite(
+            serial, s.WriteJobList, [&] { s.receivePass(); }, [&] { s.engineTick(); });
 
         QCOMPARE(int(fromWindow.size()), 20);
         QCOMPARE(fromSession.size(), fromWindow.size());
@@ -233,9 +235,9 @@ private slots:
         QStringList kinds;
         for (const HistoryEntry& e : f.history().list())
             kinds << QString::fromStdString(e.object) + QLatin1Char(' ') + HistoryWindow::kindText(e);
-        QCOMPARE(kinds, QStringList({"004512 Чтение для проверки (объект 9999)", "004512 Чтение для проверки (объект 7311)",
-                                     "004512 Запись (объект 7311)", "004512 Запись (объект 7311)",
-                                     "004512 Запись (объект 7311)", "004512 Чтение"}));
+        QCOMPARE(kinds, QStringList({"004512 Чтение для проверки (объект 9999)",
+                                     "004512 Чтение для проверки (объект 7311)", "004512 Запись (объект 7311)",
+                                     "004512 Запись (объект 7311)", "004512 Запись (объект 7311)", "004512 Чтение"}));
     }
 
     // The clock, the last code, the partition states and the devices on the
@@ -268,7 +270,8 @@ private slots:
         w.answerRead(module.memory);
         QCOMPARE(f.statusText(1), QStringLiteral("Запись не подтверждена, различий: 1"));
         const QStringList rows = rowNames(*f.comparison());
-        QVERIFY2(rows.filter(QStringLiteral("Меняется модулем (для сведения)")).size() >= 3, qPrintable(rows.join('\n')));
+        QVERIFY2(rows.filter(QStringLiteral("Меняется модулем (для сведения)")).size() >= 3,
+                 qPrintable(rows.join('\n')));
     }
 
     // A write that fails after some jobs is never confirmed, even where the

@@ -83,7 +83,8 @@ private slots:
         QCOMPARE(save.defaultSuffix, QStringLiteral("pdf"));
         const QString text = pdfText(w.file(QStringLiteral("pages.pdf")));
         QVERIFY2(text.contains(QStringLiteral("Паспорт объекта № 004512")), qPrintable(text.left(200)));
-        QVERIFY2(text.contains(QStringLiteral("Время Опроса, мин 517")), qPrintable(text.mid(text.indexOf(QStringLiteral("Время Опроса")), 60)));
+        QVERIFY2(text.contains(QStringLiteral("Время Опроса, мин 517")),
+                 qPrintable(text.mid(text.indexOf(QStringLiteral("Время Опроса")), 60)));
         QVERIFY(text.contains(QStringLiteral("страницы программы")));
         QVERIFY(!text.contains(QLatin1String(kCode)));
     }
@@ -159,7 +160,8 @@ private slots:
         QVERIFY(h.SheetButton->isEnabled());
         scriptSheetDialog([](SiteSheetDialog& d) {
             QVERIFY(!d.PagesRadio->isVisibleTo(&d));
-            QCOMPARE(d.FixedSourceLabel->text(), QStringLiteral("Запись истории: прочитано из модуля 01.12.2026 09:12:40"));
+            QCOMPARE(d.FixedSourceLabel->text(),
+                     QStringLiteral("Запись истории: прочитано из модуля 01.12.2026 09:12:40"));
         });
         Prompts::setNextFileName(w.file(QStringLiteral("entry.pdf")));
         h.SheetButton->click();

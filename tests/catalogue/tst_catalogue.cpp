@@ -17,7 +17,10 @@ namespace {
 QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
 
 const std::vector<std::u16string> kZoneTypes = {
-    u"Периметр\t130\t1", u"Вход/Выход\t134\t2", u"Пожарная\t110\t8", u"24х часовая\t000\t35",
+    u"Периметр\t130\t1",
+    u"Вход/Выход\t134\t2",
+    u"Пожарная\t110\t8",
+    u"24х часовая\t000\t35",
 };
 const std::vector<std::u16string> kEventTexts = {u"1130\tТревога проникновения"};
 
@@ -71,7 +74,8 @@ private slots:
         }
         // The groups are complete.
         QVERIFY(find(entries, "gsm.number", 10) && find(entries, "codes.code", 24) && find(entries, "zone.type", 32));
-        QVERIFY(find(entries, "sms.text", 20) && find(entries, "journal.time", 50) && find(entries, "device.address", 16));
+        QVERIFY(find(entries, "sms.text", 20) && find(entries, "journal.time", 50) &&
+                find(entries, "device.address", 16));
         QVERIFY(find(entries, "zone.expander", 6) && !find(entries, "zone.expander", 7));
     }
 
@@ -129,8 +133,8 @@ private slots:
     // Masking hides every secret's value, and every bit a secret owns from
     // whichever entry reads it: the PIN switch decides on the PIN's digits.
     void secretsAreMasked() {
-        const std::vector<CatalogueEntry> e = BuildCatalogue(
-            ImageBuilder(RealisticImage()).text(mem::GprsPassword, "gpw;").image(), options());
+        const std::vector<CatalogueEntry> e =
+            BuildCatalogue(ImageBuilder(RealisticImage()).text(mem::GprsPassword, "gpw;").image(), options());
         QStringList secrets;
         for (const CatalogueEntry& entry : e) {
             const CatalogueEntry m = Masked(entry);
@@ -168,10 +172,10 @@ private slots:
         QTest::addColumn<QString>("shownLine");
         QTest::addRow("a PIN digit") << int(mem::SimPin.address + 3) << QStringLiteral("Объект / PIN код, цифры")
                                      << QStringLiteral("\"1234\" -> \"1235\"");
-        QTest::addRow("a user code") << int(mem::userCode(2).address) << QStringLiteral("Коды и Разделы / Код 2 · Цифры")
-                                     << QString();
-        QTest::addRow("the GPRS password") << int(mem::GprsPassword.address)
-                                           << QStringLiteral("Объект / Пароль") << QStringLiteral("\"gpw\" -> \"fpw\"");
+        QTest::addRow("a user code") << int(mem::userCode(2).address)
+                                     << QStringLiteral("Коды и Разделы / Код 2 · Цифры") << QString();
+        QTest::addRow("the GPRS password") << int(mem::GprsPassword.address) << QStringLiteral("Объект / Пароль")
+                                           << QStringLiteral("\"gpw\" -> \"fpw\"");
         QTest::addRow("the last code") << int(mem::LastCode.address) << QStringLiteral("Модуль / Последний код")
                                        << QStringLiteral("\"123456\" -> \"023456\"");
     }
@@ -186,7 +190,8 @@ private slots:
         QCOMPARE(int(diff.fields.size()), 1);
         QVERIFY(diff.unnamed.empty());
         if (!shownLine.isEmpty())
-            QCOMPARE(QString::fromStdString(DiffText(diff)), line + QStringLiteral(": ") + shownLine + QStringLiteral("\nРазличий: 1\n"));
+            QCOMPARE(QString::fromStdString(DiffText(diff)),
+                     line + QStringLiteral(": ") + shownLine + QStringLiteral("\nРазличий: 1\n"));
         for (FieldDifference& d : diff.fields) {
             d.a = Masked(std::move(d.a));
             d.b = Masked(std::move(d.b));
@@ -206,12 +211,11 @@ private slots:
         };
         row("zone 3 partition", mem::zonePartition(3), 0, 0x01, {"zone.partition#3"});
         row("buzzer bit of the option byte", mem::OptionFlags, 0, mem::kOptBuzzerOff, {"zones.buzzerOff"});
-        row("code length bit changes every code's text", mem::OptionFlags, 0, mem::kOptSixDigitCodes,
-            [] {
-                QStringList l{"codes.codeLength"};
-                for (int n = 1; n <= 24; ++n) l << QStringLiteral("codes.code#%1").arg(n);
-                return l;
-            }());
+        row("code length bit changes every code's text", mem::OptionFlags, 0, mem::kOptSixDigitCodes, [] {
+            QStringList l{"codes.codeLength"};
+            for (int n = 1; n <= 24; ++n) l << QStringLiteral("codes.code#%1").arg(n);
+            return l;
+        }());
         row("event 1's nibble of a shared byte", mem::systemSmsHigh(1), 0, 0x10, {"sms.recipients#2"});
         row("event 0's nibble of the same byte", mem::systemSmsHigh(0), 0, 0x02, {"sms.recipients#1"});
         row("bypass of code 17", mem::CodeBypassHigh, 0, 0x01, {"codes.bypass#17"});
@@ -272,10 +276,10 @@ private slots:
                 for (const FieldBytes& b : d.a.bytes)
                     seen = seen || (address >= b.field.address && address < b.field.end());
                 // A listed difference always shows two different texts.
-                QVERIFY2(d.a.value != d.b.value,
-                         qPrintable(QStringLiteral("byte %1: %2 shows «%3» on both sides")
-                                        .arg(address)
-                                        .arg(QString::fromStdU16String(d.a.title()), QString::fromStdU16String(d.a.value))));
+                QVERIFY2(d.a.value != d.b.value, qPrintable(QStringLiteral("byte %1: %2 shows «%3» on both sides")
+                                                                .arg(address)
+                                                                .arg(QString::fromStdU16String(d.a.title()),
+                                                                     QString::fromStdU16String(d.a.value))));
             }
             for (const UnnamedDifference& u : diff.unnamed)
                 seen = seen || (address >= u.address && address < u.address + int(u.a.size()));
@@ -289,8 +293,8 @@ private slots:
         const Image expected = RealisticImage();
         Image actual = expected;
         actual[mem::zonePartition(5).address] ^= 0x02;  // inside
-        actual[mem::ObjectNumber.address] = '9';          // outside
-        actual[1710] ^= 0xFF;                             // inside, past the map
+        actual[mem::ObjectNumber.address] = '9';        // outside
+        actual[1710] ^= 0xFF;                           // inside, past the map
         const std::vector<mem::Field> ranges{{750, 64}, {1062, 230}, {1710, 64}};
         const CatalogueDiff diff = DiffInRanges(expected, actual, ranges, options());
         QCOMPARE(differingKeys(diff), QStringList{"zone.partition#5"});

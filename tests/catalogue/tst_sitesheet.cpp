@@ -62,7 +62,8 @@ private slots:
     void sha256_data() {
         QTest::addColumn<QByteArray>("message");
         QTest::addColumn<QByteArray>("digest");
-        QTest::addRow("empty") << QByteArray() << QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+        QTest::addRow("empty") << QByteArray()
+                               << QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
         QTest::addRow("one block") << QByteArray("abc")
                                    << QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
         // 56 bytes: the length no longer fits the first block.
@@ -80,7 +81,8 @@ private slots:
         const Image erased = ImageBuilder(0xFF).image();
         const QString a = QString::fromStdString(ImageFingerprint(erased));
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{12}$")).match(a).hasMatch());
-        QCOMPARE(QString::fromStdString(ImageFingerprint(ImageBuilder(erased).byte(mem::Field{4095, 1}, 0xFE))) == a, false);
+        QCOMPARE(QString::fromStdString(ImageFingerprint(ImageBuilder(erased).byte(mem::Field{4095, 1}, 0xFE))) == a,
+                 false);
         QCOMPARE(QString::fromStdString(sheetOf(erased).fingerprint), a);
     }
 
@@ -128,7 +130,8 @@ private slots:
     }
 
     void secretsMaskedUnlessChosen() {
-        const Image image = ImageBuilder(RealisticImage()).code(mem::userCode(3), "9371").text(mem::SimPin, "8642").image();
+        const Image image =
+            ImageBuilder(RealisticImage()).code(mem::userCode(3), "9371").text(mem::SimPin, "8642").image();
         const QString masked = allText(sheetOf(image));
         const QString shown = allText(sheetOf(image, true));
         for (const char* secret : {"9371", "8642"}) {
@@ -159,21 +162,27 @@ private slots:
     }
 
     void htmlEscapesValues() {
-        const Image image = ImageBuilder(RealisticImage()).sms(3, u"<b>A&B</b>").text(mem::ObjectNumber, "12\"4").image();
+        const Image image =
+            ImageBuilder(RealisticImage()).sms(3, u"<b>A&B</b>").text(mem::ObjectNumber, "12\"4").image();
         const SiteSheet sheet = sheetOf(image);
         const QString html = QString::fromStdString(SheetHtml(sheet, false));
         QVERIFY(html.contains(QStringLiteral("&lt;b&gt;A&amp;B&lt;/b&gt;")));
         QVERIFY(!html.contains(QStringLiteral("<b>A&B")));
         QVERIFY(html.contains(QStringLiteral("12&quot;4")));
         // A control character shows as the replacement character, not as nothing.
-        const QString control = QString::fromStdString(
-            SheetHtml(sheetOf(ImageBuilder(RealisticImage()).text(mem::ObjectNumber, "12\x01" "4")), false));
+        const QString control = QString::fromStdString(SheetHtml(sheetOf(ImageBuilder(RealisticImage())
+                                                                             .text(mem::ObjectNumber, "12\x01"
+                                                                                                      "4")),
+                                                                 false));
         QVERIFY(control.contains(QStringLiteral("№ 12\uFFFD4")));
-        QCOMPARE(q(SheetFileName(sheetOf(ImageBuilder(RealisticImage()).text(mem::ObjectNumber, "12\x01" "4")),
+        QCOMPARE(q(SheetFileName(sheetOf(ImageBuilder(RealisticImage())
+                                             .text(mem::ObjectNumber, "12\x01"
+                                                                      "4")),
                                  u"2026-12-13", u".pdf")),
                  QStringLiteral("12_4_2026-12-13.pdf"));
         QCOMPARE(q(SheetFileName(sheet, u"2026-12-13", u".pdf")), QStringLiteral("12_4_2026-12-13.pdf"));
-        QCOMPARE(q(SheetFileName(sheetOf(ImageBuilder(0xFF)), u"2026-12-13", u".pdf")), QStringLiteral("sheet_2026-12-13.pdf"));
+        QCOMPARE(q(SheetFileName(sheetOf(ImageBuilder(0xFF)), u"2026-12-13", u".pdf")),
+                 QStringLiteral("sheet_2026-12-13.pdf"));
     }
 };
 

@@ -54,10 +54,11 @@ private slots:
     void everyExitCodeIsDocumented() {
         const QString help = q(HelpText("1.0"));
         const QString manual = q(ManualPage("1.0", "Dec 2026"));
-        const int codes[] = {kOk,       kDifferent,   kBadInput,     kPortError,   kNoAnswer,  kWrongPassword,
-                             kIncompatible, kRefused, kListenError, kNoConnection, kOtherModule, kInterrupted};
+        const int codes[] = {kOk,           kDifferent, kBadInput,    kPortError,    kNoAnswer,    kWrongPassword,
+                             kIncompatible, kRefused,   kListenError, kNoConnection, kOtherModule, kInterrupted};
         for (int code : codes) {
-            QVERIFY2(help.contains(QRegularExpression(QStringLiteral("\n  %1 +\\S").arg(code))), qPrintable(QString::number(code)));
+            QVERIFY2(help.contains(QRegularExpression(QStringLiteral("\n  %1 +\\S").arg(code))),
+                     qPrintable(QString::number(code)));
             QVERIFY2(manual.contains(QStringLiteral(".TP\n.B %1\n").arg(code)), qPrintable(QString::number(code)));
         }
         QCOMPARE(int(UsageExits().size()), int(std::size(codes)));
@@ -70,9 +71,11 @@ private slots:
         const QString told = simplified(QString::fromUtf8(readme.readAll()));
         const QString help = simplified(q(HelpText("1.0")));
         for (const QString& part :
-             {QStringLiteral("a COMn link in the program's folder or in ~/.local/share/programmer-korvan/ when there is one"),
-              QStringLiteral("otherwise the n-th serial device found: USB and ACM adapters first, in the order of their "
-                             "/dev/serial/by-id names, then the built-in ports that exist.")}) {
+             {QStringLiteral(
+                  "a COMn link in the program's folder or in ~/.local/share/programmer-korvan/ when there is one"),
+              QStringLiteral(
+                  "otherwise the n-th serial device found: USB and ACM adapters first, in the order of their "
+                  "/dev/serial/by-id names, then the built-in ports that exist.")}) {
             QVERIFY2(told.contains(part), qPrintable(part));
             QVERIFY2(help.contains(part), qPrintable(part));
         }

@@ -30,19 +30,41 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("numbers");
         QTest::addRow("one day, GMT+3") << QByteArray("\x80\x51\x01\x00\x11\x30\x00\x02\x07", 9) << 3
-                                        << "1900-01-02 03-00-00" << "1130" << "Тревога проникновения" << "2/7";
-        QTest::addRow("one day, no zone") << QByteArray("\x80\x51\x01\x00\x11\x30\x00\x02\x07", 9) << 0
-                                          << "1900-01-02 00-00-00" << "1130" << "Тревога проникновения" << "2/7";
-        QTest::addRow("first line containing the code") << QByteArray("\0\0\0\0\x34\x01\0\x01\x10", 9) << 0
-                                                        << "1900-01-01 00-00-00" << "3401" << "Снятие, см. также 3401" << "1/16";
-        QTest::addRow("line without a tab") << QByteArray("\0\0\0\0\x16\x02\0\0\0", 9) << 0
-                                            << "1900-01-01 00-00-00" << "1602" << "FALSE" << "0/0";
-        QTest::addRow("second field up to the next tab") << QByteArray("\0\0\0\0\x11\x10\0\0\0", 9) << 0
-                                                         << "1900-01-01 00-00-00" << "1110" << "Пожар" << "0/0";
-        QTest::addRow("no line") << QByteArray("\0\0\0\0\x13\x50\0\xC8\xFA", 9) << 0
-                                 << "1900-01-01 00-00-00" << "1350" << "" << "200/250";
-        QTest::addRow("erased") << QByteArray(9, '\xFF') << 0 << "2036-02-07 06-28-15" << "????" << "" << "255/255";
-        QTest::addRow("cleared") << QByteArray(9, '\0') << 5 << "1900-01-01 05-00-00" << "0000" << "" << "0/0";
+                                        << "1900-01-02 03-00-00"
+                                        << "1130"
+                                        << "Тревога проникновения"
+                                        << "2/7";
+        QTest::addRow("one day, no zone")
+            << QByteArray("\x80\x51\x01\x00\x11\x30\x00\x02\x07", 9) << 0 << "1900-01-02 00-00-00"
+            << "1130"
+            << "Тревога проникновения"
+            << "2/7";
+        QTest::addRow("first line containing the code")
+            << QByteArray("\0\0\0\0\x34\x01\0\x01\x10", 9) << 0 << "1900-01-01 00-00-00"
+            << "3401"
+            << "Снятие, см. также 3401"
+            << "1/16";
+        QTest::addRow("line without a tab") << QByteArray("\0\0\0\0\x16\x02\0\0\0", 9) << 0 << "1900-01-01 00-00-00"
+                                            << "1602"
+                                            << "FALSE"
+                                            << "0/0";
+        QTest::addRow("second field up to the next tab")
+            << QByteArray("\0\0\0\0\x11\x10\0\0\0", 9) << 0 << "1900-01-01 00-00-00"
+            << "1110"
+            << "Пожар"
+            << "0/0";
+        QTest::addRow("no line") << QByteArray("\0\0\0\0\x13\x50\0\xC8\xFA", 9) << 0 << "1900-01-01 00-00-00"
+                                 << "1350"
+                                 << ""
+                                 << "200/250";
+        QTest::addRow("erased") << QByteArray(9, '\xFF') << 0 << "2036-02-07 06-28-15"
+                                << "????"
+                                << ""
+                                << "255/255";
+        QTest::addRow("cleared") << QByteArray(9, '\0') << 5 << "1900-01-01 05-00-00"
+                                 << "0000"
+                                 << ""
+                                 << "0/0";
     }
     void oneRecord() {
         QFETCH(QByteArray, record);
@@ -120,9 +142,10 @@ private slots:
                                          .toUtf8();
         QTest::addRow("spreadsheet") << int(CsvDialect::Spreadsheet)
                                      << QByteArray("\xEF\xBB\xBF") +
-                                            QStringLiteral("Время;Код;Событие;Раздел/Прибор;Зона/Код\r\n"
-                                                           "2024-01-02 03-04-05;1130;\"Тревога, зона; \"\"А\"\"\";1;12\r\n"
-                                                           "2024-01-01 00-00-00;1401;\"Снятие; код\";2;3\r\n")
+                                            QStringLiteral(
+                                                "Время;Код;Событие;Раздел/Прибор;Зона/Код\r\n"
+                                                "2024-01-02 03-04-05;1130;\"Тревога, зона; \"\"А\"\"\";1;12\r\n"
+                                                "2024-01-01 00-00-00;1401;\"Снятие; код\";2;3\r\n")
                                                 .toUtf8();
     }
     void journalCsvDialects() {
@@ -141,9 +164,12 @@ private slots:
     void journalCsvFileName_data() {
         QTest::addColumn<QString>("object");
         QTest::addColumn<QString>("name");
-        QTest::addRow("object number") << "004512" << "004512_journal_2026-12-13.csv";
-        QTest::addRow("none") << "  " << "journal_2026-12-13.csv";
-        QTest::addRow("a folder's separator") << "../45 12" << ".._45_12_journal_2026-12-13.csv";
+        QTest::addRow("object number") << "004512"
+                                       << "004512_journal_2026-12-13.csv";
+        QTest::addRow("none") << "  "
+                              << "journal_2026-12-13.csv";
+        QTest::addRow("a folder's separator") << "../45 12"
+                                              << ".._45_12_journal_2026-12-13.csv";
     }
     void journalCsvFileName() {
         QFETCH(QString, object);

@@ -1,4 +1,4 @@
 // Compiled with the core's include paths only: this must not build.
-#include <QString>
 #include "image/Image.h"
+#include <QString>
 int guardUnused() { return QString().size(); }

@@ -24,8 +24,7 @@ LocalDateTime at(int minute, int second = 0) { return {2026, 12, 12, 10, minute,
 
 QStringList names(const std::vector<HistoryEntry>& entries) {
     QStringList out;
-    for (const HistoryEntry& e : entries)
-        out << QString::fromStdString(e.object + "/" + e.path.filename().string());
+    for (const HistoryEntry& e : entries) out << QString::fromStdString(e.object + "/" + e.path.filename().string());
     return out;
 }
 
@@ -48,17 +47,17 @@ private slots:
         QTest::addRow("sequence 1 is never spelled") << "2026-12-12_09-05-07_read-1.prg" << false << quint64(0);
         QTest::addRow("other kind") << "000007_2026-12-12_09-05-07_copy.prg" << false << quint64(0);
         QTest::addRow("user's own file") << "site backup.prg" << false << quint64(0);
-        QTest::addRow("temporary of a save") << ".000007_2026-12-12_09-05-07_read.prg.12-0123456789ab.tmp" << false
-                                             << quint64(0);
+        QTest::addRow("temporary of a save")
+            << ".000007_2026-12-12_09-05-07_read.prg.12-0123456789ab.tmp" << false << quint64(0);
         QTest::addRow("letters in the date") << "000007_2026-1x-12_09-05-07_read.prg" << false << quint64(0);
         QTest::addRow("a comparison's read") << "000008_2026-12-12_09-05-07_compare.prg" << true << quint64(8);
         QTest::addRow("a verification's read") << "000009_2026-12-12_09-05-07_verify.prg" << true << quint64(9);
-        QTest::addRow("a write of another object number") << "000010_2026-12-12_09-05-07_write-as-7311.prg" << true
-                                                          << quint64(10);
+        QTest::addRow("a write of another object number")
+            << "000010_2026-12-12_09-05-07_write-as-7311.prg" << true << quint64(10);
         QTest::addRow("a verification's read of another object number")
             << "000010_2026-12-12_09-05-07_verify-as-7311.prg" << true << quint64(10);
-        QTest::addRow("path characters after -as-") << "000010_2026-12-12_09-05-07_read-as-..%2F.prg" << false
-                                                    << quint64(0);
+        QTest::addRow("path characters after -as-")
+            << "000010_2026-12-12_09-05-07_read-as-..%2F.prg" << false << quint64(0);
         QTest::addRow("no object after -as-") << "000010_2026-12-12_09-05-07_write-as-.prg" << false << quint64(0);
     }
     void fileNamesRoundTrip() {
@@ -70,7 +69,8 @@ private slots:
         if (!ours) return;
         QCOMPARE(quint64(e->order), order);
         if (order)
-            QCOMPARE(QString::fromStdString(HistoryStore::fileName(e->order, e->when, e->kind, e->writtenObject)), name);
+            QCOMPARE(QString::fromStdString(HistoryStore::fileName(e->order, e->when, e->kind, e->writtenObject)),
+                     name);
     }
 
     void objectFolderFromTheImage_data() {
@@ -99,11 +99,10 @@ private slots:
         const HistoryKeepResult last = store.keep(imageOf("1234", 5), HistoryKind::Write, at(3));
         QVERIFY(last.ok);
 
-        QCOMPARE(names(store.list()), QStringList({"1234/000005_2026-12-12_10-03-00_write.prg",
-                                                   "1234/000004_2026-12-12_10-03-00_read.prg",
-                                                   "0777/000003_2026-12-12_10-03-00_read.prg",
-                                                   "1234/000002_2026-12-12_10-02-00_write.prg",
-                                                   "1234/000001_2026-12-12_10-01-00_read.prg"}));
+        QCOMPARE(names(store.list()),
+                 QStringList({"1234/000005_2026-12-12_10-03-00_write.prg", "1234/000004_2026-12-12_10-03-00_read.prg",
+                              "0777/000003_2026-12-12_10-03-00_read.prg", "1234/000002_2026-12-12_10-02-00_write.prg",
+                              "1234/000001_2026-12-12_10-01-00_read.prg"}));
         QCOMPARE(store.list("0777").size(), std::size_t(1));
         QCOMPARE(store.objects(), std::vector<std::string>({"0777", "1234"}));
 
@@ -175,7 +174,8 @@ private slots:
         HistoryStore store(fsPath(dir.path()));
         const HistoryKeepResult r = store.keep(imageOf("1234"), HistoryKind::Read, at(1));
         QVERIFY(r.ok);
-        QCOMPARE(QString::fromStdString(r.path.filename().string()), QStringLiteral("000002_2026-12-12_10-01-00_read.prg"));
+        QCOMPARE(QString::fromStdString(r.path.filename().string()),
+                 QStringLiteral("000002_2026-12-12_10-01-00_read.prg"));
         QVERIFY(fs::is_directory(fsPath(dir.filePath("1234/000001_2026-12-12_10-01-00_read.prg"))));
     }
 
@@ -201,8 +201,10 @@ private slots:
     void unwritableFolderIsReported_data() {
         QTest::addColumn<QString>("blocker");
         QTest::addColumn<QString>("root");
-        QTest::addRow("root below a file") << "plain" << "plain/history";
-        QTest::addRow("a file where the object's folder goes") << "1234" << "";
+        QTest::addRow("root below a file") << "plain"
+                                           << "plain/history";
+        QTest::addRow("a file where the object's folder goes") << "1234"
+                                                               << "";
     }
     void unwritableFolderIsReported() {
         QFETCH(QString, blocker);

@@ -16,7 +16,10 @@ QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
 std::u16string u(const QString& s) { return s.toStdU16String(); }
 
 const std::vector<std::u16string> kZoneTypes = {
-    u"Периметр\t130\t1", u"Вход/Выход\t134\t2", u"Пожарная\t110\t8", u"24х часовая\t000\t35",
+    u"Периметр\t130\t1",
+    u"Вход/Выход\t134\t2",
+    u"Пожарная\t110\t8",
+    u"24х часовая\t000\t35",
 };
 
 QStringList zoneTypeLines() {
@@ -47,8 +50,13 @@ private slots:
         QTest::addColumn<bool>("terminated");
         QTest::addColumn<QString>("expected");
         QTest::addRow("zero bytes") << QByteArray(41, 0) << false << "";
-        QTest::addRow("inner zeros skipped") << QByteArray("12\0\0" "34", 6) << false << "1234";
-        QTest::addRow("cp1251 letters dropped") << QByteArray("ab\xC0\xFF" "c") << false << "abc";
+        QTest::addRow("inner zeros skipped") << QByteArray("12\0\0"
+                                                           "34",
+                                                           6)
+                                             << false << "1234";
+        QTest::addRow("cp1251 letters dropped") << QByteArray("ab\xC0\xFF"
+                                                              "c")
+                                                << false << "abc";
         QTest::addRow("terminator only") << QByteArray(";") << true << "";
         QTest::addRow("name before terminator") << QByteArray("internet;xyz") << true << "internet";
         QTest::addRow("full field, no terminator") << QByteArray(41, 'a') << true << QString(41, 'a');
@@ -113,8 +121,13 @@ private slots:
         QTest::addColumn<QString>("pin");
         QTest::addRow("four digits") << QByteArray("0917") << true << "0917";
         QTest::addRow("a letter") << QByteArray("12a4") << false << "";
-        QTest::addRow("off marker") << QByteArray("\xFF" "234") << false << "";
-        QTest::addRow("zero byte") << QByteArray("12\0" "4", 4) << false << "";
+        QTest::addRow("off marker") << QByteArray("\xFF"
+                                                  "234")
+                                    << false << "";
+        QTest::addRow("zero byte") << QByteArray("12\0"
+                                                 "4",
+                                                 4)
+                                   << false << "";
     }
     void pin() {
         QFETCH(QByteArray, bytes);
@@ -123,7 +136,8 @@ private slots:
         PageValues before;
         before.object.pin = u"5555";
         before.object.pinOn = true;
-        const PageValues pages = decode(ImageBuilder().bytes(mem::SimPin, bytes.toStdString()), DecodeVariant::SerialRead, before);
+        const PageValues pages =
+            decode(ImageBuilder().bytes(mem::SimPin, bytes.toStdString()), DecodeVariant::SerialRead, before);
         QCOMPARE(pages.object.pinOn, on);
         QCOMPARE(q(pages.object.pin), pin);
     }
@@ -187,7 +201,8 @@ private slots:
         QTest::addColumn<bool>("sirenShown");
         QTest::addColumn<int>("partitions");
         QTest::addColumn<bool>("enabled");
-        QTest::addRow("serial, siren intermittent") << DecodeVariant::SerialRead << 0x13 << 3 << 1 << true << 0 << false;
+        QTest::addRow("serial, siren intermittent")
+            << DecodeVariant::SerialRead << 0x13 << 3 << 1 << true << 0 << false;
         QTest::addRow("remote, siren steady") << DecodeVariant::RemoteRead << 0x04 << 4 << 0 << true << 0 << false;
         QTest::addRow("file, siren keeps checks") << DecodeVariant::FileLoad << 0x13 << 3 << 1 << true << 0x05 << false;
         QTest::addRow("serial, indication") << DecodeVariant::SerialRead << 0x11 << 1 << 1 << false << 0x05 << true;
@@ -222,15 +237,24 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
         // The padding is never shown: blanks would go back to the module as spaces.
-        QTest::addRow("serial drops the padding") << DecodeVariant::SerialRead << "abc" << "abc";
-        QTest::addRow("file drops the padding") << DecodeVariant::FileLoad << "abc" << "abc";
-        QTest::addRow("remote drops the padding") << DecodeVariant::RemoteRead << "abc" << "abc";
-        QTest::addRow("serial blanks a question mark") << DecodeVariant::SerialRead << "Да?нет?12a" << "Да нет 12a";
-        QTest::addRow("file removes a question mark") << DecodeVariant::FileLoad << "Да?нет" << "Данет";
-        QTest::addRow("Cyrillic survives") << DecodeVariant::FileLoad << "Тревога" << "Тревога";
-        QTest::addRow("empty, serial") << DecodeVariant::SerialRead << "" << "";
-        QTest::addRow("padding inside stays a blank") << DecodeVariant::SerialRead << QString("a") + QChar(0xFFFF) + "b" << "a b";
-        QTest::addRow("empty, file") << DecodeVariant::FileLoad << "" << "";
+        QTest::addRow("serial drops the padding") << DecodeVariant::SerialRead << "abc"
+                                                  << "abc";
+        QTest::addRow("file drops the padding") << DecodeVariant::FileLoad << "abc"
+                                                << "abc";
+        QTest::addRow("remote drops the padding") << DecodeVariant::RemoteRead << "abc"
+                                                  << "abc";
+        QTest::addRow("serial blanks a question mark") << DecodeVariant::SerialRead << "Да?нет?12a"
+                                                       << "Да нет 12a";
+        QTest::addRow("file removes a question mark") << DecodeVariant::FileLoad << "Да?нет"
+                                                      << "Данет";
+        QTest::addRow("Cyrillic survives") << DecodeVariant::FileLoad << "Тревога"
+                                           << "Тревога";
+        QTest::addRow("empty, serial") << DecodeVariant::SerialRead << ""
+                                       << "";
+        QTest::addRow("padding inside stays a blank") << DecodeVariant::SerialRead << QString("a") + QChar(0xFFFF) + "b"
+                                                      << "a b";
+        QTest::addRow("empty, file") << DecodeVariant::FileLoad << ""
+                                     << "";
     }
     void smsTexts() {
         QFETCH(DecodeVariant, variant);
@@ -251,8 +275,7 @@ private slots:
         QTest::addColumn<int>("typeByte");
         QTest::addColumn<int>("line");
         QTest::addRow("bits 2 and 3 ignored") << zoneTypeLines() << 0x0D << 0;
-        QTest::addRow("type 35 with siren and restore")
-            << zoneTypeLines() << 0x2F << 3;
+        QTest::addRow("type 35 with siren and restore") << zoneTypeLines() << 0x2F << 3;
         QTest::addRow("no match") << zoneTypeLines() << 0x40 << -1;
         QTest::addRow("first line FALSE counts as 2")
             << QStringList{"Первая\t130\tFALSE", "Вторая\t134\t2"} << 0x02 << 0;
@@ -293,7 +316,8 @@ private slots:
         QFETCH(QStringList, onBus);
         PageValues before;
         before.devices.rows.resize(5, DeviceRow{u"1", u"Клавиатура", u" ", false});
-        const Image img = ImageBuilder(0xFF).bytes(mem::DeviceAddresses, {5, 7, 0xFF, 9}).u16le(mem::DeviceOnBusMask, 0x0002).image();
+        const Image img =
+            ImageBuilder(0xFF).bytes(mem::DeviceAddresses, {5, 7, 0xFF, 9}).u16le(mem::DeviceOnBusMask, 0x0002).image();
         const auto rows = decode(img, variant, before).devices.rows;
         QCOMPARE(int(rows.size()), 2);
         QCOMPARE(q(rows[0].address), QString("5"));
@@ -322,7 +346,8 @@ private slots:
         PageValues before;
         before.dateTime.ntpInterval = 7;
         before.dateTime.ntpOn = true;
-        const PageValues p = decode(ImageBuilder().byte(mem::NtpInterval, std::uint8_t(stored)), DecodeVariant::SerialRead, before);
+        const PageValues p =
+            decode(ImageBuilder().byte(mem::NtpInterval, std::uint8_t(stored)), DecodeVariant::SerialRead, before);
         QCOMPARE(p.dateTime.ntpOn, on);
         QCOMPARE(p.dateTime.ntpInterval, interval);
     }
@@ -376,12 +401,24 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("tclip");
         QTest::addColumn<QString>("sms");
-        QTest::addRow("restore TCLIP only") << QByteArray("130\0\0\0\0\0\0\3\0\0", 12) << "130" << "Да" << "Нет";
-        QTest::addRow("SMS to GSM 2") << QByteArray("131\2\0\0\0\0\0\0\0\0", 12) << "131" << "Нет" << "Да";
-        QTest::addRow("0xFF is no SMS") << QByteArray("132\xFF\xFF\0\0\0\0\0\0\0", 12) << "132" << "Нет" << "Нет";
-        QTest::addRow("restore SMS") << QByteArray("133\0\1\0\0\0\0\0\0\0", 12) << "133" << "Нет" << "Да";
-        QTest::addRow("short code") << QByteArray("13\0\0\0\0\0\1\0\0\0\0", 12) << "13" << "Да" << "Нет";
-        QTest::addRow("empty caption, empty cells") << QByteArray("\0\0\0\1\0\0\0\1\0\0\0\0", 12) << "" << "" << "";
+        QTest::addRow("restore TCLIP only") << QByteArray("130\0\0\0\0\0\0\3\0\0", 12) << "130"
+                                            << "Да"
+                                            << "Нет";
+        QTest::addRow("SMS to GSM 2") << QByteArray("131\2\0\0\0\0\0\0\0\0", 12) << "131"
+                                      << "Нет"
+                                      << "Да";
+        QTest::addRow("0xFF is no SMS") << QByteArray("132\xFF\xFF\0\0\0\0\0\0\0", 12) << "132"
+                                        << "Нет"
+                                        << "Нет";
+        QTest::addRow("restore SMS") << QByteArray("133\0\1\0\0\0\0\0\0\0", 12) << "133"
+                                     << "Нет"
+                                     << "Да";
+        QTest::addRow("short code") << QByteArray("13\0\0\0\0\0\1\0\0\0\0", 12) << "13"
+                                    << "Да"
+                                    << "Нет";
+        QTest::addRow("empty caption, empty cells") << QByteArray("\0\0\0\1\0\0\0\1\0\0\0\0", 12) << ""
+                                                    << ""
+                                                    << "";
     }
     void eventRouteRows() {
         QFETCH(QByteArray, entry);
@@ -427,7 +464,8 @@ private slots:
     void systemEventSpareBitsIgnored() {
         const Image img = ImageBuilder(0xFF).image();
         QCOMPARE(int(SystemEventSelection(img, 3)), 0x3FF);
-        QCOMPARE(q(decode(img).sms.systemEventRecipients[3]), QString("GSM1 GSM2 GSM3 GSM4 GSM5 GSM6 GSM7 GSM8 GSM9 GSM10"));
+        QCOMPARE(q(decode(img).sms.systemEventRecipients[3]),
+                 QString("GSM1 GSM2 GSM3 GSM4 GSM5 GSM6 GSM7 GSM8 GSM9 GSM10"));
     }
 
     void statusPanel() {
@@ -436,10 +474,20 @@ private slots:
                               .bytes(mem::LastCode, {0x21, 0x43, 0xF5})
                               .byte(mem::PartitionStates, 0x05)
                               .image();
-        const std::vector<std::u16string> expected = {
-            u"Версия: 4A", u"---", u"Последний код:", u"12345?", u"---", u"Раздел1: Охране", u"Раздел2: Снят",
-            u"Раздел3: Охране", u"Раздел4: Снят", u"Раздел5: Снят", u"Раздел6: Снят", u"Раздел7: Снят",
-            u"Раздел8: Снят", u"---"};
+        const std::vector<std::u16string> expected = {u"Версия: 4A",
+                                                      u"---",
+                                                      u"Последний код:",
+                                                      u"12345?",
+                                                      u"---",
+                                                      u"Раздел1: Охране",
+                                                      u"Раздел2: Снят",
+                                                      u"Раздел3: Охране",
+                                                      u"Раздел4: Снят",
+                                                      u"Раздел5: Снят",
+                                                      u"Раздел6: Снят",
+                                                      u"Раздел7: Снят",
+                                                      u"Раздел8: Снят",
+                                                      u"---"};
         const auto lines = DeviceStatusLines(img);
         QCOMPARE(int(lines.size()), 14);
         for (std::size_t i = 0; i < expected.size(); ++i) QCOMPARE(q(lines[i]), q(expected[i]));

@@ -48,7 +48,8 @@ private slots:
             << LocalDateTime{2000, 1, 1, 23, 59, 59} << LocalDateTime{1900, 1, 1, 0, 0, 1} << 0 << 3155673601u;
         QTest::addRow("before 1900 clamps to 0") << LocalDateTime{1900, 1, 1} << LocalDateTime{} << 3 << 0u;
         QTest::addRow("year 1850 clamps to 0") << LocalDateTime{1850, 6, 1} << LocalDateTime{} << 0 << 0u;
-        QTest::addRow("last second") << LocalDateTime{2036, 2, 7} << LocalDateTime{1900, 1, 1, 6, 28, 15} << 0 << 0xFFFFFFFFu;
+        QTest::addRow("last second") << LocalDateTime{2036, 2, 7} << LocalDateTime{1900, 1, 1, 6, 28, 15} << 0
+                                     << 0xFFFFFFFFu;
         QTest::addRow("one past the last clamps")
             << LocalDateTime{2036, 2, 7} << LocalDateTime{1900, 1, 1, 6, 28, 16} << 0 << 0xFFFFFFFFu;
         QTest::addRow("year 2100 clamps") << LocalDateTime{2100, 1, 1} << LocalDateTime{} << 13 << 0xFFFFFFFFu;

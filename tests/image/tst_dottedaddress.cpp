@@ -72,7 +72,8 @@ private slots:
         pages.devices.rows = {{u"3", u"", u"", false}, {u"FALSE", u"", u"", false}};
         const auto devices = DevicesWriteRefusal(pages.devices);
         QVERIFY(devices);
-        QCOMPARE(*devices, std::u16string(u"Адрес устройства № 2 («FALSE») не является числом. Адреса устройств не записаны."));
+        QCOMPARE(*devices,
+                 std::u16string(u"Адрес устройства № 2 («FALSE») не является числом. Адреса устройств не записаны."));
         QCOMPARE(WriteEverythingRefusal(pages), devices);
     }
 };

@@ -26,21 +26,60 @@ PageValues decodeFile(const Image& received) {
 
 // The addresses each full encoder writes.
 std::set<int> writtenBy(bool file) {
-    std::vector<mem::Field> both = {
-        mem::ObjectNumber, mem::ReceiverNumber, mem::LineNumber, mem::GsmNumbers, mem::IpAddress1, mem::IpPort1,
-        mem::ApnName, mem::GprsUser, mem::GprsPassword, mem::IpAddress2, mem::IpPort2, mem::CodeDigitCount,
-        mem::OptionFlags, mem::PollTime, mem::IpAttempts, mem::IpAttemptTime, mem::SecondIpMode,
-        mem::GsmFunctions, mem::GsmPartitions, mem::GsmCodeNumbers, mem::InputAlarmGsm1, mem::InputAlarmGsm2,
-        mem::InputAlarmKey1, mem::InputAlarmKey2, mem::ZoneDebounce, mem::SirenTime, mem::Code99Partitions,
-        mem::SmsTexts1, mem::SmsTexts2, mem::SystemSmsHigh, mem::SystemSmsMask, mem::PartitionObjects,
-        mem::FirstZoneNumber, mem::OutputModes, mem::OutputPartitions, mem::ZoneTypes, mem::ZoneEventCodes,
-        mem::ZonePartitions, mem::ZoneTclip, mem::ZoneSmsHigh, mem::ExpanderZoneMask, mem::ZoneSmsFlags,
-        mem::ZoneSmsMask, mem::CodeBypassLow, mem::CodeBypassHigh, mem::CodePartitions,
-        mem::CodePartitionsReserved, mem::UserCodesLow, mem::UserCodesHigh, mem::SimPin};
+    std::vector<mem::Field> both = {mem::ObjectNumber,
+                                    mem::ReceiverNumber,
+                                    mem::LineNumber,
+                                    mem::GsmNumbers,
+                                    mem::IpAddress1,
+                                    mem::IpPort1,
+                                    mem::ApnName,
+                                    mem::GprsUser,
+                                    mem::GprsPassword,
+                                    mem::IpAddress2,
+                                    mem::IpPort2,
+                                    mem::CodeDigitCount,
+                                    mem::OptionFlags,
+                                    mem::PollTime,
+                                    mem::IpAttempts,
+                                    mem::IpAttemptTime,
+                                    mem::SecondIpMode,
+                                    mem::GsmFunctions,
+                                    mem::GsmPartitions,
+                                    mem::GsmCodeNumbers,
+                                    mem::InputAlarmGsm1,
+                                    mem::InputAlarmGsm2,
+                                    mem::InputAlarmKey1,
+                                    mem::InputAlarmKey2,
+                                    mem::ZoneDebounce,
+                                    mem::SirenTime,
+                                    mem::Code99Partitions,
+                                    mem::SmsTexts1,
+                                    mem::SmsTexts2,
+                                    mem::SystemSmsHigh,
+                                    mem::SystemSmsMask,
+                                    mem::PartitionObjects,
+                                    mem::FirstZoneNumber,
+                                    mem::OutputModes,
+                                    mem::OutputPartitions,
+                                    mem::ZoneTypes,
+                                    mem::ZoneEventCodes,
+                                    mem::ZonePartitions,
+                                    mem::ZoneTclip,
+                                    mem::ZoneSmsHigh,
+                                    mem::ExpanderZoneMask,
+                                    mem::ZoneSmsFlags,
+                                    mem::ZoneSmsMask,
+                                    mem::CodeBypassLow,
+                                    mem::CodeBypassHigh,
+                                    mem::CodePartitions,
+                                    mem::CodePartitionsReserved,
+                                    mem::UserCodesLow,
+                                    mem::UserCodesHigh,
+                                    mem::SimPin};
     std::vector<mem::Field> fileOnly = {mem::RearmCodes, mem::RearmCodeIndex, mem::EventRouteTable, mem::LedMode,
                                         mem::LedPartitions};
-    std::vector<mem::Field> moduleOnly = {mem::CountryCode, mem::EntryDelay, mem::ExitDelay, mem::DeviceAddresses,
-                                          mem::DeviceClock, mem::NtpServer, mem::NtpInterval};
+    std::vector<mem::Field> moduleOnly = {mem::CountryCode, mem::EntryDelay, mem::ExitDelay,  mem::DeviceAddresses,
+                                          mem::DeviceClock, mem::NtpServer,  mem::NtpInterval};
     std::set<int> addresses;
     for (const auto* list : {&both, file ? &fileOnly : &moduleOnly})
         for (mem::Field f : *list)
@@ -76,7 +115,10 @@ private slots:
         encode(pages, received, afterLoad);
         for (int a = 0; a < int(kImageSize); ++a)
             if (afterLoad[std::size_t(a)] != received[std::size_t(a)])
-                QFAIL(qPrintable(QString("byte %1 changed from %2 to %3").arg(a).arg(received[std::size_t(a)]).arg(afterLoad[std::size_t(a)])));
+                QFAIL(qPrintable(QString("byte %1 changed from %2 to %3")
+                                     .arg(a)
+                                     .arg(received[std::size_t(a)])
+                                     .arg(afterLoad[std::size_t(a)])));
 
         Image blank;
         blank.fill(0x5A);
@@ -85,7 +127,8 @@ private slots:
         for (int a = 0; a < int(kImageSize); ++a) {
             const std::uint8_t expected = owned.count(a) ? received[std::size_t(a)] : 0x5A;
             if (blank[std::size_t(a)] != expected)
-                QFAIL(qPrintable(QString("byte %1 is %2, expected %3").arg(a).arg(blank[std::size_t(a)]).arg(expected)));
+                QFAIL(
+                    qPrintable(QString("byte %1 is %2, expected %3").arg(a).arg(blank[std::size_t(a)]).arg(expected)));
         }
     }
 
@@ -98,17 +141,28 @@ private slots:
         auto row = [](const char* name, mem::Field f, QByteArray loaded, QByteArray saved, int offset = 0) {
             QTest::addRow("%s", name) << int(f.address) + offset << loaded << saved;
         };
-        row("text loses cp1251 bytes and inner zeros", mem::ObjectNumber, QByteArray("1\0" "2\xC0" "34", 6),
+        row("text loses cp1251 bytes and inner zeros", mem::ObjectNumber,
+            QByteArray("1\0"
+                       "2\xC0"
+                       "34",
+                       6),
             QByteArray("1234\0\0", 6));
-        row("empty terminated text gains its ';'", mem::GprsUser, QByteArray(21, 0), QByteArray(";") + QByteArray(20, 0));
+        row("empty terminated text gains its ';'", mem::GprsUser, QByteArray(21, 0),
+            QByteArray(";") + QByteArray(20, 0));
         row("text after the ';' is lost", mem::GprsUser, QByteArray("ab;cd") + QByteArray(16, 0),
             QByteArray("ab;") + QByteArray(18, 0));
         row("SMS loses its question marks", mem::smsText(5), QByteArray("a\0?\0b\0", 6) + QByteArray(14, '\xFF'),
             QByteArray("a\0b\0", 4) + QByteArray(16, '\xFF'));
         row("SMS padding other than 0xFF", mem::smsText(6), QByteArray("a\0\0\0b\0", 6) + QByteArray(14, '\0'),
             QByteArray("a\0", 2) + QByteArray(18, '\xFF'));
-        row("PIN with a letter is switched off", mem::SimPin, QByteArray("12a4"), QByteArray("\xFF" "2a4"));
-        row("PIN off keeps its last three bytes", mem::SimPin, QByteArray("\xFF" "xyz"), QByteArray("\xFF" "xyz"));
+        row("PIN with a letter is switched off", mem::SimPin, QByteArray("12a4"),
+            QByteArray("\xFF"
+                       "2a4"));
+        row("PIN off keeps its last three bytes", mem::SimPin,
+            QByteArray("\xFF"
+                       "xyz"),
+            QByteArray("\xFF"
+                       "xyz"));
         row("LED mode non-zero becomes 1", mem::LedMode, QByteArray("\x05"), QByteArray("\x01"));
         row("attempt nibbles 15 become 14", mem::IpAttempts, QByteArray("\xFF"), QByteArray("\xEE"));
         row("attempt time below 10", mem::IpAttemptTime, QByteArray("\x03"), QByteArray("\x0A"));
@@ -144,30 +198,96 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("address");
         QTest::addColumn<QByteArray>("stored");
-        QTest::addRow("object number of four") << "object" << "1234" << int(mem::ObjectNumber.address) << QByteArray("1234\0\0", 6);
-        QTest::addRow("empty object number") << "object" << "" << int(mem::ObjectNumber.address) << QByteArray(6, 0);
-        QTest::addRow("object number too long") << "object" << "12345678" << int(mem::ObjectNumber.address) << QByteArray("123456\0\0\0\0", 10);
-        QTest::addRow("Cyrillic in cp1251") << "receiver" << "Яa" << int(mem::ReceiverNumber.address) << QByteArray("\xDF" "a\0\0", 4);
-        QTest::addRow("empty APN") << "apn" << "" << int(mem::ApnName.address) << QByteArray(";") + QByteArray(40, 0);
+        QTest::addRow("object number of four") << "object"
+                                               << "1234" << int(mem::ObjectNumber.address) << QByteArray("1234\0\0", 6);
+        QTest::addRow("empty object number") << "object"
+                                             << "" << int(mem::ObjectNumber.address) << QByteArray(6, 0);
+        QTest::addRow("object number too long")
+            << "object"
+            << "12345678" << int(mem::ObjectNumber.address) << QByteArray("123456\0\0\0\0", 10);
+        QTest::addRow("Cyrillic in cp1251") << "receiver"
+                                            << "Яa" << int(mem::ReceiverNumber.address)
+                                            << QByteArray("\xDF"
+                                                          "a\0\0",
+                                                          4);
+        QTest::addRow("empty APN") << "apn"
+                                   << "" << int(mem::ApnName.address) << QByteArray(";") + QByteArray(40, 0);
         QTest::addRow("APN of 50 is cut to 40")
             << "apn" << QString(50, 'a') << int(mem::ApnName.address) << QByteArray(40, 'a') + ";";
         QTest::addRow("user of 25 is cut to 20")
             << "user" << QString(25, 'u') << int(mem::GprsUser.address) << QByteArray(20, 'u') + ";";
         QTest::addRow("password of 21 is cut to 20")
-            << "password" << QString(21, 'p') << int(mem::GprsPassword.address) << QByteArray(20, 'p') + ";" + "\xEE";  // the version byte after it stays
-        QTest::addRow("IP address too long") << "ip2" << "1234567890123456789" << int(mem::IpAddress2.address) << QByteArray("123456789012345\xEE");  // reserved byte after it stays
-        QTest::addRow("SMS of three") << "sms1" << "abc" << int(mem::smsText(1).address) << QByteArray("a\0b\0c\0", 6) + QByteArray(14, '\xFF');
-        QTest::addRow("empty SMS") << "sms1" << "" << int(mem::smsText(1).address) << QByteArray(20, '\xFF');
-        QTest::addRow("SMS of ten") << "sms20" << "0123456789" << int(mem::smsText(20).address) << QByteArray("0\0" "1\0" "2\0" "3\0" "4\0" "5\0" "6\0" "7\0" "8\0" "9\0", 20);
-        QTest::addRow("SMS of twelve is cut") << "sms20" << "0123456789AB" << int(mem::smsText(20).address) << QByteArray("0\0" "1\0" "2\0" "3\0" "4\0" "5\0" "6\0" "7\0" "8\0" "9\0", 20) + "\xEE";  // reserved byte after it stays
-        QTest::addRow("SMS cut inside a surrogate pair") << "sms1" << QString("012345678") + QString::fromUcs4(U"\U0001F600") << int(mem::smsText(1).address) << QByteArray("0\0" "1\0" "2\0" "3\0" "4\0" "5\0" "6\0" "7\0" "8\0", 18) + QByteArray(2, '\xFF');
-        QTest::addRow("Тревога") << "sms11" << "Тревога" << int(mem::smsText(11).address) << QByteArray("\x22\x04\x40\x04\x35\x04\x32\x04\x3E\x04\x33\x04\x30\x04") + QByteArray(6, '\xFF');
-        QTest::addRow("partition object of three") << "part3" << "123" << int(mem::partitionObject(3).address) << QByteArray("\x01\x23");
-        QTest::addRow("partition object with blanks") << "part3" << " 1 2 " << int(mem::partitionObject(3).address) << QByteArray("\x00\x12", 2);
-        QTest::addRow("blank partition object") << "part3" << "   " << int(mem::partitionObject(3).address) << QByteArray("\xFF\xFF");
-        QTest::addRow("4-digit user code") << "code1" << "1234" << int(mem::userCode(1).address) << QByteArray("\x21\x43\x00", 3);
-        QTest::addRow("6-digit user code 17") << "code17" << "123456" << int(mem::userCode(17).address) << QByteArray("\x21\x43\x65");
-        QTest::addRow("erased code shown as ????") << "code1" << "????" << int(mem::userCode(1).address) << QByteArray("\xFF\xFF\x00", 3);
+            << "password" << QString(21, 'p') << int(mem::GprsPassword.address)
+            << QByteArray(20, 'p') + ";" + "\xEE";  // the version byte after it stays
+        QTest::addRow("IP address too long") << "ip2"
+                                             << "1234567890123456789" << int(mem::IpAddress2.address)
+                                             << QByteArray("123456789012345\xEE");  // reserved byte after it stays
+        QTest::addRow("SMS of three") << "sms1"
+                                      << "abc" << int(mem::smsText(1).address)
+                                      << QByteArray("a\0b\0c\0", 6) + QByteArray(14, '\xFF');
+        QTest::addRow("empty SMS") << "sms1"
+                                   << "" << int(mem::smsText(1).address) << QByteArray(20, '\xFF');
+        QTest::addRow("SMS of ten") << "sms20"
+                                    << "0123456789" << int(mem::smsText(20).address)
+                                    << QByteArray("0\0"
+                                                  "1\0"
+                                                  "2\0"
+                                                  "3\0"
+                                                  "4\0"
+                                                  "5\0"
+                                                  "6\0"
+                                                  "7\0"
+                                                  "8\0"
+                                                  "9\0",
+                                                  20);
+        QTest::addRow("SMS of twelve is cut") << "sms20"
+                                              << "0123456789AB" << int(mem::smsText(20).address)
+                                              << QByteArray("0\0"
+                                                            "1\0"
+                                                            "2\0"
+                                                            "3\0"
+                                                            "4\0"
+                                                            "5\0"
+                                                            "6\0"
+                                                            "7\0"
+                                                            "8\0"
+                                                            "9\0",
+                                                            20) +
+                                                     "\xEE";  // reserved byte after it stays
+        QTest::addRow("SMS cut inside a surrogate pair")
+            << "sms1" << QString("012345678") + QString::fromUcs4(U"\U0001F600") << int(mem::smsText(1).address)
+            << QByteArray("0\0"
+                          "1\0"
+                          "2\0"
+                          "3\0"
+                          "4\0"
+                          "5\0"
+                          "6\0"
+                          "7\0"
+                          "8\0",
+                          18) +
+                   QByteArray(2, '\xFF');
+        QTest::addRow("Тревога") << "sms11"
+                                 << "Тревога" << int(mem::smsText(11).address)
+                                 << QByteArray("\x22\x04\x40\x04\x35\x04\x32\x04\x3E\x04\x33\x04\x30\x04") +
+                                        QByteArray(6, '\xFF');
+        QTest::addRow("partition object of three")
+            << "part3"
+            << "123" << int(mem::partitionObject(3).address) << QByteArray("\x01\x23");
+        QTest::addRow("partition object with blanks")
+            << "part3"
+            << " 1 2 " << int(mem::partitionObject(3).address) << QByteArray("\x00\x12", 2);
+        QTest::addRow("blank partition object")
+            << "part3"
+            << "   " << int(mem::partitionObject(3).address) << QByteArray("\xFF\xFF");
+        QTest::addRow("4-digit user code") << "code1"
+                                           << "1234" << int(mem::userCode(1).address) << QByteArray("\x21\x43\x00", 3);
+        QTest::addRow("6-digit user code 17")
+            << "code17"
+            << "123456" << int(mem::userCode(17).address) << QByteArray("\x21\x43\x65");
+        QTest::addRow("erased code shown as ????")
+            << "code1"
+            << "????" << int(mem::userCode(1).address) << QByteArray("\xFF\xFF\x00", 3);
     }
     void texts() {
         QFETCH(QString, row);
@@ -203,9 +323,14 @@ private slots:
         QTest::addColumn<QByteArray>("module");
         // ConfigImage holds "wxyz" before the encoders run.
         QTest::addRow("on, four digits") << true << "1234" << QByteArray("1234") << QByteArray("1234");
-        QTest::addRow("on, three") << true << "123" << QByteArray("\xFFxyz") << QByteArray("\xFF" "23\0", 4);
+        QTest::addRow("on, three") << true << "123" << QByteArray("\xFFxyz")
+                                   << QByteArray("\xFF"
+                                                 "23\0",
+                                                 4);
         QTest::addRow("on, empty") << true << "" << QByteArray("\xFFxyz") << QByteArray("\xFF\0\0\0", 4);
-        QTest::addRow("off, four digits") << false << "1234" << QByteArray("\xFFxyz") << QByteArray("\xFF" "234");
+        QTest::addRow("off, four digits") << false << "1234" << QByteArray("\xFFxyz")
+                                          << QByteArray("\xFF"
+                                                        "234");
     }
     void pinRules() {
         QFETCH(bool, on);

@@ -40,8 +40,22 @@ QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 QByteArray filled(int n, char byte) { return QByteArray(n, byte); }
 
 enum class Command {
-    Object, Gsm, Codes, Sms, OperatingMode, ZoneTable, Devices, DateTime,
-    EventsAll, EventsRow12, EventsRows0And29, EventsTableFlagOnly, EventsLed, ClearLog, Everything, PartitionReset
+    Object,
+    Gsm,
+    Codes,
+    Sms,
+    OperatingMode,
+    ZoneTable,
+    Devices,
+    DateTime,
+    EventsAll,
+    EventsRow12,
+    EventsRows0And29,
+    EventsTableFlagOnly,
+    EventsLed,
+    ClearLog,
+    Everything,
+    PartitionReset
 };
 
 void run(Command command, Fixture& f) {
@@ -58,11 +72,11 @@ void run(Command command, Fixture& f) {
         StoreEventsPage(EventsPageValues{}, {true, true, true, true, true, true}, f.target());
         break;
     case Command::EventsRow12: StoreEventsPage(EventsPageValues{}, {true, false, true, false}, f.target()); break;
-    case Command::EventsRows0And29:
-        StoreEventsPage(EventsPageValues{}, {true, true, false, true}, f.target());
-        break;
+    case Command::EventsRows0And29: StoreEventsPage(EventsPageValues{}, {true, true, false, true}, f.target()); break;
     case Command::EventsTableFlagOnly: StoreEventsPage(EventsPageValues{}, {true}, f.target()); break;
-    case Command::EventsLed: StoreEventsPage(EventsPageValues{}, {false, false, false, false, true, true}, f.target()); break;
+    case Command::EventsLed:
+        StoreEventsPage(EventsPageValues{}, {false, false, false, false, true, true}, f.target());
+        break;
     case Command::ClearLog: ClearEventLog(f.target()); break;
     case Command::Everything: QueueWriteEverything(f.target()); break;
     case Command::PartitionReset: QueuePartitionStateReset(f.target()); break;
@@ -97,8 +111,8 @@ private slots:
                                     << "1051/32 1243/32 1578/1 1089/32 1121/32 1609/32 1545/32 1667/32 1275/32";
         QTest::addRow("devices") << Command::Devices << "1509/16";
         QTest::addRow("date and time") << Command::DateTime << "1525/20 1588/15";
-        QTest::addRow("events, every flag") << Command::EventsAll
-                                            << "246/48 294/48 342/48 390/48 438/48 486/48 534/48 582/48 766/1 989/1";
+        QTest::addRow("events, every flag")
+            << Command::EventsAll << "246/48 294/48 342/48 390/48 438/48 486/48 534/48 582/48 766/1 989/1";
         QTest::addRow("events, row 12") << Command::EventsRow12 << "390/48 438/48 486/48";
         QTest::addRow("events, rows 0 and 29") << Command::EventsRows0And29 << "246/48 294/48 342/48 534/48 582/48";
         QTest::addRow("events, table flag without a row group") << Command::EventsTableFlagOnly << "";
@@ -142,46 +156,70 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         const auto none = ObjectEdit([](ObjectPageValues&) {});
         QTest::addRow("empty fixed-width fields are zeros") << none << 0 << filled(14, 0);
-        QTest::addRow("four-character object number") << ObjectEdit([](auto& p) { p.objectNumber = u"1234"; })
-                                                       << 0 << QByteArray("1234\0\0", 6);
-        QTest::addRow("receiver and line") << ObjectEdit([](auto& p) { p.receiverNumber = u"AB12"; p.lineNumber = u"7"; })
-                                           << 6 << QByteArray("AB127\0\0\0", 8);
+        QTest::addRow("four-character object number")
+            << ObjectEdit([](auto& p) { p.objectNumber = u"1234"; }) << 0 << QByteArray("1234\0\0", 6);
+        QTest::addRow("receiver and line") << ObjectEdit([](auto& p) {
+            p.receiverNumber = u"AB12";
+            p.lineNumber = u"7";
+        }) << 6 << QByteArray("AB127\0\0\0", 8);
         QTest::addRow("empty APN is ; and zeros") << none << 134 << QByteArray(";") + filled(40, 0);
-        QTest::addRow("empty user and password") << none << 175 << QByteArray(";") + filled(20, 0) + ";" + filled(20, 0);
-        QTest::addRow("APN over 40 characters is cut, ; stays inside")
-            << ObjectEdit([](auto& p) { p.apn = std::u16string(45, u'x'); p.gprsUser = u"u"; }) << 134
-            << filled(40, 'x') + ";" + QByteArray("u;");
-        QTest::addRow("Cyrillic user in Windows-1251") << ObjectEdit([](auto& p) { p.gprsUser = u"Ив"; }) << 175
-                                                       << hex("c8e23b00");
-        QTest::addRow("IP address and port")
-            << ObjectEdit([](auto& p) { p.ipPort1 = u"8099"; p.ipAddress1 = u"192.168.001.010"; }) << 115
-            << QByteArray("8099192.168.001.010");
-        QTest::addRow("second address") << ObjectEdit([](auto& p) { p.ipPort2 = u"0080"; p.ipAddress2 = u"010.000.000.001"; })
-                                        << 768 << QByteArray("0080010.000.000.001");
-        QTest::addRow("poll time 300 low byte first") << ObjectEdit([](auto& p) { p.pollTime = 300; }) << 1579 << hex("2c01");
-        QTest::addRow("attempts 15 and 1") << ObjectEdit([](auto& p) { p.ipAttempts1 = 15; p.ipAttempts2 = 1; })
-                                           << 763 << hex("0e");
-        QTest::addRow("attempts 1 and 15, attempt time 100, byte 764 kept")
-            << ObjectEdit([](auto& p) { p.ipAttempts1 = 1; p.ipAttempts2 = 15; p.ipAttemptTime = 100; }) << 763
-            << hex("e0a564");
-        QTest::addRow("attempts out of range stay in their nibble")
-            << ObjectEdit([](auto& p) { p.ipAttempts1 = 0; p.ipAttempts2 = 99; }) << 763 << hex("f0");
-        QTest::addRow("PIN on with four digits") << ObjectEdit([](auto& p) { p.pinOn = true; p.pin = u"1234"; })
-                                                 << 1022 << QByteArray("1234\0", 5);
-        QTest::addRow("PIN of two characters is written as off")
-            << ObjectEdit([](auto& p) { p.pinOn = true; p.pin = u"12"; }) << 1022 << hex("ff32000000");
-        QTest::addRow("PIN off keeps its digits after 0xFF")
-            << ObjectEdit([](auto& p) { p.pinOn = false; p.pin = u"1234"; p.secondIpMode = 2; }) << 1022
-            << hex("ff32333402");
-        QTest::addRow("PIN of four non-digits is written as typed")
-            << ObjectEdit([](auto& p) { p.pinOn = true; p.pin = u"abcd"; p.secondIpMode = 1; }) << 1022
-            << QByteArray("abcd\1", 5);
-        QTest::addRow("no second-address choice is 0xFF") << ObjectEdit([](auto& p) { p.secondIpMode = -1; }) << 1026
-                                                          << hex("ff");
+        QTest::addRow("empty user and password")
+            << none << 175 << QByteArray(";") + filled(20, 0) + ";" + filled(20, 0);
+        QTest::addRow("APN over 40 characters is cut, ; stays inside") << ObjectEdit([](auto& p) {
+            p.apn = std::u16string(45, u'x');
+            p.gprsUser = u"u";
+        }) << 134 << filled(40, 'x') + ";" + QByteArray("u;");
+        QTest::addRow("Cyrillic user in Windows-1251")
+            << ObjectEdit([](auto& p) { p.gprsUser = u"Ив"; }) << 175 << hex("c8e23b00");
+        QTest::addRow("IP address and port") << ObjectEdit([](auto& p) {
+            p.ipPort1 = u"8099";
+            p.ipAddress1 = u"192.168.001.010";
+        }) << 115 << QByteArray("8099192.168.001.010");
+        QTest::addRow("second address") << ObjectEdit([](auto& p) {
+            p.ipPort2 = u"0080";
+            p.ipAddress2 = u"010.000.000.001";
+        }) << 768 << QByteArray("0080010.000.000.001");
+        QTest::addRow("poll time 300 low byte first")
+            << ObjectEdit([](auto& p) { p.pollTime = 300; }) << 1579 << hex("2c01");
+        QTest::addRow("attempts 15 and 1") << ObjectEdit([](auto& p) {
+            p.ipAttempts1 = 15;
+            p.ipAttempts2 = 1;
+        }) << 763 << hex("0e");
+        QTest::addRow("attempts 1 and 15, attempt time 100, byte 764 kept") << ObjectEdit([](auto& p) {
+            p.ipAttempts1 = 1;
+            p.ipAttempts2 = 15;
+            p.ipAttemptTime = 100;
+        }) << 763 << hex("e0a564");
+        QTest::addRow("attempts out of range stay in their nibble") << ObjectEdit([](auto& p) {
+            p.ipAttempts1 = 0;
+            p.ipAttempts2 = 99;
+        }) << 763 << hex("f0");
+        QTest::addRow("PIN on with four digits") << ObjectEdit([](auto& p) {
+            p.pinOn = true;
+            p.pin = u"1234";
+        }) << 1022 << QByteArray("1234\0", 5);
+        QTest::addRow("PIN of two characters is written as off") << ObjectEdit([](auto& p) {
+            p.pinOn = true;
+            p.pin = u"12";
+        }) << 1022 << hex("ff32000000");
+        QTest::addRow("PIN off keeps its digits after 0xFF") << ObjectEdit([](auto& p) {
+            p.pinOn = false;
+            p.pin = u"1234";
+            p.secondIpMode = 2;
+        }) << 1022 << hex("ff32333402");
+        QTest::addRow("PIN of four non-digits is written as typed") << ObjectEdit([](auto& p) {
+            p.pinOn = true;
+            p.pin = u"abcd";
+            p.secondIpMode = 1;
+        }) << 1022 << QByteArray("abcd\1", 5);
+        QTest::addRow("no second-address choice is 0xFF")
+            << ObjectEdit([](auto& p) { p.secondIpMode = -1; }) << 1026 << hex("ff");
         // ConfigImage holds 0xA5 at 1508: bits 0 and 2 are this page's.
         QTest::addRow("option bits 1, 3..7 kept, both switches off") << none << 1508 << hex("a0");
-        QTest::addRow("both switches on") << ObjectEdit([](auto& p) { p.gprsOff = true; p.reportProgramming = true; })
-                                          << 1508 << hex("a5");
+        QTest::addRow("both switches on") << ObjectEdit([](auto& p) {
+            p.gprsOff = true;
+            p.reportProgramming = true;
+        }) << 1508 << hex("a5");
         QTest::addRow("GPRS off only") << ObjectEdit([](auto& p) { p.gprsOff = true; }) << 1508 << hex("a1");
     }
     void objectPage() {
@@ -204,7 +242,7 @@ private slots:
         Fixture f;
         GsmPageValues page;
         page.numbers[0] = u"  +79001234567  ";  // longer than 10: cut
-        page.numbers[1] = u" 89001, дом ";     // remark after the comma dropped
+        page.numbers[1] = u" 89001, дом ";      // remark after the comma dropped
         page.numbers[9] = u"112";
         page.countryCode = u"7";
         page.functions[0] = 7;  // slot 0 is number 10
@@ -245,7 +283,7 @@ private slots:
         CodesPageValues& page = pages.codes;
         page.userCodes[0] = u"1234";
         page.userCodes[15] = u"123456";
-        page.userCodes[16] = u"????";   // an erased code as shown after a read
+        page.userCodes[16] = u"????";  // an erased code as shown after a read
         page.userCodes[23] = u"";
         page.partitionObjects[2] = u"0123";
         page.partitionObjects[3] = u"12";
@@ -318,17 +356,36 @@ private slots:
         page.texts[0] = u"Тревога";
         page.texts[1] = u"0123456789";
         page.texts[10] = u"abc";
-        page.texts[11] = u"0123456789AB";            // cut to ten units
-        page.texts[12] = u"012345678\U0001F600";     // the pair would be split: dropped
+        page.texts[11] = u"0123456789AB";         // cut to ten units
+        page.texts[12] = u"012345678\U0001F600";  // the pair would be split: dropped
         page.reserveFlags = 0x81;
         page.smsBackupNumber = -1;
         StoreSmsPage(page, f.received, f.target());
         QCOMPARE(f.at(mem::smsText(1)).toHex(), (hex("2204400435043204 3e0433043004") + filled(6, char(0xFF))).toHex());
-        QCOMPARE(f.at(mem::smsText(2)), QByteArray("0\0" "1\0" "2\0" "3\0" "4\0" "5\0" "6\0" "7\0" "8\0" "9\0", 20));
+        QCOMPARE(f.at(mem::smsText(2)), QByteArray("0\0"
+                                                   "1\0"
+                                                   "2\0"
+                                                   "3\0"
+                                                   "4\0"
+                                                   "5\0"
+                                                   "6\0"
+                                                   "7\0"
+                                                   "8\0"
+                                                   "9\0",
+                                                   20));
         QCOMPARE(f.at(mem::smsText(3)), filled(20, char(0xFF)));
         QCOMPARE(f.at(mem::smsText(11)), QByteArray("a\0b\0c\0", 6) + filled(14, char(0xFF)));
         QCOMPARE(f.at(mem::smsText(12)), f.at(mem::smsText(2)));
-        QCOMPARE(f.at(mem::smsText(13)), QByteArray("0\0" "1\0" "2\0" "3\0" "4\0" "5\0" "6\0" "7\0" "8\0", 18) +
+        QCOMPARE(f.at(mem::smsText(13)), QByteArray("0\0"
+                                                    "1\0"
+                                                    "2\0"
+                                                    "3\0"
+                                                    "4\0"
+                                                    "5\0"
+                                                    "6\0"
+                                                    "7\0"
+                                                    "8\0",
+                                                    18) +
                                              filled(2, char(0xFF)));
         QCOMPARE(f.at(mem::SystemSmsHigh), f.receivedAt(mem::SystemSmsHigh));
         QCOMPARE(f.at(mem::SystemSmsMask), f.receivedAt(mem::SystemSmsMask));
@@ -341,7 +398,7 @@ private slots:
     void operatingMode() {
         Fixture f;
         ZonesPageValues page;
-        page.outputs[0] = {3, 1, true, 0, false};   // siren mode, intermittent, shown
+        page.outputs[0] = {3, 1, true, 0, false};     // siren mode, intermittent, shown
         page.outputs[1] = {4, 1, false, 0x81, true};  // choice hidden: bit 4 not set
         page.firstZoneNumber = 2;
         page.entryDelay = 30;
@@ -388,8 +445,7 @@ private slots:
         QTest::addRow("an empty address refuses the list") << QStringList{"3", ""} << false << filled(16, char(0xA5));
         QStringList seventeen;
         for (int i = 1; i <= 17; ++i) seventeen << QString::number(i);
-        QTest::addRow("rows past 16 are not stored")
-            << seventeen << true << hex("0102030405060708090a0b0c0d0e0f10");
+        QTest::addRow("rows past 16 are not stored") << seventeen << true << hex("0102030405060708090a0b0c0d0e0f10");
     }
     void devicesPage() {
         QFETCH(QStringList, addresses);
@@ -416,7 +472,7 @@ private slots:
         QCOMPARE(f.at(mem::NtpServer), QByteArray("192.168.001.020"));
         QCOMPARE(f.at(mem::NtpInterval), hex("00"));
         // A complete programming server is stored zero-padded, as the NTP server is.
-    QCOMPARE(f.at(mem::ProgServer), QByteArray("010.000.000.001"));
+        QCOMPARE(f.at(mem::ProgServer), QByteArray("010.000.000.001"));
 
         page.ntpOn = true;
         StoreDateTimePage(page, 1, f.target());
@@ -437,8 +493,7 @@ private slots:
         page.ledMode = -1;
         page.ledPartitions = 0x42;
         StoreEventsPage(page, {true, false, false, true, true, true}, f.target());
-        QCOMPARE(f.at(mem::EventRouteTable),
-                 QByteArray(reinterpret_cast<const char*>(page.routeTable.data()), 360));
+        QCOMPARE(f.at(mem::EventRouteTable), QByteArray(reinterpret_cast<const char*>(page.routeTable.data()), 360));
         QCOMPARE(f.at(mem::EventRouteTable.end(), 24), filled(24, char(0xA5)));  // sent as they stand
         QCOMPARE(f.at(mem::LedMode), hex("ff"));
         QCOMPARE(f.at(mem::LedPartitions), hex("42"));

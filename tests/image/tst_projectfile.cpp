@@ -31,9 +31,10 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-
 // Names of the entries of a directory, to see that no temporary file is left.
-QStringList entries(const QString& dir) { return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
 
 }  // namespace
 
@@ -70,10 +71,14 @@ private slots:
     void loadFailureChangesNothing_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        QTest::addRow("missing file") << "нет такого.prg" << "файл или папка не найдены";
-        QTest::addRow("a folder") << "folder" << "по этому пути находится папка, а не файл";
-        QTest::addRow("missing folder on the way") << "nowhere/x.prg" << "файл или папка не найдены";
-        QTest::addRow("a pipe, which would never end") << "pipe" << "это не обычный файл";
+        QTest::addRow("missing file") << "нет такого.prg"
+                                      << "файл или папка не найдены";
+        QTest::addRow("a folder") << "folder"
+                                  << "по этому пути находится папка, а не файл";
+        QTest::addRow("missing folder on the way") << "nowhere/x.prg"
+                                                   << "файл или папка не найдены";
+        QTest::addRow("a pipe, which would never end") << "pipe"
+                                                       << "это не обычный файл";
     }
     void loadFailureChangesNothing() {
         QFETCH(QString, name);
@@ -273,24 +278,60 @@ private slots:
         QTest::addColumn<bool>("aged");     // last modified two hours ago
         QTest::addColumn<bool>("removed");
         const QString hex = "0123456789ab";
-        QTest::addRow("own pid") << "site.prg" << ".site.prg.%own-" + hex + ".tmp" << "file" << false << true;
-        QTest::addRow("dead pid") << "site.prg" << ".site.prg.%dead-" + hex + ".tmp" << "file" << false << true;
-        QTest::addRow("live other pid, fresh") << "site.prg" << ".site.prg.%live-" + hex + ".tmp" << "file" << false << false;
-        QTest::addRow("live other pid, aged") << "site.prg" << ".site.prg.%live-" + hex + ".tmp" << "file" << true << true;
-        QTest::addRow("earlier form, fresh") << "site.prg" << ".site.prg." + hex + ".tmp" << "file" << false << false;
-        QTest::addRow("earlier form, aged") << "site.prg" << ".site.prg." + hex + ".tmp" << "file" << true << true;
-        QTest::addRow("earlier param2 form, fresh") << "param2" << ".param2.3141592653.tmp" << "file" << false << false;
-        QTest::addRow("earlier param2 form, aged") << "param2" << ".param2.3141592653.tmp" << "file" << true << true;
-        QTest::addRow("param2 form of another target") << "site.prg" << ".site.prg.3141592653.tmp" << "file" << true << false;
-        QTest::addRow("another target's") << "site.prg" << ".other.prg.%dead-" + hex + ".tmp" << "file" << true << false;
-        QTest::addRow("a longer target's") << "site.prg" << ".site.prg.bak.%dead-" + hex + ".tmp" << "file" << true << false;
-        QTest::addRow("eleven hex digits") << "site.prg" << ".site.prg.%dead-0123456789a.tmp" << "file" << true << false;
-        QTest::addRow("upper-case hex") << "site.prg" << ".site.prg.%dead-0123456789AB.tmp" << "file" << true << false;
-        QTest::addRow("no pid") << "site.prg" << ".site.prg.-" + hex + ".tmp" << "file" << true << false;
-        QTest::addRow("more after .tmp") << "site.prg" << ".site.prg.%dead-" + hex + ".tmp.bak" << "file" << true << false;
-        QTest::addRow("without the dot") << "site.prg" << "site.prg.%dead-" + hex + ".tmp" << "file" << true << false;
-        QTest::addRow("folder") << "site.prg" << ".site.prg.%dead-" + hex + ".tmp" << "folder" << true << false;
-        QTest::addRow("link") << "site.prg" << ".site.prg.%dead-" + hex + ".tmp" << "link" << false << false;
+        QTest::addRow("own pid") << "site.prg"
+                                 << ".site.prg.%own-" + hex + ".tmp"
+                                 << "file" << false << true;
+        QTest::addRow("dead pid") << "site.prg"
+                                  << ".site.prg.%dead-" + hex + ".tmp"
+                                  << "file" << false << true;
+        QTest::addRow("live other pid, fresh") << "site.prg"
+                                               << ".site.prg.%live-" + hex + ".tmp"
+                                               << "file" << false << false;
+        QTest::addRow("live other pid, aged") << "site.prg"
+                                              << ".site.prg.%live-" + hex + ".tmp"
+                                              << "file" << true << true;
+        QTest::addRow("earlier form, fresh") << "site.prg"
+                                             << ".site.prg." + hex + ".tmp"
+                                             << "file" << false << false;
+        QTest::addRow("earlier form, aged") << "site.prg"
+                                            << ".site.prg." + hex + ".tmp"
+                                            << "file" << true << true;
+        QTest::addRow("earlier param2 form, fresh") << "param2"
+                                                    << ".param2.3141592653.tmp"
+                                                    << "file" << false << false;
+        QTest::addRow("earlier param2 form, aged") << "param2"
+                                                   << ".param2.3141592653.tmp"
+                                                   << "file" << true << true;
+        QTest::addRow("param2 form of another target") << "site.prg"
+                                                       << ".site.prg.3141592653.tmp"
+                                                       << "file" << true << false;
+        QTest::addRow("another target's") << "site.prg"
+                                          << ".other.prg.%dead-" + hex + ".tmp"
+                                          << "file" << true << false;
+        QTest::addRow("a longer target's") << "site.prg"
+                                           << ".site.prg.bak.%dead-" + hex + ".tmp"
+                                           << "file" << true << false;
+        QTest::addRow("eleven hex digits") << "site.prg"
+                                           << ".site.prg.%dead-0123456789a.tmp"
+                                           << "file" << true << false;
+        QTest::addRow("upper-case hex") << "site.prg"
+                                        << ".site.prg.%dead-0123456789AB.tmp"
+                                        << "file" << true << false;
+        QTest::addRow("no pid") << "site.prg"
+                                << ".site.prg.-" + hex + ".tmp"
+                                << "file" << true << false;
+        QTest::addRow("more after .tmp") << "site.prg"
+                                         << ".site.prg.%dead-" + hex + ".tmp.bak"
+                                         << "file" << true << false;
+        QTest::addRow("without the dot") << "site.prg"
+                                         << "site.prg.%dead-" + hex + ".tmp"
+                                         << "file" << true << false;
+        QTest::addRow("folder") << "site.prg"
+                                << ".site.prg.%dead-" + hex + ".tmp"
+                                << "folder" << true << false;
+        QTest::addRow("link") << "site.prg"
+                              << ".site.prg.%dead-" + hex + ".tmp"
+                              << "link" << false << false;
     }
     void staleTemporariesAreRemoved() {
         QFETCH(QString, target);
@@ -360,8 +401,9 @@ private slots:
         QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
         const QStringList left = entries(dir.path());
         QCOMPARE(left.size(), 2);
-        QVERIFY2(left.contains(QRegularExpression("^\\.old\\.prg\\." + QString::number(child) + "-[0-9a-f]{12}\\.tmp$")),
-                 qPrintable(left.join(' ')));
+        QVERIFY2(
+            left.contains(QRegularExpression("^\\.old\\.prg\\." + QString::number(child) + "-[0-9a-f]{12}\\.tmp$")),
+            qPrintable(left.join(' ')));
         QCOMPARE(contents(path), QByteArray(4096, 'o'));
 
         QVERIFY(SaveProjectFile(fsPath(path), pattern(4)).ok);
@@ -389,7 +431,8 @@ private slots:
 
         QVERIFY(!r.ok);
         QCOMPARE(QString::fromStdU16String(r.error),
-                 "Не удалось сохранить файл «" + path + "»: превышен допустимый размер файла. Прежний файл не изменён.");
+                 "Не удалось сохранить файл «" + path +
+                     "»: превышен допустимый размер файла. Прежний файл не изменён.");
         QCOMPARE(contents(path), QByteArray(4096, 'o'));
         QCOMPARE(entries(dir.path()), QStringList{"old.prg"});
     }

@@ -70,16 +70,19 @@ private slots:
         QTest::addRow("empty file") << QByteArray() << loaded << QStringList{};
         QTest::addRow("UTF-8 with a byte-order mark")
             << QByteArray("\xEF\xBB\xBF") + QString("Объём\t132\t2").toUtf8() << loaded << QStringList{"Объём\t132\t2"};
-        QTest::addRow("broken UTF-8 after the mark")
-            << QByteArray("\xEF\xBB\xBF" "a\xD0" "b\xFF" "c") << loaded << QStringList{"a\uFFFDb\uFFFDc"};
+        QTest::addRow("broken UTF-8 after the mark") << QByteArray("\xEF\xBB\xBF"
+                                                                   "a\xD0"
+                                                                   "b\xFF"
+                                                                   "c")
+                                                     << loaded << QStringList{"a\uFFFDb\uFFFDc"};
         QTest::addRow("UTF-16 with its mark")
             << QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(u"Пожар\r\n1"), 16) << loaded
             << QStringList{"Пожар", "1"};
         QTest::addRow("without a mark UTF-8 bytes are read as Windows-1251")
             << QString("Ж").toUtf8() << loaded << QStringList{"Р–"};
         QTest::addRow("binary: a NUL byte") << QByteArray("ab\0cd", 5) << failed << old;
-        QTest::addRow("exactly the limit") << QByteArray(int(kMaxSideFileBytes), 'x') << loaded
-                                           << QStringList{QString(int(kMaxSideFileBytes), 'x')};
+        QTest::addRow("exactly the limit")
+            << QByteArray(int(kMaxSideFileBytes), 'x') << loaded << QStringList{QString(int(kMaxSideFileBytes), 'x')};
         QTest::addRow("one byte over the limit") << QByteArray(int(kMaxSideFileBytes) + 1, 'x') << failed << old;
     }
     void reading() {
@@ -161,8 +164,8 @@ private slots:
         QTest::addRow("COM7 is not a number") << QByteArray("COM7") << -1 << QStringList{"COM7"};
         QTest::addRow("empty file: no line 0") << QByteArray() << -1 << QStringList{};
         QTest::addRow("empty line 0") << QByteArray("\r\n5\r\n") << -1 << QStringList{""};
-        QTest::addRow("too large for a number") << QByteArray("99999999999999999999") << -1
-                                                << QStringList{"99999999999999999999"};
+        QTest::addRow("too large for a number")
+            << QByteArray("99999999999999999999") << -1 << QStringList{"99999999999999999999"};
         QTest::addRow("binary file") << QByteArray("7\0", 2) << -1 << QStringList{};
     }
     void portLine() {
@@ -231,17 +234,20 @@ private slots:
         const QByteArray mark("\xEF\xBB\xBF");
         QTest::addRow("digits") << QByteArray() << "12" << QStringList{"12"} << false;
         QTest::addRow("empty text") << QByteArray() << "" << QStringList{""} << false;
-        QTest::addRow("Cyrillic note kept") << cp1251("3\r\nзаметка\r\n") << "4" << QStringList{"4", "заметка"} << false;
+        QTest::addRow("Cyrillic note kept")
+            << cp1251("3\r\nзаметка\r\n") << "4" << QStringList{"4", "заметка"} << false;
         QTest::addRow("euro sign is in the code page") << QByteArray() << "€5" << QStringList{"€5"} << false;
         QTest::addRow("mark-like bytes later on") << QByteArray() << "5яю" << QStringList{"5яю"} << false;
         QTest::addRow("FF FE") << QByteArray() << "яю5" << QStringList{"яю5"} << true;
         QTest::addRow("FE FF") << QByteArray() << "юя" << QStringList{"юя"} << true;
         QTest::addRow("EF BB BF") << QByteArray() << "п»ї1" << QStringList{"п»ї1"} << true;
-        QTest::addRow("FF FE with a note") << cp1251("3\r\nзаметка\r\n") << "яю" << QStringList{"яю", "заметка"} << true;
+        QTest::addRow("FF FE with a note")
+            << cp1251("3\r\nзаметка\r\n") << "яю" << QStringList{"яю", "заметка"} << true;
         QTest::addRow("omega") << QByteArray() << "Ω" << QStringList{"Ω"} << true;
         QTest::addRow("beyond 16 bits") << QByteArray() << "7 😀" << QStringList{"7 😀"} << true;
         QTest::addRow("replacement character") << QByteArray() << "\uFFFD" << QStringList{"\uFFFD"} << true;
-        QTest::addRow("UTF-8 note kept") << mark + "3\r\n✓ проверено\r\n" << "7" << QStringList{"7", "✓ проверено"} << true;
+        QTest::addRow("UTF-8 note kept") << mark + "3\r\n✓ проверено\r\n"
+                                         << "7" << QStringList{"7", "✓ проверено"} << true;
         QTest::addRow("UTF-8 file that fits the code page")
             << mark + QString("3\r\nзаметка\r\n").toUtf8() << "4" << QStringList{"4", "заметка"} << false;
     }
@@ -283,17 +289,29 @@ private slots:
     // Program folder, user folder, shared folder: each file comes from the
     // first folder that has it, and param2 goes to the first that takes it.
     void searchOrder_data() {
-        QTest::addColumn<QString>("present");   // "folder:file" entries, folders p, u, s
-        QTest::addColumn<QString>("readOnly");  // folders that refuse param2
-        QTest::addColumn<bool>("userMissing");  // the user folder does not exist yet
-        QTest::addColumn<QString>("paramFrom"); // where paramp is found; "-" for nowhere
-        QTest::addColumn<QString>("savedTo");   // where param2 is saved; "-" for nowhere
-        QTest::addRow("program folder first") << "p:paramp u:paramp s:paramp" << "" << false << "p" << "p";
-        QTest::addRow("user folder before the shared one") << "u:paramp s:paramp" << "p" << false << "u" << "u";
-        QTest::addRow("shared folder last") << "s:paramp" << "p" << false << "s" << "u";
-        QTest::addRow("user folder made on the first save") << "s:paramp" << "p" << true << "s" << "u";
-        QTest::addRow("none writable") << "s:paramp" << "p u s" << false << "s" << "-";
-        QTest::addRow("found nowhere") << "" << "" << false << "-" << "p";
+        QTest::addColumn<QString>("present");    // "folder:file" entries, folders p, u, s
+        QTest::addColumn<QString>("readOnly");   // folders that refuse param2
+        QTest::addColumn<bool>("userMissing");   // the user folder does not exist yet
+        QTest::addColumn<QString>("paramFrom");  // where paramp is found; "-" for nowhere
+        QTest::addColumn<QString>("savedTo");    // where param2 is saved; "-" for nowhere
+        QTest::addRow("program folder first") << "p:paramp u:paramp s:paramp"
+                                              << "" << false << "p"
+                                              << "p";
+        QTest::addRow("user folder before the shared one") << "u:paramp s:paramp"
+                                                           << "p" << false << "u"
+                                                           << "u";
+        QTest::addRow("shared folder last") << "s:paramp"
+                                            << "p" << false << "s"
+                                            << "u";
+        QTest::addRow("user folder made on the first save") << "s:paramp"
+                                                            << "p" << true << "s"
+                                                            << "u";
+        QTest::addRow("none writable") << "s:paramp"
+                                       << "p u s" << false << "s"
+                                       << "-";
+        QTest::addRow("found nowhere") << ""
+                                       << "" << false << "-"
+                                       << "p";
     }
     void searchOrder() {
         QFETCH(QString, present);
@@ -331,7 +349,8 @@ private slots:
         QCOMPARE(found, paramFrom == "-" ? QString() : QDir(folder(paramFrom)).filePath("paramp"));
 
         const std::filesystem::path saved = SavePortFile(where, lists, u"3");
-        QCOMPARE(QString::fromStdString(saved.string()), savedTo == "-" ? QString() : QDir(folder(savedTo)).filePath("param2"));
+        QCOMPARE(QString::fromStdString(saved.string()),
+                 savedTo == "-" ? QString() : QDir(folder(savedTo)).filePath("param2"));
         if (savedTo != "-") {
             SideLists reloaded;
             QCOMPARE(LoadPortFile(where, reloaded, nullptr), std::optional<int>(3));

@@ -14,8 +14,7 @@ std::u16string u(const QString& s) { return s.toStdU16String(); }
 // As the loader leaves it: the shipped lines, one without a numeric type code,
 // and the appended 24-hour entry.
 const std::vector<std::u16string> kZoneTypes = {
-    u"Вход/Выход\t134\t1", u"Периметр\t131\t3", u"Тревожная кнопка\t120\t19",
-    u"Без кода\t999", u"24х часовая\t000\t35",
+    u"Вход/Выход\t134\t1", u"Периметр\t131\t3", u"Тревожная кнопка\t120\t19", u"Без кода\t999", u"24х часовая\t000\t35",
 };
 constexpr int kPerimeter = 1, kNoTypeCode = 3, kTwentyFour = 4;
 
@@ -31,9 +30,9 @@ Image patterned() {
 
 // The addresses the zone editor may change for zone z.
 QList<int> zoneAddresses(int z) {
-    QList<int> a = {mem::zoneType(z).address, mem::zoneEventCode(z).address, mem::zoneEventCode(z).address + 1,
-                    mem::zonePartition(z).address, mem::zoneTclip(z).address, mem::zoneSmsHigh(z).address,
-                    mem::zoneSmsMask(z).address, mem::zoneSmsFlags(z).address};
+    QList<int> a = {mem::zoneType(z).address,      mem::zoneEventCode(z).address, mem::zoneEventCode(z).address + 1,
+                    mem::zonePartition(z).address, mem::zoneTclip(z).address,     mem::zoneSmsHigh(z).address,
+                    mem::zoneSmsMask(z).address,   mem::zoneSmsFlags(z).address};
     if (z <= 6) a << mem::ExpanderZoneMask.address;
     return a;
 }
@@ -71,22 +70,22 @@ void TestZoneRecord::applyZone_data() {
     QTest::addColumn<QByteArray>("expected");  // type, code (2), tclip, sms high, sms mask
 
     // TCLIP "GSM номер 2", "Ключ 2"; SMS to GSM 1 and GSM 10, "Сообщение №18".
-    QTest::addRow("zone 3 TCLIP and SMS") << 3 << kPerimeter << false << false << "131" << 2 << 1 << 0x201 << 17
-                                          << hex("03 01 31 52 12 01");
+    QTest::addRow("zone 3 TCLIP and SMS")
+        << 3 << kPerimeter << false << false << "131" << 2 << 1 << 0x201 << 17 << hex("03 01 31 52 12 01");
     QTest::addRow("zone 1 code 130") << 1 << kPerimeter << false << false << "130" << 0 << 0 << 0 << 0
                                      << hex("03 01 30 00 00 00");
-    QTest::addRow("24-hour type with siren and restore") << 32 << kTwentyFour << true << true << "000" << 0 << 0 << 0
-                                                         << 0 << hex("2f 00 00 00 00 00");
-    QTest::addRow("message 20 splits over two bytes") << 5 << kPerimeter << false << false << "131" << 10 << 0 << 0x3FF
-                                                      << 19 << hex("03 01 31 4a 33 ff");
+    QTest::addRow("24-hour type with siren and restore")
+        << 32 << kTwentyFour << true << true << "000" << 0 << 0 << 0 << 0 << hex("2f 00 00 00 00 00");
+    QTest::addRow("message 20 splits over two bytes")
+        << 5 << kPerimeter << false << false << "131" << 10 << 0 << 0x3FF << 19 << hex("03 01 31 4a 33 ff");
     // The first missing digit is the text's terminating zero; the next also 0.
     QTest::addRow("short code") << 2 << kPerimeter << false << false << "1" << 0 << 0 << 0 << 0
                                 << hex("03 01 00 00 00 00");
-    QTest::addRow("letters reduced to a nibble") << 2 << kPerimeter << false << false << "A?9" << 0 << 0 << 0 << 0
-                                                 << hex("03 01 f9 00 00 00");
+    QTest::addRow("letters reduced to a nibble")
+        << 2 << kPerimeter << false << false << "A?9" << 0 << 0 << 0 << 0 << hex("03 01 f9 00 00 00");
     // No selection in any combo: each keeps to its own bits.
-    QTest::addRow("combos without selection") << 4 << kPerimeter << false << false << "131" << -1 << -1 << 0 << -1
-                                              << hex("03 01 31 ff f0 00");
+    QTest::addRow("combos without selection")
+        << 4 << kPerimeter << false << false << "131" << -1 << -1 << 0 << -1 << hex("03 01 31 ff f0 00");
 }
 
 void TestZoneRecord::applyZone() {
@@ -147,7 +146,8 @@ void TestZoneRecord::applyZoneTouchesOnlyItsBytes() {
 
         const QList<int> own = zoneAddresses(c.zone);
         for (int a = 0; a < int(kImageSize); ++a)
-            if (!own.contains(a)) QVERIFY2(image[a] == before[a], qPrintable(QStringLiteral("%1: byte %2").arg(c.name).arg(a)));
+            if (!own.contains(a))
+                QVERIFY2(image[a] == before[a], qPrintable(QStringLiteral("%1: byte %2").arg(c.name).arg(a)));
 
         const std::uint8_t flagsBefore = before[mem::zoneSmsFlags(c.zone).address];
         QCOMPARE(image[mem::zoneSmsFlags(c.zone).address], std::uint8_t((flagsBefore & 0xFC) | 0x01));
@@ -178,18 +178,18 @@ void TestZoneRecord::readZone_data() {
     QTest::addColumn<QByteArray>("bytes");  // type, code (2), partition, tclip, sms high, sms mask, flags, expander
     QTest::addColumn<QString>("expected");  // type siren restore code part gsm key mask msg shown exp backup smsRestore
 
-    QTest::addRow("zone 3 TCLIP and SMS") << 3 << "Периметр" << hex("0f 01 31 02 52 12 01 02 00")
-                                          << "1 1 1 131 3 2 1 201 17 1 0 0 1";
+    QTest::addRow("zone 3 TCLIP and SMS")
+        << 3 << "Периметр" << hex("0f 01 31 02 52 12 01 02 00") << "1 1 1 131 3 2 1 201 17 1 0 0 1";
     QTest::addRow("24-hour type") << 32 << "24х часовая" << hex("23 00 00 00 00 00 00 01 00")
                                   << "4 0 0 000 1 0 0 0 0 0 0 1 0";
-    QTest::addRow("TCLIP off hides the key") << 10 << "Вход/Выход" << hex("01 01 34 07 30 00 00 00 00")
-                                             << "0 0 0 134 8 0 0 0 0 0 0 0 0";
-    QTest::addRow("no SMS number hides the message") << 10 << "Вход/Выход" << hex("01 01 34 00 c1 50 00 00 00")
-                                                     << "0 0 0 134 1 1 0 0 0 0 0 0 0";
+    QTest::addRow("TCLIP off hides the key")
+        << 10 << "Вход/Выход" << hex("01 01 34 07 30 00 00 00 00") << "0 0 0 134 8 0 0 0 0 0 0 0 0";
+    QTest::addRow("no SMS number hides the message")
+        << 10 << "Вход/Выход" << hex("01 01 34 00 c1 50 00 00 00") << "0 0 0 134 1 1 0 0 0 0 0 0 0";
     QTest::addRow("expander of zone 6") << 6 << "Периметр" << hex("03 01 31 00 00 00 00 00 20")
                                         << "1 0 0 131 1 0 0 0 0 1 1 0 0";
-    QTest::addRow("zone 7 has no expander box") << 7 << "Периметр" << hex("03 01 31 00 00 00 00 00 ff")
-                                                << "1 0 0 131 1 0 0 0 0 0 0 0 0";
+    QTest::addRow("zone 7 has no expander box")
+        << 7 << "Периметр" << hex("03 01 31 00 00 00 00 00 ff") << "1 0 0 131 1 0 0 0 0 0 0 0 0";
     QTest::addRow("unknown type name") << 1 << "Уличная" << hex("21 01 36 00 00 00 00 00 00")
                                        << "-1 0 0 136 1 0 0 0 0 1 0 0 0";
     // Erased memory: nothing fits a list; the partition shows its upper end.
@@ -216,12 +216,13 @@ void TestZoneRecord::readZone() {
     put(mem::ExpanderZoneMask, 8);
 
     const ZoneEditorState s = ReadZoneEditor(image, zone, kZoneTypes, u(rowValue));
-    const QString got = QStringList{QString::number(s.typeIndex), QString::number(s.siren),
-                                    QString::number(s.sendRestore), q(s.cidCode), QString::number(s.partition),
-                                    QString::number(s.tclipGsm), QString::number(s.tclipKey),
-                                    QString::number(s.smsMask, 16), QString::number(s.smsMessage),
-                                    QString::number(s.expanderShown), QString::number(s.expander),
-                                    QString::number(s.backupSms), QString::number(s.smsOnRestore)}
+    const QString got = QStringList{QString::number(s.typeIndex),   QString::number(s.siren),
+                                    QString::number(s.sendRestore), q(s.cidCode),
+                                    QString::number(s.partition),   QString::number(s.tclipGsm),
+                                    QString::number(s.tclipKey),    QString::number(s.smsMask, 16),
+                                    QString::number(s.smsMessage),  QString::number(s.expanderShown),
+                                    QString::number(s.expander),    QString::number(s.backupSms),
+                                    QString::number(s.smsOnRestore)}
                             .join(' ');
     QCOMPARE(got, expected);
 }
@@ -271,14 +272,10 @@ void TestZoneRecord::pickZoneType() {
 void TestZoneRecord::readEvent_data() {
     QTest::addColumn<QByteArray>("entry");
     QTest::addColumn<QString>("expected");  // tclip key rtclip rkey info sms msg rsms rmsg
-    QTest::addRow("all set") << hex("31 33 30 02 0a 13 04 05 02 0a 01 03")
-                             << "5 1 10 0 3 2 19 10 4";
-    QTest::addRow("key byte 0 shows key 1") << hex("31 33 30 00 00 00 00 00 00 00 00 00")
-                                            << "0 0 0 0 0 0 0 0 0";
-    QTest::addRow("erased entry") << hex("ff ff ff ff ff ff ff ff ff ff ff ff")
-                                  << "-1 -1 -1 -1 -1 -1 -1 -1 -1";
-    QTest::addRow("beyond the lists") << hex("31 33 30 0b 0b 14 05 0b 03 0b 03 04")
-                                      << "-1 -1 -1 -1 -1 -1 -1 -1 -1";
+    QTest::addRow("all set") << hex("31 33 30 02 0a 13 04 05 02 0a 01 03") << "5 1 10 0 3 2 19 10 4";
+    QTest::addRow("key byte 0 shows key 1") << hex("31 33 30 00 00 00 00 00 00 00 00 00") << "0 0 0 0 0 0 0 0 0";
+    QTest::addRow("erased entry") << hex("ff ff ff ff ff ff ff ff ff ff ff ff") << "-1 -1 -1 -1 -1 -1 -1 -1 -1";
+    QTest::addRow("beyond the lists") << hex("31 33 30 0b 0b 14 05 0b 03 0b 03 04") << "-1 -1 -1 -1 -1 -1 -1 -1 -1";
 }
 
 void TestZoneRecord::readEvent() {
@@ -287,10 +284,10 @@ void TestZoneRecord::readEvent() {
     std::array<std::uint8_t, 360> table{};
     std::memcpy(table.data() + 12 * 29, entry.constData(), 12);
     const EventEditorState s = ReadEventEditor(table, 29, u"130");
-    const QString got = QStringList{QString::number(s.tclipGsm), QString::number(s.tclipKey),
-                                    QString::number(s.restoreTclipGsm), QString::number(s.restoreTclipKey),
-                                    QString::number(s.infoType), QString::number(s.smsGsm),
-                                    QString::number(s.smsMessage), QString::number(s.restoreSmsGsm),
+    const QString got = QStringList{QString::number(s.tclipGsm),         QString::number(s.tclipKey),
+                                    QString::number(s.restoreTclipGsm),  QString::number(s.restoreTclipKey),
+                                    QString::number(s.infoType),         QString::number(s.smsGsm),
+                                    QString::number(s.smsMessage),       QString::number(s.restoreSmsGsm),
                                     QString::number(s.restoreSmsMessage)}
                             .join(' ');
     QCOMPARE(got, expected);
@@ -306,7 +303,8 @@ void TestZoneRecord::applyEvent() {
     std::memcpy(table.data() + 12 * 5, hex("31 33 30 00 00 00 00 00 00 03 00 02").constData(), 12);
     EventEditorState s = ReadEventEditor(table, 5, u"130");
     EventRouteRow row = ApplyEventEditor(table, 5, s);
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(table.data() + 60), 12), hex("31 33 30 00 00 00 00 00 01 03 01 02"));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(table.data() + 60), 12),
+             hex("31 33 30 00 00 00 00 00 01 03 01 02"));
     QCOMPARE(q(row.caption), QStringLiteral("130"));
     QCOMPARE(q(row.tclip), QStringLiteral("Да"));  // byte 7 = 0, byte 9 = 3
     QCOMPARE(q(row.sms), QStringLiteral("Нет"));
@@ -334,7 +332,8 @@ void TestZoneRecord::applyEvent() {
     s2.restoreSmsMessage = 4;
     s2.infoType = 1;
     row = ApplyEventEditor(table, 29, s2);
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(table.data() + 348), 12), hex("34 30 31 01 00 13 04 0a 02 00 01 01"));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(table.data() + 348), 12),
+             hex("34 30 31 01 00 13 04 0a 02 00 01 01"));
     QCOMPARE(q(row.sms), QStringLiteral("Да"));
     const EventEditorState back = ReadEventEditor(table, 29, row.caption);
     QCOMPARE(back.tclipGsm, 10);

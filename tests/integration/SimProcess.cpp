@@ -5,21 +5,13 @@
 #include <QDir>
 #include <QFile>
 
-SimProcess::SimProcess() {
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-}
+SimProcess::SimProcess() { process_.setProcessChannelMode(QProcess::MergedChannels); }
 
-SimProcess::~SimProcess() {
-    stop();
-}
+SimProcess::~SimProcess() { stop(); }
 
-QString SimProcess::linkPath() const {
-    return QDir(dir_.path()).filePath(QStringLiteral("COM%1").arg(port_));
-}
+QString SimProcess::linkPath() const { return QDir(dir_.path()).filePath(QStringLiteral("COM%1").arg(port_)); }
 
-QString SimProcess::memoryPath() const {
-    return QDir(dir_.path()).filePath(QStringLiteral("module.prg"));
-}
+QString SimProcess::memoryPath() const { return QDir(dir_.path()).filePath(QStringLiteral("module.prg")); }
 
 bool SimProcess::writeMemory(const QByteArray& memory) {
     if (!dir_.isValid()) return false;
@@ -30,8 +22,8 @@ bool SimProcess::writeMemory(const QByteArray& memory) {
 
 bool SimProcess::startTcp(quint16 tcpPort, const QStringList& extraArguments, const QByteArray& memory) {
     if (!writeMemory(memory)) return false;
-    QStringList arguments{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(tcpPort), QStringLiteral("--memory"),
-                          memoryPath()};
+    QStringList arguments{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(tcpPort),
+                          QStringLiteral("--memory"), memoryPath()};
     arguments += extraArguments;
     process_.start(QStringLiteral(MODULE_SIM_PATH), arguments);
     return process_.waitForStarted(10000);
@@ -44,8 +36,9 @@ bool SimProcess::start(int portNumber, const QStringList& extraArguments, const 
     arguments += extraArguments;
     process_.start(QStringLiteral(MODULE_SIM_PATH), arguments);
     if (!process_.waitForStarted(10000)) return false;
-    return pumpUntil([this] { return output().contains(QLatin1String("ready")) || process_.state() != QProcess::Running; },
-                     10000) &&
+    return pumpUntil(
+               [this] { return output().contains(QLatin1String("ready")) || process_.state() != QProcess::Running; },
+               10000) &&
            process_.state() == QProcess::Running;
 }
 
@@ -69,9 +62,7 @@ QString SimProcess::output() {
     return output_;
 }
 
-int SimProcess::countInOutput(const QString& text) {
-    return int(output().count(text));
-}
+int SimProcess::countInOutput(const QString& text) { return int(output().count(text)); }
 
 bool SimProcess::pumpUntil(const std::function<bool()>& done, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);

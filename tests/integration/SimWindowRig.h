@@ -18,8 +18,7 @@ public:
     // Copies the side files, starts the simulator with `simArguments` and opens
     // the window; `adjust` may change the window's options before it opens.
     // False when a file cannot be copied or the simulator does not come up.
-    bool start(const QStringList& simArguments = {},
-               const std::function<void(MainWindow::Options&)>& adjust = {});
+    bool start(const QStringList& simArguments = {}, const std::function<void(MainWindow::Options&)>& adjust = {});
 
     // Writes a file of the program directory, e.g. the port number before start.
     bool writeProgramFile(const QString& name, const QByteArray& bytes);

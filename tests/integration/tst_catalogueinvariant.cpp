@@ -7,13 +7,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRadioButton>
-#include <QDateEdit>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QtTest>
@@ -23,24 +23,23 @@
 #include <random>
 #include <set>
 
-#include "app/MainWindow.h"
 #include "KorvanRun.h"
+#include "app/MainWindow.h"
 #include "catalogue/FieldCatalogue.h"
-#include "widgets/CheckListBox.h"
 #include "pages/EventLogPage.h"
-#include "widgets/KeyValueGrid.h"
-#include "widgets/RadioGroup.h"
 #include "pages/PageText.h"
 #include "pages/SettingsTabPage.h"
 #include "settings/SettingDescriptions.h"
-#include "widgets/UpDown.h"
 #include "support/ImageBuilder.h"
 #include "support/ImageBytes.h"
 #include "support/PromptScript.h"
 #include "support/TestWindow.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/KeyValueGrid.h"
+#include "widgets/RadioGroup.h"
+#include "widgets/UpDown.h"
 
 namespace {
-
 
 Image randomImage(unsigned seed) {
     std::mt19937 random(seed);
@@ -64,10 +63,10 @@ struct Field {
 
 FieldShow showOf(const QString& name) {
     static const QMap<QString, FieldShow> kinds{
-        {"cell", FieldShow::Cell},         {"key", FieldShow::KeySuffix},     {"edit", FieldShow::Edit},
-        {"maskedit", FieldShow::MaskEdit}, {"check", FieldShow::Check},       {"combo", FieldShow::Combo},
+        {"cell", FieldShow::Cell},         {"key", FieldShow::KeySuffix},       {"edit", FieldShow::Edit},
+        {"maskedit", FieldShow::MaskEdit}, {"check", FieldShow::Check},         {"combo", FieldShow::Combo},
         {"radio", FieldShow::Radio},       {"checklist", FieldShow::CheckList}, {"listcell", FieldShow::ListCell},
-        {"datetime", FieldShow::DateTime}, {"dialog", FieldShow::Dialog},     {"none", FieldShow::None}};
+        {"datetime", FieldShow::DateTime}, {"dialog", FieldShow::Dialog},       {"none", FieldShow::None}};
     return kinds.value(name, FieldShow::None);
 }
 
@@ -102,13 +101,15 @@ std::optional<QString> shown(const MainWindow& window, const Field& f) {
         if (auto* w = widget((QLineEdit*)nullptr)) return SettingsTabPage::maskedValue(w);
         return missing();
     case FieldShow::Check:
-        if (auto* w = widget((QCheckBox*)nullptr)) return w->isChecked() ? QStringLiteral("вкл") : QStringLiteral("выкл");
+        if (auto* w = widget((QCheckBox*)nullptr))
+            return w->isChecked() ? QStringLiteral("вкл") : QStringLiteral("выкл");
         return missing();
     case FieldShow::Combo:
         if (auto* w = widget((QComboBox*)nullptr)) return w->currentIndex() < 0 ? QString() : w->currentText();
         return missing();
     case FieldShow::Radio:
-        if (auto* w = widget((RadioGroup*)nullptr)) return w->itemIndex() < 0 ? QString() : w->button(w->itemIndex())->text();
+        if (auto* w = widget((RadioGroup*)nullptr))
+            return w->itemIndex() < 0 ? QString() : w->button(w->itemIndex())->text();
         return missing();
     case FieldShow::CheckList:
         if (auto* w = widget((CheckListBox*)nullptr)) return numbersOf(w->mask());
@@ -127,12 +128,10 @@ std::optional<QString> shown(const MainWindow& window, const Field& f) {
                time->time().toString(QStringLiteral("HH:mm:ss"));
     }
     case FieldShow::Dialog:
-    case FieldShow::None:
-        return std::nullopt;
+    case FieldShow::None: return std::nullopt;
     }
     return std::nullopt;
 }
-
 
 QString qt(const std::u16string& text) { return QString::fromStdU16String(text); }
 
@@ -184,7 +183,10 @@ QStringList mismatches(const SettingDescription& d, QWidget* w, int row, int& ch
                 wrong << QStringLiteral("no up-down");
             else if (u->minimum() != d.minimum || u->maximum() != d.maximum)
                 wrong << QStringLiteral("range %1..%2, described %3..%4")
-                             .arg(u->minimum()).arg(u->maximum()).arg(d.minimum).arg(d.maximum);
+                             .arg(u->minimum())
+                             .arg(u->maximum())
+                             .arg(d.minimum)
+                             .arg(d.maximum);
         }
         if (d.maxLength > 0) {
             ++checked;
@@ -233,9 +235,10 @@ class TestCatalogueInvariant : public QObject {
             f.smsTextDialog();
             f.gsmSelectionDialog();
             const Image image = RealisticImage();
-            const Image sixDigits = ImageBuilder(image)
-                                        .byte(mem::OptionFlags, image[mem::OptionFlags.address] | mem::kOptSixDigitCodes)
-                                        .image();
+            const Image sixDigits =
+                ImageBuilder(image)
+                    .byte(mem::OptionFlags, image[mem::OptionFlags.address] | mem::kOptSixDigitCodes)
+                    .image();
             described->writeFile(QStringLiteral("site.prg"), bytesOf(sixDigits));
             Prompts::setNextFileName(described->file(QStringLiteral("site.prg")));
             described->form->N7Click();
@@ -254,10 +257,12 @@ private slots:
         QTest::addRow("erased module") << bytesOf(ImageBuilder(0xFF).image());
         QTest::addRow("all zeros") << bytesOf(ImageBuilder(0x00).image());
         // Address edits take digits and blanks by their mask; a dot jumps to the next group.
-        QTest::addRow("short addresses") << bytesOf(ImageBuilder(RealisticImage()).text(mem::NtpServer, "1.2.3.4")
-                                                        .text(mem::ProgServer, ".5..7").image());
-        QTest::addRow("odd addresses") << bytesOf(ImageBuilder(RealisticImage()).text(mem::NtpServer, "12 .3x4._9")
-                                                      .text(mem::ProgServer, "1234567890123456").image());
+        QTest::addRow("short addresses") << bytesOf(
+            ImageBuilder(RealisticImage()).text(mem::NtpServer, "1.2.3.4").text(mem::ProgServer, ".5..7").image());
+        QTest::addRow("odd addresses") << bytesOf(ImageBuilder(RealisticImage())
+                                                      .text(mem::NtpServer, "12 .3x4._9")
+                                                      .text(mem::ProgServer, "1234567890123456")
+                                                      .image());
         QTest::addRow("random 1") << bytesOf(randomImage(1));
         QTest::addRow("random 2") << bytesOf(randomImage(2));
         QTest::addRow("random 3") << bytesOf(randomImage(3));
@@ -267,12 +272,13 @@ private slots:
         // UTC+3: the clock and the journal are shown three hours ahead.
         TestWindow w(TestWindow::Setup{.biasMinutes = -180});
         MainWindow& f = *w.form;
-        w.writeFile(QStringLiteral("paramp"), QByteArray("\xEF\xBB\xBF") +
-                                                  QStringLiteral("Периметр\t130\t1\nВход/Выход\t134\t2\n"
-                                                                 "Пожарная\t110\t8\nТревожная кнопка\t120\t16\n")
-                                                      .toUtf8());
+        w.writeFile(QStringLiteral("paramp"),
+                    QByteArray("\xEF\xBB\xBF") + QStringLiteral("Периметр\t130\t1\nВход/Выход\t134\t2\n"
+                                                                "Пожарная\t110\t8\nТревожная кнопка\t120\t16\n")
+                                                     .toUtf8());
         w.writeFile(QStringLiteral("parame"),
-                    QByteArray("\xEF\xBB\xBF") + QStringLiteral("1130\tТревога проникновения\n3401\tВзятие\n").toUtf8());
+                    QByteArray("\xEF\xBB\xBF") +
+                        QStringLiteral("1130\tТревога проникновения\n3401\tВзятие\n").toUtf8());
         f.Timer2Timer();  // the first tick loads the side files
         QCOMPARE(f.zoneOffsetHours(), 3);
         w.writeFile(QStringLiteral("fixture.prg"), file);
@@ -280,9 +286,9 @@ private slots:
         f.N7Click();
 
         // The same file, side files and zone for the command-line tool.
-        const KorvanRun run = korvan({"show", w.file(QStringLiteral("fixture.prg")), "--json", "--show-secrets",
-                                      "--program-dir", w.dir.path()},
-                                     {QStringLiteral("TZ=Etc/GMT-3")});
+        const KorvanRun run = korvan(
+            {"show", w.file(QStringLiteral("fixture.prg")), "--json", "--show-secrets", "--program-dir", w.dir.path()},
+            {QStringLiteral("TZ=Etc/GMT-3")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
@@ -290,18 +296,22 @@ private slots:
 
         int compared = 0;
         for (const QJsonValue& v : doc["fields"].toArray()) {
-            const Field field{v["tab"].toString(),   v["widget"].toString(),
-                              v["show"].toString(),  v["value"].toString(),
+            const Field field{v["tab"].toString(),
+                              v["widget"].toString(),
+                              v["show"].toString(),
+                              v["value"].toString(),
                               v["page"].toString() + QStringLiteral(" / ") + v["item"].toString() +
                                   QStringLiteral(" ") + v["label"].toString(),
-                              v["row"].toInt(),      v["column"].toInt()};
+                              v["row"].toInt(),
+                              v["column"].toInt()};
             const std::optional<QString> onPage = shown(f, field);
             if (!onPage) continue;
             ++compared;
-            QVERIFY2(*onPage == field.value, qPrintable(field.title + QStringLiteral(" (%1 %2): page \"%3\", korvan \"%4\"")
-                                                            .arg(field.widget)
-                                                            .arg(field.row)
-                                                            .arg(*onPage, field.value)));
+            QVERIFY2(*onPage == field.value,
+                     qPrintable(field.title + QStringLiteral(" (%1 %2): page \"%3\", korvan \"%4\"")
+                                                  .arg(field.widget)
+                                                  .arg(field.row)
+                                                  .arg(*onPage, field.value)));
         }
         QVERIFY(compared > 400);
     }
@@ -310,8 +320,8 @@ private slots:
     void journalCsvFromWindowAndTool() {
         TestWindow w(TestWindow::Setup{.biasMinutes = -180});
         MainWindow& f = *w.form;
-        w.writeFile(QStringLiteral("parame"), QByteArray("\xEF\xBB\xBF") +
-                                                  QStringLiteral("1130\tТревога, проникновение\n").toUtf8());
+        w.writeFile(QStringLiteral("parame"),
+                    QByteArray("\xEF\xBB\xBF") + QStringLiteral("1130\tТревога, проникновение\n").toUtf8());
         f.Timer2Timer();
         w.writeFile(QStringLiteral("site.prg"), bytesOf(RealisticImage()));
         Prompts::setNextFileName(w.file(QStringLiteral("site.prg")));
@@ -323,8 +333,9 @@ private slots:
         const QByteArray csv = saved.readAll();
         QVERIFY(csv.contains("\"Тревога, проникновение\""));
 
-        const KorvanRun run = korvan({"journal", w.file(QStringLiteral("site.prg")), "--csv", "--program-dir", w.dir.path()},
-                                     {QStringLiteral("TZ=Etc/GMT-3")});
+        const KorvanRun run =
+            korvan({"journal", w.file(QStringLiteral("site.prg")), "--csv", "--program-dir", w.dir.path()},
+                   {QStringLiteral("TZ=Etc/GMT-3")});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, csv);
     }
@@ -377,7 +388,8 @@ private slots:
             QVERIFY2(keys.insert(d.key).second, d.key.c_str());
             QVERIFY2(!d.places.empty(), d.key.c_str());
             for (const SettingPlace& at : d.places)
-                for (const FieldBytes& b : at.bytes) QVERIFY2(b.field.end() <= kImageSize && b.mask != 0, d.key.c_str());
+                for (const FieldBytes& b : at.bytes)
+                    QVERIFY2(b.field.end() <= kImageSize && b.mask != 0, d.key.c_str());
             if (d.kind == SettingKind::Choice) QVERIFY2(!d.items.empty(), d.key.c_str());
         }
     }

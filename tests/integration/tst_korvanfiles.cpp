@@ -12,10 +12,7 @@
 #include "support/ImageBuilder.h"
 #include "support/ImageBytes.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 class TestKorvanFiles : public QObject {
     Q_OBJECT
@@ -23,10 +20,13 @@ private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         site_ = write(QStringLiteral("site.prg"), bytesOf(RealisticImage()));
-        changed_ = write(QStringLiteral("changed.prg"),
-                         bytesOf(ImageBuilder(RealisticImage()).byte(mem::zonePartition(3), 6).code(mem::userCode(2), "9999").image()));
+        changed_ = write(
+            QStringLiteral("changed.prg"),
+            bytesOf(
+                ImageBuilder(RealisticImage()).byte(mem::zonePartition(3), 6).code(mem::userCode(2), "9999").image()));
         for (const char* side : {"paramp", "parame", "paramd"})
-            QFile::copy(QStringLiteral(SIDE_FILES_DIR "/%1").arg(QLatin1String(side)), dir_.filePath(QLatin1String(side)));
+            QFile::copy(QStringLiteral(SIDE_FILES_DIR "/%1").arg(QLatin1String(side)),
+                        dir_.filePath(QLatin1String(side)));
     }
 
     void showByPage() {
@@ -66,7 +66,8 @@ private slots:
         int hidden = 0;
         for (const QJsonValue& f : doc["fields"].toArray()) {
             hidden += f["hidden"].toBool();
-            if (f["key"] == QStringLiteral("module.readPassword")) QCOMPARE(f["value"].toString(), QStringLiteral("****"));
+            if (f["key"] == QStringLiteral("module.readPassword"))
+                QCOMPARE(f["value"].toString(), QStringLiteral("****"));
             if (f["key"] == QStringLiteral("journal.event") && f["index"] == 1)
                 QVERIFY(!f["value"].toString().isEmpty());  // the description from parame
         }
@@ -78,11 +79,10 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("out");
         QTest::addRow("same") << QStringList{"site.prg", "site.prg"} << 0 << "Нет различий\n";
-        QTest::addRow("a zone and a code")
-            << QStringList{"site.prg", "changed.prg"} << 1
-            << "Коды и Разделы / Код 2 · Цифры: изменён\n"
-               "Характеристики / Зона № 3 · Раздел: \"4\" -> \"7\"\n"
-               "Различий: 2\n";
+        QTest::addRow("a zone and a code") << QStringList{"site.prg", "changed.prg"} << 1
+                                           << "Коды и Разделы / Код 2 · Цифры: изменён\n"
+                                              "Характеристики / Зона № 3 · Раздел: \"4\" -> \"7\"\n"
+                                              "Различий: 2\n";
         QTest::addRow("secrets shown") << QStringList{"site.prg", "changed.prg", "--show-secrets"} << 1
                                        << "Коды и Разделы / Код 2 · Цифры: \"1074\" -> \"9999\"\n"
                                           "Характеристики / Зона № 3 · Раздел: \"4\" -> \"7\"\n"
@@ -144,8 +144,8 @@ private slots:
         ImageBuilder b(RealisticImage());
         for (int r = 10; r < mem::kEventLogRecords; ++r) b.fill(mem::eventLogRecord(r), r == 49 ? 0xFF : 0x00);
         const QString file = write(QStringLiteral("cleared.prg"), bytesOf(b.image()));
-        const KorvanRun run = korvan(QStringList{"journal", file} + options + QStringList{"--program-dir", dir_.path()},
-                                     {"TZ=UTC"});
+        const KorvanRun run =
+            korvan(QStringList{"journal", file} + options + QStringList{"--program-dir", dir_.path()}, {"TZ=UTC"});
         QCOMPARE(run.exitCode, 0);
         const bool spreadsheet = options.contains("--excel");
         QCOMPARE(run.out.startsWith("\xEF\xBB\xBF"), spreadsheet);
@@ -167,13 +167,25 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message");
-        QTest::addRow("missing") << "show" << "missing.prg" << "не найден";
-        QTest::addRow("short") << "show" << "short.prg" << "100 байт";
-        QTest::addRow("long") << "diff" << "long.prg" << "5000 байт";
-        QTest::addRow("a folder") << "journal" << "folder.prg" << "не файл";
-        QTest::addRow("empty") << "write" << "empty.prg" << "0 байт";
+        QTest::addRow("missing") << "show"
+                                 << "missing.prg"
+                                 << "не найден";
+        QTest::addRow("short") << "show"
+                               << "short.prg"
+                               << "100 байт";
+        QTest::addRow("long") << "diff"
+                              << "long.prg"
+                              << "5000 байт";
+        QTest::addRow("a folder") << "journal"
+                                  << "folder.prg"
+                                  << "не файл";
+        QTest::addRow("empty") << "write"
+                               << "empty.prg"
+                               << "0 байт";
         // Refused before the port is opened, as the window's write-all refuses it.
-        QTest::addRow("half an address") << "write" << "halfaddress.prg" << "«IP адрес 2»";
+        QTest::addRow("half an address") << "write"
+                                         << "halfaddress.prg"
+                                         << "«IP адрес 2»";
     }
     void badFiles() {
         QFETCH(QString, command);
@@ -182,11 +194,15 @@ private slots:
         write(QStringLiteral("short.prg"), QByteArray(100, 1));
         write(QStringLiteral("long.prg"), QByteArray(5000, 1));
         write(QStringLiteral("empty.prg"), QByteArray());
-        write(QStringLiteral("halfaddress.prg"), bytesOf(ImageBuilder(RealisticImage()).text(mem::IpAddress2, "10.0.").image()));
+        write(QStringLiteral("halfaddress.prg"),
+              bytesOf(ImageBuilder(RealisticImage()).text(mem::IpAddress2, "10.0.").image()));
         QDir(dir_.path()).mkpath(QStringLiteral("folder.prg"));
         QStringList args{command, dir_.filePath(file)};
         if (command == QLatin1String("diff")) args << site_;
-        if (command == QLatin1String("write")) args << "--port" << "/dev/null" << "--yes";
+        if (command == QLatin1String("write"))
+            args << "--port"
+                 << "/dev/null"
+                 << "--yes";
         const KorvanRun run = korvan(args);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.errText().contains(message), qPrintable(run.errText()));
@@ -218,9 +234,12 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString password = QStringLiteral("пароль на чтение, число от 0 до 65535");
         const QString port = QStringLiteral("номер порта от 1 до 99 или путь к устройству");
-        QTest::addRow("password in letters") << QStringList{"read", "--port", "/dev/null", "--password", "abc", "-o", "x.prg"} << password;
-        QTest::addRow("password too big") << QStringList{"read", "--port", "/dev/null", "--password", "70000", "-o", "x.prg"} << password;
-        QTest::addRow("negative password") << QStringList{"read", "--port", "/dev/null", "--password", "-1", "-o", "x.prg"} << password;
+        QTest::addRow("password in letters")
+            << QStringList{"read", "--port", "/dev/null", "--password", "abc", "-o", "x.prg"} << password;
+        QTest::addRow("password too big")
+            << QStringList{"read", "--port", "/dev/null", "--password", "70000", "-o", "x.prg"} << password;
+        QTest::addRow("negative password")
+            << QStringList{"read", "--port", "/dev/null", "--password", "-1", "-o", "x.prg"} << password;
         QTest::addRow("empty password") << QStringList{"remote", "read", "--password=", "-o", "x.prg"} << password;
         QTest::addRow("port number too big") << QStringList{"read", "--port", "99999999999", "-o", "x.prg"} << port;
         QTest::addRow("port 0") << QStringList{"write", "site.prg", "--port", "0", "--yes"} << port;
@@ -234,14 +253,14 @@ private slots:
         QTest::addRow("unknown option") << QStringList{"show", "site.prg", "--bogus=1"}
                                         << QStringLiteral("неизвестный параметр --bogus");
         // One dash opens short options, and there is only -o.
-        QTest::addRow("one dash before a word") << QStringList{"show", "site.prg", "-json"}
-                                                << QStringLiteral("неизвестный параметр -j");
-        QTest::addRow("a flag given a value") << QStringList{"show", "site.prg", "--json=1"}
-                                              << QStringLiteral("неизвестный параметр --json=1");
-        QTest::addRow("no value at the end") << QStringList{"read", "--port", "1", "-o"}
-                                             << QStringLiteral("параметру --output нужно значение");
-        QTest::addRow("an option after --") << QStringList{"show", "--", "site.prg", "--json"}
-                                            << QStringLiteral("show: нужен один файл проекта");
+        QTest::addRow("one dash before a word")
+            << QStringList{"show", "site.prg", "-json"} << QStringLiteral("неизвестный параметр -j");
+        QTest::addRow("a flag given a value")
+            << QStringList{"show", "site.prg", "--json=1"} << QStringLiteral("неизвестный параметр --json=1");
+        QTest::addRow("no value at the end")
+            << QStringList{"read", "--port", "1", "-o"} << QStringLiteral("параметру --output нужно значение");
+        QTest::addRow("an option after --")
+            << QStringList{"show", "--", "site.prg", "--json"} << QStringLiteral("show: нужен один файл проекта");
     }
     void badArguments() {
         QFETCH(QStringList, arguments);
@@ -272,12 +291,14 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("firstLine");
         QTest::addColumn<QStringList>("options");
-        QTest::addRow("read") << QStringList{"read", "--help"}
-                              << "korvan read --port N|DEVICE [--password P] -o FILE.prg [--fast] [--program-dir D] [--trace]"
-                              << QStringList{"--port N|DEVICE", "--password P", "-o, --output FILE", "--trace"};
-        QTest::addRow("show, after its file") << QStringList{"show", "site.prg", "--help"}
-                                              << "korvan show FILE.prg [--page NAME] [--json] [--show-secrets] [--all] [--program-dir D]"
-                                              << QStringList{"--page NAME", "--all"};
+        QTest::addRow("read")
+            << QStringList{"read", "--help"}
+            << "korvan read --port N|DEVICE [--password P] -o FILE.prg [--fast] [--program-dir D] [--trace]"
+            << QStringList{"--port N|DEVICE", "--password P", "-o, --output FILE", "--trace"};
+        QTest::addRow("show, after its file")
+            << QStringList{"show", "site.prg", "--help"}
+            << "korvan show FILE.prg [--page NAME] [--json] [--show-secrets] [--all] [--program-dir D]"
+            << QStringList{"--page NAME", "--all"};
         QTest::addRow("remote write") << QStringList{"remote", "write", "--help"}
                                       << "korvan remote write FILE.prg [--listen [HOST:]PORT] [--timeout S] "
                                          "[--object N | --any-object] [--yes] [--verify] [--file-clock] "
@@ -293,7 +314,8 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         const QString text = run.outText();
         QCOMPARE(text.section(QLatin1Char('\n'), 0, 0), firstLine);
-        for (const QString& o : options) QVERIFY2(text.contains(QStringLiteral("\n  ") + o + QLatin1Char('\n')), qPrintable(o));
+        for (const QString& o : options)
+            QVERIFY2(text.contains(QStringLiteral("\n  ") + o + QLatin1Char('\n')), qPrintable(o));
         QVERIFY2(text.contains(QStringLiteral("\n  130  ")), qPrintable(text));
         // No other command's synopsis.
         QCOMPARE(text.count(QStringLiteral("korvan ")), 1);

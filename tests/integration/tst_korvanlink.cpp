@@ -5,8 +5,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QtTest>
 
@@ -26,7 +26,6 @@ QByteArray siteImage() {
     const Image image = RealisticImage();
     return QByteArray(reinterpret_cast<const char*>(image.data()), int(image.size()));
 }
-
 
 Image imageOf(const QByteArray& bytes) {
     Image image{};
@@ -51,8 +50,8 @@ private slots:
         SimProcess sim;
         QVERIFY(sim.start(7, {}, siteImage()));
         const QString file = dir_.filePath(QStringLiteral("read.prg"));
-        const KorvanRun run = korvan({"read", "--port", "7", "--program-dir", sim.directory(), "--password", "1234",
-                                      "-o", file});
+        const KorvanRun run =
+            korvan({"read", "--port", "7", "--program-dir", sim.directory(), "--password", "1234", "-o", file});
         QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -78,7 +77,8 @@ private slots:
         QTest::addRow("wrong password") << QStringList{"--password", "4321"} << 5 << "Пароль не совпал" << 0x4A;
         QTest::addRow("no password") << QStringList{} << 5 << "Пароль не совпал" << 0x4A;
         QTest::addRow("another family") << password << 6 << "Программер не совместим с данным модулем" << 0x51;
-        QTest::addRow("missing port") << QStringList{"--port", "/dev/no-such-tty"} << 3 << "Invalid Handle Value" << 0x4A;
+        QTest::addRow("missing port") << QStringList{"--port", "/dev/no-such-tty"} << 3 << "Invalid Handle Value"
+                                      << 0x4A;
         QTest::addRow("port 99 has no device") << QStringList{"--port", "99"} << 3 << "Invalid Handle Value" << 0x4A;
     }
     void readFailures() {
@@ -87,7 +87,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, version);
         SimProcess sim;
-        QVERIFY(sim.start(3, {}, bytesOf(ImageBuilder(RealisticImage()).byte(mem::ModuleVersion, std::uint8_t(version)).image())));
+        QVERIFY(sim.start(
+            3, {}, bytesOf(ImageBuilder(RealisticImage()).byte(mem::ModuleVersion, std::uint8_t(version)).image())));
         const QString file = dir_.filePath(QStringLiteral("failed.prg"));
         QStringList args{"read", "--program-dir", sim.directory(), "-o", file};
         if (!arguments.contains(QStringLiteral("--port"))) args << "--port" << sim.linkPath();
@@ -103,8 +104,8 @@ private slots:
         QVERIFY(sim.start(4, {}, siteImage()));
         QSerialPort holder(QFileInfo(sim.linkPath()).canonicalFilePath());
         QVERIFY(holder.open(QIODevice::ReadWrite));
-        const KorvanRun run = korvan({"read", "--port", sim.linkPath(), "--password", "1234", "-o",
-                                      dir_.filePath(QStringLiteral("busy.prg"))});
+        const KorvanRun run = korvan(
+            {"read", "--port", sim.linkPath(), "--password", "1234", "-o", dir_.filePath(QStringLiteral("busy.prg"))});
         QCOMPARE(run.exitCode, 3);
         QVERIFY(run.errText().contains(QStringLiteral("Invalid Handle Value")));
     }
@@ -156,9 +157,9 @@ private slots:
         const Image old = imageOf(before);
         if (!fileClock) {
             // Seconds since 1900 in UTC (the run's zone), little-endian.
-            const qint64 clock = qint64(after[mem::DeviceClock.address]) | qint64(after[mem::DeviceClock.address + 1]) << 8 |
-                                 qint64(after[mem::DeviceClock.address + 2]) << 16 |
-                                 qint64(after[mem::DeviceClock.address + 3]) << 24;
+            const qint64 clock =
+                qint64(after[mem::DeviceClock.address]) | qint64(after[mem::DeviceClock.address + 1]) << 8 |
+                qint64(after[mem::DeviceClock.address + 2]) << 16 | qint64(after[mem::DeviceClock.address + 3]) << 24;
             const qint64 unix = clock - 2208988800LL;
             QVERIFY2(unix >= startedAt - 2 && unix <= QDateTime::currentSecsSinceEpoch() + 2,
                      qPrintable(QStringLiteral("clock %1, started %2").arg(unix).arg(startedAt)));
@@ -167,7 +168,8 @@ private slots:
         }
         std::vector<bool> written(kImageSize, false);
         for (int i = 0; i < jobs.count(); ++i)
-            for (int a = jobs.at(i).address; a < jobs.at(i).address + jobs.at(i).length; ++a) written[std::size_t(a)] = true;
+            for (int a = jobs.at(i).address; a < jobs.at(i).address + jobs.at(i).length; ++a)
+                written[std::size_t(a)] = true;
         for (std::size_t a = 0; a < kImageSize; ++a)
             QVERIFY2(after[a] == (written[a] ? config[a] : old[a]), qPrintable(QStringLiteral("address %1").arg(a)));
     }
@@ -260,7 +262,8 @@ private slots:
             p.interrupt();
             const KorvanRun run = p.wait();
             QCOMPARE(run.exitCode, 130);
-            QVERIFY2(run.errText().contains(QStringLiteral("Запись прервана. Модуль подтвердил")), qPrintable(run.errText()));
+            QVERIFY2(run.errText().contains(QStringLiteral("Запись прервана. Модуль подтвердил")),
+                     qPrintable(run.errText()));
             QVERIFY(run.errText().contains(QStringLiteral("записаны не полностью")));
         }
         {

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 quint16 freePort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
@@ -49,7 +48,8 @@ private slots:
 
     void remoteWriteAndVerify() {
         const quint16 port = freePort();
-        const Image file = ImageBuilder(RealisticImage()).text(mem::ObjectNumber, "004512").text(mem::gsmNumber(3), "112").image();
+        const Image file =
+            ImageBuilder(RealisticImage()).text(mem::ObjectNumber, "004512").text(mem::gsmNumber(3), "112").image();
         const QString path = dir_.filePath(QStringLiteral("remote-write.prg"));
         {
             QFile f(path);
@@ -82,8 +82,10 @@ private slots:
         // The simulated module reports object 0045.
         QTest::addRow("same object, an idle connection first") << QByteArray("0045") << none << 0;
         QTest::addRow("another object") << QByteArray("9999") << none << 10;
-        QTest::addRow("another object, --object names the module") << QByteArray("9999") << QStringList{"--object", "0045"} << 0;
-        QTest::addRow("another object, --object names a third") << QByteArray("9999") << QStringList{"--object", "1111"} << 10;
+        QTest::addRow("another object, --object names the module")
+            << QByteArray("9999") << QStringList{"--object", "0045"} << 0;
+        QTest::addRow("another object, --object names a third")
+            << QByteArray("9999") << QStringList{"--object", "1111"} << 10;
         QTest::addRow("not four digits") << QByteArray("004512") << none << 10;
         QTest::addRow("not four digits, --any-object") << QByteArray("004512") << QStringList{"--any-object"} << 0;
     }

@@ -44,7 +44,8 @@ QByteArray readAll(const QString& path) {
 // there is no font at all (the text would be drawn as paths); empty when every
 // font is embedded.
 QString fontNotEmbedded(const QString& pdf) {
-    const QStringList fonts = poppler(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    const QStringList fonts =
+        poppler(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     if (fonts.isEmpty()) return QStringLiteral("no fonts");
     for (const QString& font : fonts) {
         // name type [type...] encoding emb sub uni object ID
@@ -81,7 +82,8 @@ private slots:
                     .image();
         site_ = write(QStringLiteral("site.prg"), bytesOf(image));
         for (const char* side : {"paramp", "parame", "paramd"})
-            QFile::copy(QStringLiteral(SIDE_FILES_DIR "/%1").arg(QLatin1String(side)), dir_.filePath(QLatin1String(side)));
+            QFile::copy(QStringLiteral(SIDE_FILES_DIR "/%1").arg(QLatin1String(side)),
+                        dir_.filePath(QLatin1String(side)));
     }
 
     // Every page's heading, the object number, the fingerprint `show` prints,
@@ -96,8 +98,9 @@ private slots:
 
         const KorvanRun show = korvan({"show", site_, "--program-dir", dir_.path()});
         QCOMPARE(show.exitCode, 0);
-        const QString fingerprint =
-            QRegularExpression(QStringLiteral("Отпечаток \\(SHA-256\\) = ([0-9a-f]{12})\n")).match(show.outText()).captured(1);
+        const QString fingerprint = QRegularExpression(QStringLiteral("Отпечаток \\(SHA-256\\) = ([0-9a-f]{12})\n"))
+                                        .match(show.outText())
+                                        .captured(1);
         QVERIFY(!fingerprint.isEmpty());
         QVERIFY2(text.contains(fingerprint), qPrintable(fingerprint));
         const KorvanRun json = korvan({"show", site_, "--json", "--program-dir", dir_.path()});
@@ -114,7 +117,8 @@ private slots:
                 values[page];
             } else if (const int eq = int(line.indexOf(QStringLiteral(" = "))); eq > 0) {
                 const QString value = line.mid(eq + 3).simplified();
-                if (value.size() >= 4 && value != QStringLiteral("****") && values[page].size() < 3) values[page] << value;
+                if (value.size() >= 4 && value != QStringLiteral("****") && values[page].size() < 3)
+                    values[page] << value;
             }
         }
         values.remove(QStringLiteral("Образ"));
@@ -170,7 +174,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         const QString prg = write(QStringLiteral("odd.prg"), bytes);
         const QString pdf = dir_.filePath(QStringLiteral("odd.pdf"));
-        const KorvanRun run = korvan({"report", prg, "-o", pdf, "--journal", "--show-secrets", "--program-dir", dir_.path()});
+        const KorvanRun run =
+            korvan({"report", prg, "-o", pdf, "--journal", "--show-secrets", "--program-dir", dir_.path()});
         QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
         const QString text = textOf(pdf);
         QVERIFY(text.contains(QStringLiteral("Паспорт объекта")));
@@ -189,10 +194,12 @@ private slots:
     void refusals_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
-        QTest::addRow("PDF to standard output") << QStringList{"SITE", "-o", "-"} << QStringLiteral("стандартный вывод");
+        QTest::addRow("PDF to standard output")
+            << QStringList{"SITE", "-o", "-"} << QStringLiteral("стандартный вывод");
         QTest::addRow("no output") << QStringList{"SITE"} << QStringLiteral("-o");
         QTest::addRow("missing project") << QStringList{"nowhere.prg", "-o", "OLD"} << QStringLiteral("не найден");
-        QTest::addRow("folder missing") << QStringList{"SITE", "-o", "/nonexistent/dir/x.pdf"} << QStringLiteral("нельзя записать");
+        QTest::addRow("folder missing") << QStringList{"SITE", "-o", "/nonexistent/dir/x.pdf"}
+                                        << QStringLiteral("нельзя записать");
         QTest::addRow("two files") << QStringList{"SITE", "SITE", "-o", "OLD"} << QStringLiteral("один файл");
     }
     void refusals() {

@@ -53,13 +53,13 @@ struct Rig {
         if (!server.isActive()) return false;
         arguments << QStringLiteral("--tcp") << QStringLiteral("127.0.0.1:%1").arg(server.port());
         const int before = server.connectionCount();
-        return sim.start(1, arguments, memory) &&
-               SimProcess::pumpUntil(
-                   [&] {
-                       return server.connectionCount() > before && sim.output().contains(QLatin1String("report ")) &&
-                              !link.remoteObjectNumber().empty();
-                   },
-                   10000);
+        return sim.start(1, arguments, memory) && SimProcess::pumpUntil(
+                                                      [&] {
+                                                          return server.connectionCount() > before &&
+                                                                 sim.output().contains(QLatin1String("report ")) &&
+                                                                 !link.remoteObjectNumber().empty();
+                                                      },
+                                                      10000);
     }
 
     // Runs the remote read tick by tick: after each request, waits for its
@@ -99,7 +99,8 @@ struct Rig {
 };
 
 std::uint16_t passwordOf(const QByteArray& memory) {
-    return std::uint16_t(quint8(memory[mem::ReadPassword.address]) << 8 | quint8(memory[mem::ReadPassword.address + 1]));
+    return std::uint16_t(quint8(memory[mem::ReadPassword.address]) << 8 |
+                         quint8(memory[mem::ReadPassword.address + 1]));
 }
 
 bool sameBytes(const Image& image, const QByteArray& memory, int from, int to) {
@@ -147,7 +148,8 @@ void TestRemoteServer::wholeRead() {
     SimProcess sim;
     QVERIFY(rig.listenAndConnect(sim, arguments));
     // Bytes 0x48 0x23 0x31 0xD3: 10:47:52 at GMT+01:00 is 09:47:52 UTC.
-    QVERIFY2(sim.output().contains("greeting DeviceTime 3543212872 (2012-04-12 09:47:52 UTC)\n"), qPrintable(sim.output()));
+    QVERIFY2(sim.output().contains("greeting DeviceTime 3543212872 (2012-04-12 09:47:52 UTC)\n"),
+             qPrintable(sim.output()));
     const QByteArray memory = sim.memory();
     QCOMPARE(memory.size(), 4096);
     QCOMPARE(QString::fromStdU16String(rig.link.remoteObjectNumber()),
@@ -253,7 +255,8 @@ void TestRemoteServer::twoConnections() {
     QCOMPARE(first.countInOutput("greeting DeviceTime"), 1);
     QCOMPARE(second.countInOutput("greeting DeviceTime"), 1);
     const auto connects = rig.log.of(Memo::Memo1);
-    QCOMPARE(std::count_if(connects.begin(), connects.end(), [](const std::string& l) { return l.rfind("Connect^ ", 0) == 0; }),
+    QCOMPARE(std::count_if(connects.begin(), connects.end(),
+                           [](const std::string& l) { return l.rfind("Connect^ ", 0) == 0; }),
              2L);
 
     rig.link.state().ReadPassword = passwordOf(first.memory());
@@ -300,7 +303,8 @@ QByteArray simulatorImage() {
 bool untilModuleGone(Rig& rig) {
     for (int t = 0; t < 100 && rig.server.connectionCount() > 0; ++t) {
         rig.remote.tick();
-        SimProcess::pumpUntil([&] { return rig.remote.RemoteReplyTimer <= 0 || rig.server.connectionCount() == 0; }, 1500);
+        SimProcess::pumpUntil([&] { return rig.remote.RemoteReplyTimer <= 0 || rig.server.connectionCount() == 0; },
+                              1500);
     }
     return SimProcess::pumpUntil([&] { return rig.server.connectionCount() == 0; }, 5000);
 }

@@ -10,18 +10,18 @@
 #include <QToolButton>
 
 #include "SimProcess.h"
-#include "widgets/Prompts.h"
-#include "support/PromptScript.h"
 #include "app/MainWindow.h"
 #include "app/PasswordDialog.h"
 #include "app/TraceMemo.h"
 #include "image/MemoryMap.h"
 #include "link/ModuleLink.h"
-#include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
 #include "remote/RemoteServer.h"
 #include "support/FakeSerial.h"
+#include "support/PromptScript.h"
 #include "support/TestWindow.h"
+#include "widgets/KeyValueGrid.h"
+#include "widgets/Prompts.h"
 
 namespace {
 
@@ -33,10 +33,11 @@ struct Window : TestWindow {
         form->N18Click();
         if (!form->serverActive()) return false;
         const QStringList args =
-            arguments + QStringList{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(form->ServerSocket1->port())};
-        return sim.start(1, args) && SimProcess::pumpUntil(
-                                         [&] { return form->statusText(2).startsWith(QStringLiteral("Удалённый доступ. Объект")); },
-                                         10000);
+            arguments +
+            QStringList{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(form->ServerSocket1->port())};
+        return sim.start(1, args) &&
+               SimProcess::pumpUntil(
+                   [&] { return form->statusText(2).startsWith(QStringLiteral("Удалённый доступ. Объект")); }, 10000);
     }
 };
 
@@ -80,7 +81,8 @@ void TestRemoteWindow::readAndWriteThroughTheMenu() {
     QVERIFY(w.waitForModule(sim));
     QVERIFY(!f.Memo1->lines().filter(QStringLiteral("Connect^ ")).isEmpty());
     const QByteArray memory = sim.memory();
-    const QString object = QString::fromLatin1(memory.left(6)).remove(QRegularExpression(QStringLiteral("[^0-9]"))).left(4);
+    const QString object =
+        QString::fromLatin1(memory.left(6)).remove(QRegularExpression(QStringLiteral("[^0-9]"))).left(4);
     QCOMPARE(f.statusText(2), QStringLiteral("Удалённый доступ. Объект ") + object);
     // The greeting's time went to the picker (a connection just past midnight
     // may see yesterday's date).

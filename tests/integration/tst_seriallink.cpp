@@ -109,11 +109,15 @@ void TestSerialLink::firstBlockChecks_data() {
     QTest::addColumn<int>("version");
     QTest::addColumn<int>("enteredPassword");
     QTest::addColumn<QString>("status");
-    QTest::addRow("password and family 0x41 match") << 12345 << 0x41 << 12345 << QStringLiteral(" Чтение данных завершено");
+    QTest::addRow("password and family 0x41 match")
+        << 12345 << 0x41 << 12345 << QStringLiteral(" Чтение данных завершено");
     QTest::addRow("family 0x4F is still family 4") << 0 << 0x4F << 0 << QStringLiteral(" Чтение данных завершено");
-    QTest::addRow("wrong password") << 12345 << 0x41 << 0xFFFF << QStringLiteral("!!! ОШИБКА чтение данных - Пароль не совпал!");
-    QTest::addRow("family 5") << 0xFFFF << 0x51 << 0xFFFF << QStringLiteral("!!! ОШИБКА Программер не совместим с данным модулем!");
-    QTest::addRow("family 3") << 0xFFFF << 0x3F << 0xFFFF << QStringLiteral("!!! ОШИБКА Программер не совместим с данным модулем!");
+    QTest::addRow("wrong password") << 12345 << 0x41 << 0xFFFF
+                                    << QStringLiteral("!!! ОШИБКА чтение данных - Пароль не совпал!");
+    QTest::addRow("family 5") << 0xFFFF << 0x51 << 0xFFFF
+                              << QStringLiteral("!!! ОШИБКА Программер не совместим с данным модулем!");
+    QTest::addRow("family 3") << 0xFFFF << 0x3F << 0xFFFF
+                              << QStringLiteral("!!! ОШИБКА Программер не совместим с данным модулем!");
 }
 
 void TestSerialLink::firstBlockChecks() {
@@ -139,8 +143,7 @@ void TestSerialLink::firstBlockChecks() {
     QCOMPARE(rig.ticks, 2);
     QCOMPARE(rig.requests("BLRD"), 1);
     const bool wrongPassword = modulePassword != enteredPassword;
-    QCOMPARE(bytesOf(rig.received, 0, 250),
-             wrongPassword ? QByteArray(250, char(0xFF)) : memory.left(250));
+    QCOMPARE(bytesOf(rig.received, 0, 250), wrongPassword ? QByteArray(250, char(0xFF)) : memory.left(250));
     QCOMPARE(rig.config, Image{});  // nothing reaches the pages
 }
 
@@ -151,12 +154,15 @@ void TestSerialLink::readFailureModes_data() {
     QTest::addColumn<int>("ticks");  // of the completion or of the message box
     // Repetitions at ticks 22, 43, 64 and 85, the box at 105.
     QTest::addRow("silent") << QStringList{"--silent"} << Outcome::ReadBox << 5 << 105;
-    QTest::addRow("answers from the third frame on") << QStringList{"--wake-after", "3"} << Outcome::Completes << 10 << 51;
+    QTest::addRow("answers from the third frame on")
+        << QStringList{"--wake-after", "3"} << Outcome::Completes << 10 << 51;
     // Every block needs two repetitions, but the five time-outs are for the whole read.
-    QTest::addRow("answers each request the third time") << QStringList{"--answer-from", "3"} << Outcome::ReadBox << 7 << 105;
+    QTest::addRow("answers each request the third time")
+        << QStringList{"--answer-from", "3"} << Outcome::ReadBox << 7 << 105;
     QTest::addRow("garbage between answers") << QStringList{"--garbage"} << Outcome::Completes << 8 << 9;
     // ";" in one pass, CR in the next: the block does not end and is asked again.
-    QTest::addRow("terminator split once") << QStringList{"--split-terminator", "--split-count", "1"} << Outcome::Completes << 9 << 30;
+    QTest::addRow("terminator split once")
+        << QStringList{"--split-terminator", "--split-count", "1"} << Outcome::Completes << 9 << 30;
     QTest::addRow("terminator always split") << QStringList{"--split-terminator"} << Outcome::ReadBox << 5 << 105;
     QTest::addRow("three bytes more than asked") << QStringList{"--extra-bytes", "3"} << Outcome::Completes << 8 << 9;
     QTest::addRow("9600 baud") << QStringList{"--pace"} << Outcome::Completes << 8 << 9;

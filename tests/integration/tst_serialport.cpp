@@ -13,9 +13,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> bytesOf(const QByteArray& a) {
-    return {a.begin(), a.end()};
-}
+std::vector<std::uint8_t> bytesOf(const QByteArray& a) { return {a.begin(), a.end()}; }
 
 QByteArray readRequest(int address, int count) {
     QByteArray f("IP~BLRD=");
@@ -93,7 +91,8 @@ void TestSerialPort::unusableDevices_data() {
     QTest::addColumn<int>("portNumber");
     QTest::addColumn<PortOpenResult>("expected");
     QTest::addRow("no link and no 99th device") << QString() << 99 << PortOpenResult::InvalidHandle;
-    QTest::addRow("link to a missing device") << QStringLiteral("/dev/ttyUSB-gone") << 5 << PortOpenResult::InvalidHandle;
+    QTest::addRow("link to a missing device")
+        << QStringLiteral("/dev/ttyUSB-gone") << 5 << PortOpenResult::InvalidHandle;
     QTest::addRow("not a terminal: /dev/null") << QStringLiteral("/dev/null") << 5 << PortOpenResult::DcbGetError;
     QTest::addRow("not a terminal: a plain file") << QStringLiteral("plain-file") << 5 << PortOpenResult::DcbGetError;
     // A pipe nobody writes to must not make the open wait.
@@ -133,7 +132,8 @@ void TestSerialPort::aPortHeldElsewhereFailsToOpen() {
     SimProcess sim;
     QVERIFY(sim.start(4));
     // A second name for the same terminal, as a user might make by hand.
-    QVERIFY(QFile::link(QFileInfo(sim.linkPath()).symLinkTarget(), QDir(sim.directory()).filePath(QStringLiteral("COM9"))));
+    QVERIFY(
+        QFile::link(QFileInfo(sim.linkPath()).symLinkTarget(), QDir(sim.directory()).filePath(QStringLiteral("COM9"))));
     SerialPort first(sim.directory());
     SerialPort second(sim.directory());
     QCOMPARE(first.open(4), PortOpenResult::Ok);
@@ -148,17 +148,19 @@ void TestSerialPort::aPortHeldElsewhereFailsToOpen() {
 void TestSerialPort::listsLinksAndDevices() {
     SimProcess sim;
     QVERIFY(sim.start(8));
-    QVERIFY(QFile::link(QStringLiteral("/dev/ttyUSB-unplugged"), QDir(sim.directory()).filePath(QStringLiteral("COM10"))));
+    QVERIFY(
+        QFile::link(QStringLiteral("/dev/ttyUSB-unplugged"), QDir(sim.directory()).filePath(QStringLiteral("COM10"))));
     QVERIFY(QFile::link(QStringLiteral("/dev/null"), QDir(sim.directory()).filePath(QStringLiteral("COMX"))));
     SerialPort port(sim.directory());
     port.setDeviceLister([] { return std::vector<SerialDeviceInfo>{}; });
     const QStringList devices = port.describePorts();
     const QDir dir(sim.directory());
-    const QString simulated =
-        QStringLiteral("COM8: %1 → %2").arg(dir.filePath(QStringLiteral("COM8")), QFileInfo(sim.linkPath()).symLinkTarget());
+    const QString simulated = QStringLiteral("COM8: %1 → %2")
+                                  .arg(dir.filePath(QStringLiteral("COM8")), QFileInfo(sim.linkPath()).symLinkTarget());
     // In port order; a dead link is listed, a name that is no port number is not.
     QVERIFY2(devices.size() == 2 && devices[0] == simulated &&
-                 devices[1] == QStringLiteral("COM10: %1 → /dev/ttyUSB-unplugged").arg(dir.filePath(QStringLiteral("COM10"))) &&
+                 devices[1] ==
+                     QStringLiteral("COM10: %1 → /dev/ttyUSB-unplugged").arg(dir.filePath(QStringLiteral("COM10"))) &&
                  !devices.join(QLatin1Char(' ')).contains(QLatin1String("COMX")),
              qPrintable(devices.join(QLatin1String(", "))));
 }

@@ -20,26 +20,26 @@
 #include <vector>
 
 #include "SimWindowRig.h"
-#include "widgets/Prompts.h"
 #include "app/MainWindow.h"
 #include "app/PasswordDialog.h"
 #include "image/MemoryMap.h"
 #include "link/ModuleLink.h"
-#include "widgets/CheckListBox.h"
 #include "pages/CodesPage.h"
+#include "pages/GsmNumberDialog.h"
 #include "pages/GsmPage.h"
-#include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
 #include "pages/SettingsTabPage.h"
 #include "pages/SmsPage.h"
-#include "pages/GsmNumberDialog.h"
-#include "pages/ZoneEventDialog.h"
-#include "pages/UserCodeDialog.h"
 #include "pages/SmsTextDialog.h"
-#include "widgets/UpDown.h"
+#include "pages/UserCodeDialog.h"
+#include "pages/ZoneEventDialog.h"
 #include "pages/ZonesPage.h"
 #include "support/PromptScript.h"
 #include "support/UserPick.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/KeyValueGrid.h"
+#include "widgets/Prompts.h"
+#include "widgets/UpDown.h"
 
 namespace {
 
@@ -111,8 +111,9 @@ std::vector<PageWrite> installerEdits() {
                      {{mem::ObjectNumber, text("4321", mem::ObjectNumber.size)}}});
     edits.push_back({"GSM номера: number 4 through GsmNumberDialog",
                      [](MainWindow& f) {
-                         editThroughDialog<GsmNumberDialog>(f.gsmPage->ValueListEditor3, 3,
-                                                   [](GsmNumberDialog& d) { d.Edit1->setText(QStringLiteral("9998887766")); });
+                         editThroughDialog<GsmNumberDialog>(f.gsmPage->ValueListEditor3, 3, [](GsmNumberDialog& d) {
+                             d.Edit1->setText(QStringLiteral("9998887766"));
+                         });
                      },
                      [](MainWindow& f) { return f.gsmPage->SpeedButton12; },
                      true,
@@ -130,8 +131,9 @@ std::vector<PageWrite> installerEdits() {
                      {{mem::userCode(4), bytes({0x89, 0x67, 0x00})}, {mem::codePartitions(4), bytes({0x04})}}});
     edits.push_back({"SMS сообщения: text 8 through SmsTextDialog",
                      [](MainWindow& f) {
-                         editThroughDialog<SmsTextDialog>(f.smsPage->ValueListEditor5, 7,
-                                                   [](SmsTextDialog& d) { d.Edit1->setText(QStringLiteral("Открыто")); });
+                         editThroughDialog<SmsTextDialog>(f.smsPage->ValueListEditor5, 7, [](SmsTextDialog& d) {
+                             d.Edit1->setText(QStringLiteral("Открыто"));
+                         });
                      },
                      [](MainWindow& f) { return f.smsPage->SpeedButton11; },
                      true,
@@ -160,7 +162,8 @@ std::vector<PageWrite> installerEdits() {
     edits.push_back({"Настройки: a device added",
                      [](MainWindow& f) {
                          SettingsTabPage* p = f.settingsTabPage;
-                         p->ComboBox7->setCurrentIndex(p->ComboBox7->findText(QStringLiteral("Клавиатура 3 . Адрес 3")));
+                         p->ComboBox7->setCurrentIndex(
+                             p->ComboBox7->findText(QStringLiteral("Клавиатура 3 . Адрес 3")));
                          p->SpeedButton15->click();
                      },
                      [](MainWindow& f) { return f.settingsTabPage->SpeedButton16; },
@@ -188,9 +191,8 @@ QString differenceAfterWrite(const QByteArray& before, const QByteArray& after, 
                              const std::vector<WriteJob>& jobs, const std::vector<Change>& changes) {
     if (after.size() != int(kImageSize)) return QStringLiteral("the memory file has %1 bytes").arg(after.size());
     for (int a = 0; a < int(kImageSize); ++a) {
-        const bool edited = std::any_of(changes.begin(), changes.end(), [a](const Change& c) {
-            return a >= c.field.address && a < c.field.end();
-        });
+        const bool edited = std::any_of(changes.begin(), changes.end(),
+                                        [a](const Change& c) { return a >= c.field.address && a < c.field.end(); });
         if (after[a] != before[a] && !edited)
             return QStringLiteral("module byte %1 changed from %2 to %3, though nobody edited it")
                 .arg(a)
@@ -317,8 +319,9 @@ void TestSerialSession::readEditEveryPageAndWrite() {
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     for (const PageWrite& page : edits)
         for (const Change& c : page.changes)
-            QVERIFY2(fieldOf(written, c.field) == c.bytes,
-                     qPrintable(QStringLiteral("after writing everything, %1 is lost").arg(QString::fromUtf8(page.what))));
+            QVERIFY2(
+                fieldOf(written, c.field) == c.bytes,
+                qPrintable(QStringLiteral("after writing everything, %1 is lost").arg(QString::fromUtf8(page.what))));
     // The journal lies between the two runs of the write and stays the module's.
     QCOMPARE(fieldOf(written, mem::EventLog), fieldOf(original, mem::EventLog));
 }
@@ -336,8 +339,7 @@ bool readWith(Session& s, const QString& password) {
         return int(QDialog::Accepted);
     });
     s.form->N8Click();
-    return s.runUntil([&] { return !s.form->link().state().readActive; }, 50) &&
-           s.form->statusText(1) == kReadDone;
+    return s.runUntil([&] { return !s.form->link().state().readActive; }, 50) && s.form->statusText(1) == kReadDone;
 }
 
 // "Сменить пароль доступа" from `current` to `next`, and the module's answer.
@@ -352,7 +354,9 @@ void changePassword(Session& s, const QString& current, const QString& next) {
     s.line.exchange([&] { s.form->N16Click(); }, [&] { s.form->Timer1Timer(); });
 }
 
-bool writeEverything(Session& s) { return s.write([&] { s.form->N15Click(); }, 200); }
+bool writeEverything(Session& s) {
+    return s.write([&] { s.form->N15Click(); }, 200);
+}
 
 }  // namespace
 

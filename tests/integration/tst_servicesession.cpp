@@ -14,18 +14,18 @@
 #include "app/CompareWindow.h"
 #include "app/MainWindow.h"
 #include "app/PasswordDialog.h"
-#include "widgets/Prompts.h"
 #include "history/HistoryStore.h"
 #include "image/MemoryMap.h"
 #include "image/ProjectFile.h"
 #include "link/ModuleLink.h"
-#include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
-#include "widgets/UpDown.h"
 #include "pages/ZonesPage.h"
 #include "remote/RemoteServer.h"
-#include "support/TestWindow.h"
 #include "support/PromptScript.h"
+#include "support/TestWindow.h"
+#include "widgets/KeyValueGrid.h"
+#include "widgets/Prompts.h"
+#include "widgets/UpDown.h"
 
 namespace {
 
@@ -52,7 +52,9 @@ public:
         });
         form->setStatus(1, QString());
         command();
-        return runUntil([this] { return form->statusText(1).startsWith(kReadDone) || !form->link().state().readActive; }, 60) &&
+        return runUntil(
+                   [this] { return form->statusText(1).startsWith(kReadDone) || !form->link().state().readActive; },
+                   60) &&
                !form->link().state().readActive;
     }
     bool write(const std::function<void()>& command) { return SimWindowRig::write(command, 400); }
@@ -137,7 +139,10 @@ private slots:
         // Reads, writes and verifications are all in the history.
         QStringList kinds;
         for (const HistoryEntry& e : f.history().list())
-            kinds << (e.kind == HistoryKind::Read ? "R" : e.kind == HistoryKind::Write ? "W" : e.kind == HistoryKind::VerifyRead ? "V" : "C");
+            kinds << (e.kind == HistoryKind::Read         ? "R"
+                      : e.kind == HistoryKind::Write      ? "W"
+                      : e.kind == HistoryKind::VerifyRead ? "V"
+                                                          : "C");
         kinds.sort();
         QCOMPARE(kinds, QStringList({"R", "V", "V", "V", "W", "W"}));
     }
@@ -178,7 +183,8 @@ private slots:
             SimProcess::pumpUntil([&] { return f.link().state().writeStep == WriteStep::Acknowledged; }, 300);
         }
         QCOMPARE(f.statusText(1), kWriteDone);
-        QVERIFY(remoteRead(f, sim, [&] { f.VerifyWriteClick(); }, QStringLiteral("Запись не подтверждена")));
+        QVERIFY(remoteRead(
+            f, sim, [&] { f.VerifyWriteClick(); }, QStringLiteral("Запись не подтверждена")));
         QCOMPARE(rowNames(*f.comparison()), QStringList({"Объект | IP порт 2"}));
         QCOMPARE(f.comparison()->rows().at(0).now, QStringLiteral("8100"));
     }

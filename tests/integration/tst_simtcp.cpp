@@ -154,14 +154,16 @@ void TestSimTcp::failureModes() {
     Tool tool;
     QVERIFY(tool.listen());
     SimProcess sim;
-    QVERIFY(sim.startTcp(tool.port(), {QStringLiteral("--no-reply-first"), QStringLiteral("1"), QStringLiteral("--split-replies"),
-                                       QStringLiteral("--drop-after"), QStringLiteral("1"), QStringLiteral("--reconnect")}));
+    QVERIFY(sim.startTcp(tool.port(),
+                         {QStringLiteral("--no-reply-first"), QStringLiteral("1"), QStringLiteral("--split-replies"),
+                          QStringLiteral("--drop-after"), QStringLiteral("1"), QStringLiteral("--reconnect")}));
     QTcpSocket* s = tool.accept();
     QVERIFY(s);
     tool.greet(s, 0);
 
     s->write(frame('R', 0, 128));
-    QVERIFY(SimProcess::pumpUntil([&] { return sim.output().contains(QLatin1String("not answered (lost)")); }, kTimeoutMs));
+    QVERIFY(
+        SimProcess::pumpUntil([&] { return sim.output().contains(QLatin1String("not answered (lost)")); }, kTimeoutMs));
     QCOMPARE(s->bytesAvailable(), 0);
 
     // The reply comes in two pieces, then the module hangs up.
@@ -169,7 +171,8 @@ void TestSimTcp::failureModes() {
     QVERIFY(SimProcess::pumpUntil([&] { return s->bytesAvailable() > 0; }, kTimeoutMs));
     const QByteArray first = s->readAll();
     QVERIFY2(first.size() < 136, qPrintable(QString::number(first.size())));
-    const QByteArray whole = first + tool.receiveUntil(s, [&](const QByteArray& b) { return first.size() + b.size() >= 136; });
+    const QByteArray whole =
+        first + tool.receiveUntil(s, [&](const QByteArray& b) { return first.size() + b.size() >= 136; });
     QCOMPARE(whole.size(), 136);
     QCOMPARE(quint8(whole[3]), quint8('R'));
     QVERIFY(SimProcess::pumpUntil([&] { return s->state() == QAbstractSocket::UnconnectedState; }, kTimeoutMs));

@@ -32,8 +32,8 @@ private slots:
         QTest::addRow("one zero byte at 1161")
             << WriteFrame(1161, Bytes{0}) << concat("IP~BLWR=", {0x04, 0x89, ',', 1, ',', 0, 13});
         // The module counts data by n: a "," or CR among them goes out as it is.
-        QTest::addRow("data holding , and CR")
-            << WriteFrame(10, Bytes{',', 13, ';', 13}) << concat("IP~BLWR=", {0, 10, ',', 4, ',', ',', 13, ';', 13, 13});
+        QTest::addRow("data holding , and CR") << WriteFrame(10, Bytes{',', 13, ';', 13})
+                                               << concat("IP~BLWR=", {0, 10, ',', 4, ',', ',', 13, ';', 13, 13});
     }
     void serialFrames() {
         QFETCH(Bytes, frame);

@@ -16,18 +16,42 @@ private slots:
         QTest::addColumn<PasswordInput>("input");
         QTest::addColumn<int>("currentValue");
         QTest::addColumn<int>("newValue");
-        QTest::addRow("leading zeros") << "00123" << "65535" << "65535" << PasswordInput::Send << 123 << 65535;
-        QTest::addRow("four characters: silent") << "0123" << "1" << "1" << PasswordInput::Silent << 0 << 0;
-        QTest::addRow("six characters: silent") << "012345" << "1" << "1" << PasswordInput::Silent << 0 << 0;
-        QTest::addRow("empty: silent") << "" << "1" << "1" << PasswordInput::Silent << 0 << 0;
-        QTest::addRow("current above 65535") << "99999" << "0" << "0" << PasswordInput::Send << 34463 << 0;
-        QTest::addRow("new above 65535") << "12345" << "70000" << "70000" << PasswordInput::Send << 12345 << 4464;
-        QTest::addRow("negative") << "-0001" << "-2" << "-2" << PasswordInput::Send << 65535 << 65534;
-        QTest::addRow("current not a number") << "12a45" << "1" << "1" << PasswordInput::InputError << 0 << 0;
-        QTest::addRow("new not a number") << "12345" << "x1" << "x1" << PasswordInput::InputError << 12345 << 0;
-        QTest::addRow("new empty") << "12345" << "" << "" << PasswordInput::InputError << 12345 << 0;
-        QTest::addRow("new ones differ") << "12345" << "1" << "01" << PasswordInput::InputError << 12345 << 0;
-        QTest::addRow("blank inside") << "1 345" << "1" << "1" << PasswordInput::InputError << 0 << 0;
+        QTest::addRow("leading zeros") << "00123"
+                                       << "65535"
+                                       << "65535" << PasswordInput::Send << 123 << 65535;
+        QTest::addRow("four characters: silent") << "0123"
+                                                 << "1"
+                                                 << "1" << PasswordInput::Silent << 0 << 0;
+        QTest::addRow("six characters: silent") << "012345"
+                                                << "1"
+                                                << "1" << PasswordInput::Silent << 0 << 0;
+        QTest::addRow("empty: silent") << ""
+                                       << "1"
+                                       << "1" << PasswordInput::Silent << 0 << 0;
+        QTest::addRow("current above 65535") << "99999"
+                                             << "0"
+                                             << "0" << PasswordInput::Send << 34463 << 0;
+        QTest::addRow("new above 65535") << "12345"
+                                         << "70000"
+                                         << "70000" << PasswordInput::Send << 12345 << 4464;
+        QTest::addRow("negative") << "-0001"
+                                  << "-2"
+                                  << "-2" << PasswordInput::Send << 65535 << 65534;
+        QTest::addRow("current not a number") << "12a45"
+                                              << "1"
+                                              << "1" << PasswordInput::InputError << 0 << 0;
+        QTest::addRow("new not a number") << "12345"
+                                          << "x1"
+                                          << "x1" << PasswordInput::InputError << 12345 << 0;
+        QTest::addRow("new empty") << "12345"
+                                   << ""
+                                   << "" << PasswordInput::InputError << 12345 << 0;
+        QTest::addRow("new ones differ") << "12345"
+                                         << "1"
+                                         << "01" << PasswordInput::InputError << 12345 << 0;
+        QTest::addRow("blank inside") << "1 345"
+                                      << "1"
+                                      << "1" << PasswordInput::InputError << 0 << 0;
     }
     void passwordChangeInput() {
         QFETCH(QString, current);
@@ -122,8 +146,12 @@ private slots:
         QTest::addColumn<QString>("new2");
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("readPassword");
-        QTest::addRow("silent") << "123" << "5" << "" << 777;
-        QTest::addRow("input error") << "00042" << "6" << "!!! Ошибка ввода данных" << 42;
+        QTest::addRow("silent") << "123"
+                                << "5"
+                                << "" << 777;
+        QTest::addRow("input error") << "00042"
+                                     << "6"
+                                     << "!!! Ошибка ввода данных" << 42;
     }
     void passwordChangeRefused() {
         QFETCH(QString, current);
@@ -205,7 +233,8 @@ private slots:
         f.link.engineTick();
         const std::uint8_t zero[] = {0};
         if (remote)
-            QCOMPARE(f.host.remoteFrames, (std::vector<Frame>{RemoteFrame(u"", 'W', mem::PartitionStates.address, 1, zero)}));
+            QCOMPARE(f.host.remoteFrames,
+                     (std::vector<Frame>{RemoteFrame(u"", 'W', mem::PartitionStates.address, 1, zero)}));
         else
             QCOMPARE(f.serial.written, (std::vector<Frame>{bytesOf(std::string("IP~BLWR=\x04\x89,\x01,\0\r", 15))}));
         for (std::size_t a = 0; a < kImageSize; ++a)

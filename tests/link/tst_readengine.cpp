@@ -172,10 +172,13 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addRow("family 0x4F accepted") << 0x4F << 0xFFFF << QString();
         QTest::addRow("family 0x40 accepted") << 0x40 << 0xFFFF << QString();
-        QTest::addRow("family 0x3F refused") << 0x3F << 0xFFFF << "!!! ОШИБКА Программер не совместим с данным модулем!";
-        QTest::addRow("family 0x50 refused") << 0x50 << 0xFFFF << "!!! ОШИБКА Программер не совместим с данным модулем!";
+        QTest::addRow("family 0x3F refused")
+            << 0x3F << 0xFFFF << "!!! ОШИБКА Программер не совместим с данным модулем!";
+        QTest::addRow("family 0x50 refused")
+            << 0x50 << 0xFFFF << "!!! ОШИБКА Программер не совместим с данным модулем!";
         QTest::addRow("wrong password") << 0x42 << 0x00FF << "!!! ОШИБКА чтение данных - Пароль не совпал!";
-        QTest::addRow("password one off in the high byte") << 0x42 << 0xFEFF << "!!! ОШИБКА чтение данных - Пароль не совпал!";
+        QTest::addRow("password one off in the high byte")
+            << 0x42 << 0xFEFF << "!!! ОШИБКА чтение данных - Пароль не совпал!";
     }
     void firstBlockChecks() {
         QFETCH(int, family);
@@ -200,7 +203,8 @@ private slots:
         QVERIFY(f.host.boxes.empty());
         QVERIFY(std::all_of(f.config.begin(), f.config.end(), [](std::uint8_t b) { return b == 0x22; }));
         const bool wrongPassword = status.contains(QStringLiteral("Пароль"));
-        const bool firstBlockBlanked = std::all_of(f.received.begin(), f.received.begin() + 250, [](std::uint8_t b) { return b == 0xFF; });
+        const bool firstBlockBlanked =
+            std::all_of(f.received.begin(), f.received.begin() + 250, [](std::uint8_t b) { return b == 0xFF; });
         QCOMPARE(firstBlockBlanked, wrongPassword);
         f.ticks(30);
         QCOMPARE(f.serial.written.size(), std::size_t(1));

@@ -44,7 +44,8 @@ private slots:
         QVERIFY(f.log.of(Memo::Memo1).empty());
         const auto memo2 = f.log.of(Memo::Memo2);
         QCOMPARE(memo2.size(), std::size_t(251));
-        QCOMPARE(std::vector<std::string>(memo2.begin(), memo2.begin() + 3), (std::vector<std::string>{"61", "2C", "62"}));
+        QCOMPARE(std::vector<std::string>(memo2.begin(), memo2.begin() + 3),
+                 (std::vector<std::string>{"61", "2C", "62"}));
         QCOMPARE(memo2.back(), std::string("3B"));
     }
 
@@ -64,8 +65,7 @@ private slots:
         // 59 and 13 side by side in the data (an entry and an exit delay).
         const QByteArray inner = "ab;\rcd" + d.left(244);
         QTest::addRow("';' CR inside the data") << "," + inner + ";\r" << QByteArray() << true << inner + ";";
-        QTest::addRow("';' CR of noise before the answer")
-            << QByteArray("x;\r") << "," + d + ";\r" << true << d + ";";
+        QTest::addRow("';' CR of noise before the answer") << QByteArray("x;\r") << "," + d + ";\r" << true << d + ";";
     }
     void blockEndNeedsSemicolonCrInOnePass() {
         QFETCH(QByteArray, pass1);
@@ -89,8 +89,7 @@ private slots:
         f.serial.feed(",garbage;\r,more");
         f.link.receivePass();
         QVERIFY(std::all_of(f.received.begin(), f.received.end(), [](std::uint8_t b) { return b == 0; }));
-        QCOMPARE(f.log.of(Memo::Memo1),
-                 (std::vector<std::string>{"--read--", "15", ",garbage;\r,more"}));
+        QCOMPARE(f.log.of(Memo::Memo1), (std::vector<std::string>{"--read--", "15", ",garbage;\r,more"}));
         QVERIFY(f.log.of(Memo::Memo2).empty());
         QCOMPARE(f.link.state().blockIndex, 0);
     }
@@ -99,7 +98,8 @@ private slots:
         QTest::addColumn<QByteArrayList>("passes");
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("acknowledged");
-        QTest::addRow("PSSW amid other text") << QByteArrayList{"OK PSSW=1\r\n"} << " Пароль на чтение изменён" << false;
+        QTest::addRow("PSSW amid other text")
+            << QByteArrayList{"OK PSSW=1\r\n"} << " Пароль на чтение изменён" << false;
         QTest::addRow("KILL") << QByteArrayList{"IP~KILL=OK\r\n"} << " Настройки модуля приведены к заводским" << false;
         QTest::addRow("PSSW and KILL: the reset text stays")
             << QByteArrayList{"KILL PSSW"} << " Настройки модуля приведены к заводским" << false;
@@ -108,7 +108,8 @@ private slots:
         // An answer cut by the pass: the last bytes of a pass join the next.
         QTest::addRow("~W split over two passes") << QByteArrayList{"~W", "="} << "" << true;
         QTest::addRow("PSS|W split") << QByteArrayList{"PSS", "W"} << " Пароль на чтение изменён" << false;
-        QTest::addRow("K|ILL split") << QByteArrayList{"OK", "ILL"} << " Настройки модуля приведены к заводским" << false;
+        QTest::addRow("K|ILL split") << QByteArrayList{"OK", "ILL"} << " Настройки модуля приведены к заводским"
+                                     << false;
         QTest::addRow("~|W|= over three passes") << QByteArrayList{"~", "W", "="} << "" << true;
         QTest::addRow("~W, a byte between, =") << QByteArrayList{"~W", "x="} << "" << false;
     }

@@ -10,9 +10,7 @@ const std::u16string kNoAnswer =
 
 std::u16string hyphens(int n) { return u" Запись данных " + std::u16string(std::size_t(n), u'-'); }
 
-int hyphenCount(const std::u16string& text) {
-    return int(std::count(text.begin(), text.end(), u'-'));
-}
+int hyphenCount(const std::u16string& text) { return int(std::count(text.begin(), text.end(), u'-')); }
 
 // Frames sent on either transport, in order.
 std::size_t sent(const LinkFixture& f) { return f.serial.written.size() + f.host.remoteFrames.size(); }
@@ -99,7 +97,8 @@ private slots:
         if (remote) {
             QVERIFY(f.serial.written.empty());
             for (const Frame& fr : f.host.remoteFrames)
-                QCOMPARE(fr, RemoteFrame(u"0123", 'W', 750, 64, std::span<const std::uint8_t>(f.config.data() + 750, 64)));
+                QCOMPARE(fr,
+                         RemoteFrame(u"0123", 'W', 750, 64, std::span<const std::uint8_t>(f.config.data() + 750, 64)));
             const auto memo1 = f.log.of(Memo::Memo1);
             QVERIFY(std::find(memo1.begin(), memo1.end(), "SendWr 750") != memo1.end());
             QVERIFY(std::find(memo1.begin(), memo1.end(), "SendCrc 00") != memo1.end());
@@ -137,21 +136,21 @@ private slots:
     void doubleAcknowledgement() {
         LinkFixture f;
         queue(f, {{0, 8}, {8, 8}, {16, 8}});
-        f.link.engineTick();              // job 1 out
+        f.link.engineTick();  // job 1 out
         f.serial.feed("~W=");
         f.link.receivePass();
-        f.link.engineTick();              // job 1 done
+        f.link.engineTick();  // job 1 done
         QCOMPARE(f.jobs.count(), 2);
-        f.serial.feed("~W=");              // stale: job 2 has not gone out
+        f.serial.feed("~W=");  // stale: job 2 has not gone out
         f.link.receivePass();
-        f.link.engineTick();              // job 2 out
+        f.link.engineTick();  // job 2 out
         QCOMPARE(f.serial.written.size(), std::size_t(2));
         QCOMPARE(f.serial.written[1], WriteFrame(8, std::span<const std::uint8_t>(f.config.data() + 8, 8)));
         f.link.engineTick();
-        QCOMPARE(f.jobs.count(), 2);      // job 2 still waits for its own answer
+        QCOMPARE(f.jobs.count(), 2);  // job 2 still waits for its own answer
         f.serial.feed("~W=");
         f.link.receivePass();
-        f.link.engineTick();              // job 2 done
+        f.link.engineTick();  // job 2 done
         QCOMPARE(f.jobs.count(), 1);
         QCOMPARE(f.jobs.head().address, std::uint16_t(16));
     }
@@ -215,8 +214,7 @@ private slots:
         QCOMPARE(addresses, (std::vector<int>{0, 8, 100, 200}));
         QCOMPARE(f.host.progress(), std::u16string(u" Запись данных завершена"));
         // The completed write is handed over once, with every job it sent.
-        QCOMPARE(f.host.completedWrites,
-                 (std::vector<std::vector<WriteJob>>{{{0, 8}, {8, 8}, {100, 4}, {200, 4}}}));
+        QCOMPARE(f.host.completedWrites, (std::vector<std::vector<WriteJob>>{{{0, 8}, {8, 8}, {100, 4}, {200, 4}}}));
     }
 
     // A write that fails hands nothing over, and the jobs acknowledged before
@@ -315,7 +313,8 @@ private slots:
         QCOMPARE(f.jobs.empty(), taken);
         QCOMPARE(f.host.progress() == u" Запись данных завершена", taken);
         const auto memo1 = f.log.of(Memo::Memo1);
-        QCOMPARE(std::any_of(memo1.begin(), memo1.end(), [](const std::string& l) { return l.rfind("Ack^ ignored", 0) == 0; }),
+        QCOMPARE(std::any_of(memo1.begin(), memo1.end(),
+                             [](const std::string& l) { return l.rfind("Ack^ ignored", 0) == 0; }),
                  !taken);
     }
 

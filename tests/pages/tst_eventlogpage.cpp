@@ -29,7 +29,7 @@ QStringList row(const QTableWidget* list, int r) {
     return cells;
 }
 
-} // namespace
+}  // namespace
 
 class TestEventLogPage : public QObject {
     Q_OBJECT
@@ -65,8 +65,8 @@ void TestEventLogPage::journalRows_data() {
     QTest::addColumn<QStringList>("first");
     QTest::addRow("erased journal") << ImageBuilder(0xFF).image() << 0
                                     << QStringList({"2036-02-07 06-28-15", "????", "", "255", "255"});
-    QTest::addRow("erased journal, GMT+02:00") << ImageBuilder(0xFF).image() << 2
-                                               << QStringList({"2036-02-07 08-28-15", "????", "", "255", "255"});
+    QTest::addRow("erased journal, GMT+02:00")
+        << ImageBuilder(0xFF).image() << 2 << QStringList({"2036-02-07 08-28-15", "????", "", "255", "255"});
     QTest::addRow("cleared journal, GMT+05:00") << ImageBuilder(0xFF).fill(mem::EventLog, 0).image() << 5
                                                 << QStringList({"1900-01-01 05-00-00", "0000", "", "0", "0"});
     // One event a day after the epoch among cleared records: it comes first.
@@ -74,10 +74,10 @@ void TestEventLogPage::journalRows_data() {
                                .fill(mem::EventLog, 0)
                                .bytes(mem::eventLogRecord(7), {0x80, 0x51, 0x01, 0x00, 0x11, 0x30, 0x00, 2, 14})
                                .image();
-    QTest::addRow("an event at GMT+03:00") << oneEvent << 3
-                                           << QStringList({"1900-01-02 03-00-00", "1130", "Тревога проникновения", "2", "14"});
-    QTest::addRow("an event with no zone") << oneEvent << 0
-                                           << QStringList({"1900-01-02 00-00-00", "1130", "Тревога проникновения", "2", "14"});
+    QTest::addRow("an event at GMT+03:00")
+        << oneEvent << 3 << QStringList({"1900-01-02 03-00-00", "1130", "Тревога проникновения", "2", "14"});
+    QTest::addRow("an event with no zone")
+        << oneEvent << 0 << QStringList({"1900-01-02 00-00-00", "1130", "Тревога проникновения", "2", "14"});
 }
 
 void TestEventLogPage::journalRows() {

@@ -13,15 +13,15 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "widgets/Prompts.h"
-#include "support/PromptScript.h"
 #include "image/EventRoutes.h"
 #include "image/MemoryMap.h"
 #include "image/PageWrites.h"
-#include "widgets/CheckListBox.h"
+#include "pages/ContactIdReference.h"
 #include "pages/EventsPage.h"
 #include "pages/ZoneEventDialog.h"
-#include "pages/ContactIdReference.h"
+#include "support/PromptScript.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/Prompts.h"
 
 namespace {
 
@@ -181,7 +181,8 @@ void TestEventsPage::eventEditorLoadsAndStores() {
 void TestEventsPage::eventEditorCancelAndNoSelection() {
     Fixture f;
     const QByteArray before = entry(f.page, 3);
-    f.editRow(3, [](ZoneEventDialog* e) { e->ComboBox1->setCurrentIndex(2); }, false);
+    f.editRow(
+        3, [](ZoneEventDialog* e) { e->ComboBox1->setCurrentIndex(2); }, false);
     QCOMPARE(entry(f.page, 3), before);
     QVERIFY(!f.page.changes().table);
 

@@ -12,26 +12,26 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "widgets/Prompts.h"
-#include "support/PromptScript.h"
 #include "app/MainWindow.h"
 #include "image/MemoryMap.h"
 #include "link/LinkState.h"
 #include "link/ModuleLink.h"
-#include "widgets/CheckListBox.h"
 #include "pages/CodesPage.h"
+#include "pages/GsmNumberDialog.h"
 #include "pages/GsmPage.h"
-#include "widgets/KeyValueGrid.h"
 #include "pages/ObjectPage.h"
 #include "pages/PageText.h"
-#include "widgets/RadioGroup.h"
-#include "pages/GsmNumberDialog.h"
 #include "pages/UserCodeDialog.h"
-#include "widgets/UpDown.h"
 #include "pages/ZonesPage.h"
 #include "support/FakeSerial.h"
 #include "support/ImageBytes.h"
+#include "support/PromptScript.h"
 #include "support/TestWindow.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/KeyValueGrid.h"
+#include "widgets/Prompts.h"
+#include "widgets/RadioGroup.h"
+#include "widgets/UpDown.h"
 
 namespace {
 
@@ -45,7 +45,6 @@ std::vector<WriteJob> jobsOf(const WriteJobList& list) {
     return out;
 }
 
-
 // Runs a dialog with `fill` as the user's entries, then OK (or Cancel).
 void answerDialog(std::function<void(QDialog*)> fill, bool ok = true) {
     Prompts::setNextDialog([fill, ok](QDialog* d) {
@@ -54,7 +53,7 @@ void answerDialog(std::function<void(QDialog*)> fill, bool ok = true) {
     });
 }
 
-} // namespace
+}  // namespace
 
 class TestFirstPages : public QObject {
     Q_OBJECT
@@ -159,10 +158,12 @@ void TestFirstPages::objectPageWrite() {
     QCOMPARE(bytesOf(c, 1579, 2), QByteArray("\x2C\x01", 2));
     QCOMPARE(c[763], 0x0E);
     QCOMPARE(c[765], 20);
-    QCOMPARE(bytesOf(c, 1022, 5), QByteArray("\xFF" "2\0\0\x02", 5));  // a short PIN is written as off
+    QCOMPARE(bytesOf(c, 1022, 5), QByteArray("\xFF"
+                                             "2\0\0\x02",
+                                             5));  // a short PIN is written as off
 
-    const std::vector<WriteJob> expected = {{0, 14},   {115, 19}, {134, 41}, {175, 42},  {768, 19},
-                                            {760, 1},  {1508, 1}, {1579, 2}, {763, 3},   {1022, 5}};
+    const std::vector<WriteJob> expected = {{0, 14},  {115, 19}, {134, 41}, {175, 42}, {768, 19},
+                                            {760, 1}, {1508, 1}, {1579, 2}, {763, 3},  {1022, 5}};
     QCOMPARE(jobsOf(f.WriteJobList), expected);
     QCOMPARE(f.link().state().writeStep, WriteStep::Send);
 
@@ -253,10 +254,14 @@ void TestFirstPages::upDownsSitBesideTheirEdits() {
 void TestFirstPages::pinTakesDigitsOnly_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::addRow("digits") << "1234" << "1234";
-    QTest::addRow("letters refused") << "abcd" << "";
-    QTest::addRow("letters among digits") << "1a2b3c4d" << "1234";
-    QTest::addRow("a fifth digit") << "12345" << "1234";
+    QTest::addRow("digits") << "1234"
+                            << "1234";
+    QTest::addRow("letters refused") << "abcd"
+                                     << "";
+    QTest::addRow("letters among digits") << "1a2b3c4d"
+                                          << "1234";
+    QTest::addRow("a fifth digit") << "12345"
+                                   << "1234";
     QTest::addRow("digits of another script") << QString::fromUtf8("١٢٣٤") << "";
 }
 
@@ -352,11 +357,13 @@ void TestFirstPages::gsmDialogEditsTheRowAndTables() {
     QCOMPARE(page.ValueListEditor3->keyDisplayColour(2), QColor(255, 0, 0));
 
     // Cancel changes nothing.
-    answerDialog([](QDialog* d) {
-        auto* dlg = static_cast<GsmNumberDialog*>(d);
-        dlg->Edit1->setText(QStringLiteral("000"));
-        dlg->ComboBox1->setCurrentIndex(GsmNumberDialog::Service);
-    }, false);
+    answerDialog(
+        [](QDialog* d) {
+            auto* dlg = static_cast<GsmNumberDialog*>(d);
+            dlg->Edit1->setText(QStringLiteral("000"));
+            dlg->ComboBox1->setCurrentIndex(GsmNumberDialog::Service);
+        },
+        false);
     page.ValueListEditor3->clickEditButton(2);
     QCOMPARE(page.ValueListEditor3->value(2), QStringLiteral("9001234567"));
     QCOMPARE(page.functions[3], 1);
@@ -419,8 +426,8 @@ void TestFirstPages::gsmPageWrite() {
     QCOMPARE(c[1038], 5);
     QCOMPARE(c[733], 3);
     QCOMPARE(c[746], 2);
-    const std::vector<WriteJob> expected = {{14, 20},   {34, 20},  {54, 20},  {74, 20}, {94, 21},
-                                            {750, 10},  {1028, 20}, {733, 2}, {745, 2}};
+    const std::vector<WriteJob> expected = {{14, 20},  {34, 20},   {54, 20}, {74, 20}, {94, 21},
+                                            {750, 10}, {1028, 20}, {733, 2}, {745, 2}};
     QCOMPARE(jobsOf(f.WriteJobList), expected);
     QCOMPARE(f.link().state().writeStep, WriteStep::Send);
 }
@@ -443,8 +450,8 @@ void TestFirstPages::code99TakesOnePartition() {
         dlg->CheckListBox1->toggle(4);  // "Раздел 5"
     });
     page.ValueListEditor9->clickEditButton(row);
-    const int address = row == CodesPage::kCode99Row ? mem::Code99Partitions.address
-                                                     : mem::codePartitions(row + 1).address;
+    const int address =
+        row == CodesPage::kCode99Row ? mem::Code99Partitions.address : mem::codePartitions(row + 1).address;
     QCOMPARE(unsigned(w.form->ReceivedImage[address]), mask);
 }
 
@@ -497,11 +504,13 @@ void TestFirstPages::codeDialogEditsReceivedImage() {
 
     // Cancel leaves masks and flags as they were.
     const Image before = r;
-    answerDialog([](QDialog* d) {
-        auto* dlg = static_cast<UserCodeDialog*>(d);
-        dlg->CheckBox1->setChecked(true);
-        dlg->CheckListBox1->toggle(7);
-    }, false);
+    answerDialog(
+        [](QDialog* d) {
+            auto* dlg = static_cast<UserCodeDialog*>(d);
+            dlg->CheckBox1->setChecked(true);
+            dlg->CheckListBox1->toggle(7);
+        },
+        false);
     page.ValueListEditor9->clickEditButton(2);
     QCOMPARE(r, before);
 }
@@ -548,14 +557,20 @@ void TestFirstPages::codeLengthSwitch() {
 
 void TestFirstPages::codeLengthBackAndForthKeepsTyping_data() {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown");   // after 6 -> 4 -> 6
+    QTest::addColumn<QString>("shown");  // after 6 -> 4 -> 6
     QTest::addColumn<QByteArray>("stored");
-    QTest::addRow("five digits") << "12345" << "123450" << QByteArray("\x21\x43\x05", 3);
-    QTest::addRow("six digits") << "123456" << "123456" << QByteArray("\x21\x43\x65", 3);
-    QTest::addRow("four digits") << "1234" << "123400" << QByteArray("\x21\x43\x00", 3);
-    QTest::addRow("leading blank") << " 1234" << " 12340" << QByteArray("\x10\x32\x04", 3);
-    QTest::addRow("leading blanks, three digits") << "  789" << "  7890" << QByteArray("\x00\x87\x09", 3);
-    QTest::addRow("blanks only") << "  " << "  " << QByteArray("\x00\x00\x00", 3);
+    QTest::addRow("five digits") << "12345"
+                                 << "123450" << QByteArray("\x21\x43\x05", 3);
+    QTest::addRow("six digits") << "123456"
+                                << "123456" << QByteArray("\x21\x43\x65", 3);
+    QTest::addRow("four digits") << "1234"
+                                 << "123400" << QByteArray("\x21\x43\x00", 3);
+    QTest::addRow("leading blank") << " 1234"
+                                   << " 12340" << QByteArray("\x10\x32\x04", 3);
+    QTest::addRow("leading blanks, three digits") << "  789"
+                                                  << "  7890" << QByteArray("\x00\x87\x09", 3);
+    QTest::addRow("blanks only") << "  "
+                                 << "  " << QByteArray("\x00\x00\x00", 3);
 }
 
 // A code typed in six-digit mode, the length switched to four and back to

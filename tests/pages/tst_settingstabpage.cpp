@@ -32,10 +32,12 @@ struct Written {
     WriteJobList jobs;
     Written() { config.fill(0xA5); }
     WriteTarget target() { return {config, jobs, nullptr}; }
-    QByteArray at(mem::Field f) const { return QByteArray(reinterpret_cast<const char*>(config.data() + f.address), f.size); }
+    QByteArray at(mem::Field f) const {
+        return QByteArray(reinterpret_cast<const char*>(config.data() + f.address), f.size);
+    }
 };
 
-} // namespace
+}  // namespace
 
 class TestSettingsTabPage : public QObject {
     Q_OBJECT
@@ -137,8 +139,8 @@ void TestSettingsTabPage::writeAddresses_data() {
     QTest::addRow("3 and 10") << QStringList({"3", "10"}) << true
                               << QByteArray::fromHex("030a") + QByteArray(14, char(0xFF));
     QTest::addRow("empty list") << QStringList() << true << QByteArray(16, char(0xFF));
-    QTest::addRow("blanks around a number") << QStringList({" 7 "}) << true
-                                            << QByteArray::fromHex("07") + QByteArray(15, char(0xFF));
+    QTest::addRow("blanks around a number")
+        << QStringList({" 7 "}) << true << QByteArray::fromHex("07") + QByteArray(15, char(0xFF));
     QTest::addRow("an address that is no number stores nothing") << QStringList({"3", "FALSE"}) << false << untouched;
 }
 
@@ -224,10 +226,18 @@ void TestSettingsTabPage::serverAddressKeepsItsPositions_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("ntpStored");  // the NTP and programming servers, complete, zero-padded
-    QTest::addRow("full groups") << "192168001020" << "192.168.001.020" << "192.168.001.020";
-    QTest::addRow("short groups keep blanks") << "192.168.1.20" << "192.168.1  .20 " << "192.168.001.020";
-    QTest::addRow("nothing typed") << "" << "   .   .   .   " << "   .   .   .   ";
-    QTest::addRow("letters refused") << "1a2b" << "12 .   .   .   " << "12 .   .   .   ";
+    QTest::addRow("full groups") << "192168001020"
+                                 << "192.168.001.020"
+                                 << "192.168.001.020";
+    QTest::addRow("short groups keep blanks") << "192.168.1.20"
+                                              << "192.168.1  .20 "
+                                              << "192.168.001.020";
+    QTest::addRow("nothing typed") << ""
+                                   << "   .   .   .   "
+                                   << "   .   .   .   ";
+    QTest::addRow("letters refused") << "1a2b"
+                                     << "12 .   .   .   "
+                                     << "12 .   .   .   ";
 }
 
 void TestSettingsTabPage::serverAddressKeepsItsPositions() {
@@ -271,9 +281,12 @@ void TestSettingsTabPage::pickersHoldOnlyDeviceTimes_data() {
     QTest::addColumn<int>("zoneIndex");
     QTest::addColumn<QDateTime>("first");
     QTest::addColumn<QDateTime>("last");
-    QTest::addRow("no zone") << -1 << QDateTime(QDate(1900, 1, 1), QTime(0, 0)) << QDateTime(QDate(2036, 2, 7), QTime(6, 28, 15));
-    QTest::addRow("GMT+03:00") << 2 << QDateTime(QDate(1900, 1, 1), QTime(3, 0)) << QDateTime(QDate(2036, 2, 7), QTime(9, 28, 15));
-    QTest::addRow("GMT+13:00") << 12 << QDateTime(QDate(1900, 1, 1), QTime(13, 0)) << QDateTime(QDate(2036, 2, 7), QTime(19, 28, 15));
+    QTest::addRow("no zone") << -1 << QDateTime(QDate(1900, 1, 1), QTime(0, 0))
+                             << QDateTime(QDate(2036, 2, 7), QTime(6, 28, 15));
+    QTest::addRow("GMT+03:00") << 2 << QDateTime(QDate(1900, 1, 1), QTime(3, 0))
+                               << QDateTime(QDate(2036, 2, 7), QTime(9, 28, 15));
+    QTest::addRow("GMT+13:00") << 12 << QDateTime(QDate(1900, 1, 1), QTime(13, 0))
+                               << QDateTime(QDate(2036, 2, 7), QTime(19, 28, 15));
 }
 
 void TestSettingsTabPage::pickersHoldOnlyDeviceTimes() {

@@ -8,16 +8,16 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "widgets/Prompts.h"
-#include "support/PromptScript.h"
 #include "image/MemoryMap.h"
 #include "image/PageWrites.h"
 #include "image/SystemEvents.h"
+#include "pages/GsmSelectionDialog.h"
+#include "pages/SmsPage.h"
+#include "pages/SmsTextDialog.h"
+#include "support/PromptScript.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/KeyValueGrid.h"
-#include "pages/SmsPage.h"
-#include "pages/GsmSelectionDialog.h"
-#include "pages/SmsTextDialog.h"
+#include "widgets/Prompts.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ struct Fixture {
 
 QString nonBmp() { return QString::fromUcs4(U"\U0001F600"); }
 
-} // namespace
+}  // namespace
 
 class TestSmsPage : public QObject {
     Q_OBJECT
@@ -68,7 +68,8 @@ void TestSmsPage::layoutAsDesigned() {
     for (int r = 0; r < 20; ++r) QVERIFY(page.ValueListEditor5->rowHasEllipsis(r));
     // Event k's controls carry their design names.
     const char* const edits[] = {"Edit15", "Edit16", "Edit17", "Edit18", "Edit19", "Edit22", "Edit20", "Edit21"};
-    const char* const buttons[] = {"Button1", "Button2", "Button3", "Button4", "Button5", "Button8", "Button6", "Button7"};
+    const char* const buttons[] = {"Button1", "Button2", "Button3", "Button4",
+                                   "Button5", "Button8", "Button6", "Button7"};
     for (int k = 0; k < 8; ++k) {
         QCOMPARE(page.findChild<QLineEdit*>(edits[k]), page.eventEdits[k]);
         QVERIFY(page.eventEdits[k]->isReadOnly());
@@ -111,11 +112,17 @@ void TestSmsPage::textDialogTakesTenUnits_data() {
     QTest::addColumn<QString>("inserted");
     QTest::addColumn<QString>("kept");
     const QString e = nonBmp();
-    QTest::addRow("eleven letters cut to ten") << "" << "abcdefghijk" << "abcdefghij";
-    QTest::addRow("ten Cyrillic letters") << "" << "Абвгдежзик" << "Абвгдежзик";
+    QTest::addRow("eleven letters cut to ten") << ""
+                                               << "abcdefghijk"
+                                               << "abcdefghij";
+    QTest::addRow("ten Cyrillic letters") << ""
+                                          << "Абвгдежзик"
+                                          << "Абвгдежзик";
     QTest::addRow("emoji counts two units") << "abcdefgh" << e << QString("abcdefgh" + e);
     QTest::addRow("emoji that does not fit whole is refused") << "abcdefghi" << e << "abcdefghi";
-    QTest::addRow("typing into a full text changes nothing") << "abcdefghij" << "k" << "abcdefghij";
+    QTest::addRow("typing into a full text changes nothing") << "abcdefghij"
+                                                             << "k"
+                                                             << "abcdefghij";
 }
 
 void TestSmsPage::textDialogTakesTenUnits() {
@@ -134,8 +141,10 @@ void TestSmsPage::gridCutsLongValues_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("kept");
     const QString e = nonBmp();
-    QTest::addRow("ten stay") << "0123456789" << "0123456789";
-    QTest::addRow("twelve cut to ten") << "0123456789AB" << "0123456789";
+    QTest::addRow("ten stay") << "0123456789"
+                              << "0123456789";
+    QTest::addRow("twelve cut to ten") << "0123456789AB"
+                                       << "0123456789";
     QTest::addRow("pair across the limit dropped whole") << QString("012345678" + e) << "012345678";
     QTest::addRow("pair inside the limit kept") << QString(e + "01234567x") << QString(e + "01234567");
 }
@@ -247,13 +256,24 @@ void TestSmsPage::writeStoresThePageFromTheWidgets() {
              QByteArray::fromHex("22044004350432043e0433043004ffffffffffff").toHex());
     QCOMPARE(f.config(config, mem::smsText(2)), QByteArray("x\0", 2) + QByteArray(18, char(0xFF)));
     QCOMPARE(f.config(config, mem::smsText(3)), QByteArray(20, char(0xFF)));
-    QCOMPARE(f.config(config, mem::smsText(20)), QByteArray("0\0" "1\0" "2\0" "3\0" "4\0" "5\0" "6\0" "7\0" "8\0" "9\0", 20));
+    QCOMPARE(f.config(config, mem::smsText(20)), QByteArray("0\0"
+                                                            "1\0"
+                                                            "2\0"
+                                                            "3\0"
+                                                            "4\0"
+                                                            "5\0"
+                                                            "6\0"
+                                                            "7\0"
+                                                            "8\0"
+                                                            "9\0",
+                                                            20));
     QCOMPARE(config[1700], std::uint8_t(0x02));
     QCOMPARE(config[1583], std::uint8_t(0x20));
     QCOMPARE(config[1603], std::uint8_t(3));
     QCOMPARE(config[1604], std::uint8_t(0x81));
     QStringList jobText;
-    for (int i = 0; i < jobs.count(); ++i) jobText << QStringLiteral("%1/%2").arg(jobs.at(i).address).arg(jobs.at(i).length);
+    for (int i = 0; i < jobs.count(); ++i)
+        jobText << QStringLiteral("%1/%2").arg(jobs.at(i).address).arg(jobs.at(i).length);
     QCOMPARE(jobText.join(' '), QStringLiteral("1583/4 1699/8 788/40 828/40 868/40 908/40 948/40 "
                                                "1307/40 1347/40 1387/40 1427/40 1467/40 1603/2"));
 

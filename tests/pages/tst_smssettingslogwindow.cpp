@@ -19,25 +19,25 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
-#include "widgets/Prompts.h"
-#include "support/PromptScript.h"
 #include "app/MainWindow.h"
 #include "app/PasswordDialog.h"
 #include "image/MemoryMap.h"
 #include "image/SystemEvents.h"
 #include "link/ModuleLink.h"
-#include "widgets/CheckListBox.h"
 #include "pages/EventLogPage.h"
-#include "widgets/KeyValueGrid.h"
+#include "pages/GsmSelectionDialog.h"
 #include "pages/SettingsTabPage.h"
 #include "pages/SmsPage.h"
-#include "pages/GsmSelectionDialog.h"
 #include "pages/SmsTextDialog.h"
-#include "widgets/UpDown.h"
 #include "support/FakeSerial.h"
 #include "support/ImageBuilder.h"
 #include "support/LinkFixture.h"
+#include "support/PromptScript.h"
 #include "support/TestWindow.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/KeyValueGrid.h"
+#include "widgets/Prompts.h"
+#include "widgets/UpDown.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ Image sampleModule() {
     return m;
 }
 
-} // namespace
+}  // namespace
 
 class TestSmsSettingsLogWindow : public QObject {
     Q_OBJECT
@@ -221,7 +221,8 @@ void TestSmsSettingsLogWindow::devicesWrite() {
     f.settingsTabPage->SpeedButton16->click();
     QCOMPARE(Prompts::lastRecord().text, QStringLiteral("Сохранить изменения ?"));
     QCOMPARE(w.jobs(), QStringLiteral("1509/16"));
-    QCOMPARE(w.config(mem::DeviceAddresses).toHex(), (QByteArray::fromHex("030a") + QByteArray(14, char(0xFF))).toHex());
+    QCOMPARE(w.config(mem::DeviceAddresses).toHex(),
+             (QByteArray::fromHex("030a") + QByteArray(14, char(0xFF))).toHex());
     QCOMPARE(f.link().state().writeStep, WriteStep::Send);
 }
 

@@ -12,26 +12,29 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "widgets/Prompts.h"
-#include "support/PromptScript.h"
-#include "support/UserPick.h"
 #include "image/Decoder.h"
 #include "image/MemoryMap.h"
 #include "image/PageWrites.h"
-#include "widgets/CheckListBox.h"
-#include "widgets/KeyValueGrid.h"
-#include "widgets/RadioGroup.h"
 #include "pages/ZoneEventDialog.h"
-#include "widgets/UpDown.h"
 #include "pages/ZonesPage.h"
 #include "support/ImageBuilder.h"
+#include "support/PromptScript.h"
+#include "support/UserPick.h"
+#include "widgets/CheckListBox.h"
+#include "widgets/KeyValueGrid.h"
+#include "widgets/Prompts.h"
+#include "widgets/RadioGroup.h"
+#include "widgets/UpDown.h"
 
 namespace {
 
 // As the loader leaves it after the shipped file: names, codes, type codes,
 // and the appended 24-hour entry.
 const std::vector<std::u16string> kZoneTypes = {
-    u"Вход/Выход\t134\t1", u"Периметр\t131\t3", u"Тревожная кнопка\t120\t19", u"24х часовая\t000\t35",
+    u"Вход/Выход\t134\t1",
+    u"Периметр\t131\t3",
+    u"Тревожная кнопка\t120\t19",
+    u"24х часовая\t000\t35",
 };
 
 QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
@@ -54,10 +57,10 @@ struct Fixture {
 };
 
 QByteArray zoneBytes(const Image& image, int z) {
-    const std::uint8_t bytes[] = {image[mem::zoneType(z).address],      image[mem::zoneEventCode(z).address],
+    const std::uint8_t bytes[] = {image[mem::zoneType(z).address],          image[mem::zoneEventCode(z).address],
                                   image[mem::zoneEventCode(z).address + 1], image[mem::zonePartition(z).address],
-                                  image[mem::zoneTclip(z).address],     image[mem::zoneSmsHigh(z).address],
-                                  image[mem::zoneSmsMask(z).address],   image[mem::zoneSmsFlags(z).address]};
+                                  image[mem::zoneTclip(z).address],         image[mem::zoneSmsHigh(z).address],
+                                  image[mem::zoneSmsMask(z).address],       image[mem::zoneSmsFlags(z).address]};
     return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
@@ -183,11 +186,11 @@ void TestZonesPage::zoneEditorLoadsAndStores() {
                            e->GroupBox5->isHidden() && e->ComboBox10->currentText() == QStringLiteral("Периметр") &&
                            e->CheckBox1->isChecked() && !e->CheckBox3->isChecked() &&
                            e->Edit3->text() == QStringLiteral("131") && e->Edit3->isHidden() &&
-                           e->StaticText1->text() == QStringLiteral("Код CID: 131") &&
-                           e->UpDown1->position() == 3 && e->ComboBox1->currentIndex() == 0 &&
-                           e->ComboBox2->currentIndex() == 0 && e->ComboBox7->currentIndex() == 0 &&
-                           e->CheckListBox1->mask() == 0 && !e->CheckBox2->isHidden() && e->CheckBox2->isChecked() &&
-                           e->CheckBox4->isChecked() && !e->CheckBox5->isChecked() && !e->CheckBox5->isEnabled();
+                           e->StaticText1->text() == QStringLiteral("Код CID: 131") && e->UpDown1->position() == 3 &&
+                           e->ComboBox1->currentIndex() == 0 && e->ComboBox2->currentIndex() == 0 &&
+                           e->ComboBox7->currentIndex() == 0 && e->CheckListBox1->mask() == 0 &&
+                           !e->CheckBox2->isHidden() && e->CheckBox2->isChecked() && e->CheckBox4->isChecked() &&
+                           !e->CheckBox5->isChecked() && !e->CheckBox5->isEnabled();
         // TCLIP "GSM номер 2", "Ключ 2"; SMS to GSM 1 and GSM 10 with "Сообщение №18".
         e->ComboBox1->setCurrentIndex(2);
         e->ComboBox2->setCurrentIndex(1);

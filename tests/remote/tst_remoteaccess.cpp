@@ -205,8 +205,8 @@ void TestRemoteAccess::readChecks_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("cleared");
     QTest::addRow("wrong password") << 4321 << 0x42 << "!!! ОШИБКА чтение данных - Пароль не совпал!" << true;
-    QTest::addRow("module of another family") << 1234 << 0x52 << "!!! ОШИБКА Программер не совместим с данным модулем!"
-                                               << false;
+    QTest::addRow("module of another family")
+        << 1234 << 0x52 << "!!! ОШИБКА Программер не совместим с данным модулем!" << false;
 }
 
 void TestRemoteAccess::readChecks() {
@@ -282,9 +282,8 @@ void TestRemoteAccess::unrequestedRepliesStoreNothing() {
     QVERIFY(std::all_of(f.received.begin(), f.received.end(), [](std::uint8_t b) { return b == 0x5A; }));
     QCOMPARE(f.remote.RemoteReadAddress, 0);
     const auto memo1 = f.memo1();
-    QVERIFY(std::any_of(memo1.begin(), memo1.end(), [](const std::string& l) {
-        return l.rfind("Drop^ data reply", 0) == 0;
-    }));
+    QVERIFY(std::any_of(memo1.begin(), memo1.end(),
+                        [](const std::string& l) { return l.rfind("Drop^ data reply", 0) == 0; }));
 }
 
 void TestRemoteAccess::unansweredRequestIsRepeatedAfterFifteenTicks() {
@@ -399,12 +398,8 @@ void TestRemoteAccess::moduleChangeRestartsTheReadAndStopsTheWrite() {
         f.sockets.open = {2};
         f.remote.clientDisconnected(1);
         break;
-    case ModuleChange::AnotherReportsFirst:
-        f.read(text("SR 0000 18 01 0014567 000\r\n"), 2);
-        break;
-    case ModuleChange::OtherObjectNumber:
-        f.read(text("SR 0000 18 01 0014567 000\r\n"), 1);
-        break;
+    case ModuleChange::AnotherReportsFirst: f.read(text("SR 0000 18 01 0014567 000\r\n"), 2); break;
+    case ModuleChange::OtherObjectNumber: f.read(text("SR 0000 18 01 0014567 000\r\n"), 1); break;
     }
     QCOMPARE(f.remote.moduleConnection(), nextModule);
     QVERIFY(hasLine(f.memo1(), "Read^ restarts from block 0"));
@@ -461,8 +456,7 @@ void TestRemoteAccess::passwordReplyGoesIntoBothImages_data() {
     QTest::addRow("E0: refused") << QByteArray("\xE0") << QByteArray("1") << 123;
     QTest::addRow("E0, then a stray P") << QByteArray("\xE0P") << QByteArray("11") << 123;
     QTest::addRow("P from another connection") << QByteArray("P") << QByteArray("2") << 123;
-    QTest::addRow("E0 from another connection, then the module's P") << QByteArray("\xE0P") << QByteArray("21")
-                                                                       << 456;
+    QTest::addRow("E0 from another connection, then the module's P") << QByteArray("\xE0P") << QByteArray("21") << 456;
 }
 
 // A change from 123 to 456 over the remote link: the "P" reply puts 456 into
@@ -528,16 +522,19 @@ void TestRemoteAccess::reports() {
 void TestRemoteAccess::cutting_data() {
     // Deliveries of one connection, and what must come of them.
     QTest::addColumn<QList<QByteArray>>("deliveries");
-    QTest::addColumn<QList<int>>("stored");        // block addresses stored whole
-    QTest::addColumn<int>("messages");             // "Read^" lines
+    QTest::addColumn<QList<int>>("stored");  // block addresses stored whole
+    QTest::addColumn<int>("messages");       // "Read^" lines
     QTest::addColumn<bool>("acknowledged");
     const Image memory = LinkFixture::moduleMemory();
-    const auto q = [](const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())); };
+    const auto q = [](const Bytes& b) {
+        return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+    };
     const QByteArray r0 = q(dataReply(memory, 0));
     const QByteArray r128 = q(dataReply(memory, 128));
     const QByteArray w("~\x01\x23W\x00\x00\x40\x00;", 9);
     QTest::addRow("whole reply") << QList<QByteArray>{r0} << QList<int>{0} << 1 << false;
-    QTest::addRow("reply in two deliveries") << QList<QByteArray>{r0.left(60), r0.mid(60)} << QList<int>{0} << 1 << false;
+    QTest::addRow("reply in two deliveries")
+        << QList<QByteArray>{r0.left(60), r0.mid(60)} << QList<int>{0} << 1 << false;
     QTest::addRow("reply in three, cut in its header")
         << QList<QByteArray>{r0.left(2), r0.mid(2, 5), r0.mid(7)} << QList<int>{0} << 1 << false;
     // The second reply comes before its block is asked for: cut out, then dropped.
@@ -569,8 +566,9 @@ void TestRemoteAccess::cutting() {
     for (int a : stored) QVERIFY(std::equal(memory.begin() + a, memory.begin() + a + 128, f.received.begin() + a));
     QCOMPARE(f.remote.RemoteReadAddress, int(stored.size()) * 128);
     const auto lines = f.memo1();
-    QCOMPARE(int(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Read^ ", 0) == 0; })),
-             messages);
+    QCOMPARE(
+        int(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Read^ ", 0) == 0; })),
+        messages);
     QCOMPARE(f.link.state().writeStep == WriteStep::Acknowledged, acknowledged);
 }
 

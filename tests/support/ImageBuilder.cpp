@@ -37,8 +37,8 @@ ImageBuilder& ImageBuilder::u16le(mem::Field field, std::uint16_t value) {
 }
 
 ImageBuilder& ImageBuilder::u32le(mem::Field field, std::uint32_t value) {
-    return bytes(field, {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
-                         std::uint8_t(value >> 24)});
+    return bytes(field,
+                 {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16), std::uint8_t(value >> 24)});
 }
 
 ImageBuilder& ImageBuilder::sms(int m, std::u16string_view units) {
@@ -75,7 +75,8 @@ Image RealisticImage() {
     // Journal records overlaying the routing table.
     for (int r = 0; r < mem::kEventLogRecords; ++r) {
         const mem::Field rec = mem::eventLogRecord(r);
-        b.u32le(rec, 3'900'000'000u + std::uint32_t(r) * 3600).bytes(rec, {0x11, 0x30, 0x00, std::uint8_t(r % 8 + 1), std::uint8_t(r)}, 4);
+        b.u32le(rec, 3'900'000'000u + std::uint32_t(r) * 3600)
+            .bytes(rec, {0x11, 0x30, 0x00, std::uint8_t(r % 8 + 1), std::uint8_t(r)}, 4);
     }
     b.bytes(mem::Field{696, 37}, "reserved").byte(mem::InputAlarmGsm1, 3).byte(mem::InputAlarmKey1, 2);
     b.byte(mem::InputAlarmGsm2, 0).byte(mem::InputAlarmKey2, 1);
@@ -85,9 +86,12 @@ Image RealisticImage() {
     for (int m = 1; m <= mem::kSmsTextCount; ++m) b.sms(m, u"");
     b.sms(1, u"Тревога").sms(2, u"Alarm zone").sms(11, u"Пожар 1").sms(20, u"220V off");
     b.byte(mem::LedPartitions, 0x03);
-    b.fill(mem::PartitionObjects, 0xFF).bytes(mem::partitionObject(1), {0x01, 0x23}).bytes(mem::partitionObject(3), {0x45, 0x67});
+    b.fill(mem::PartitionObjects, 0xFF)
+        .bytes(mem::partitionObject(1), {0x01, 0x23})
+        .bytes(mem::partitionObject(3), {0x45, 0x67});
     b.bytes(mem::SimPin, "1234").byte(mem::SecondIpMode, 1);
-    b.bytes(mem::GsmPartitions, {2, 1, 3, 0, 0, 0, 0, 0, 0, 0}).bytes(mem::GsmCodeNumbers, {5, 1, 12, 0, 0, 0, 0, 0, 0, 0});
+    b.bytes(mem::GsmPartitions, {2, 1, 3, 0, 0, 0, 0, 0, 0, 0})
+        .bytes(mem::GsmCodeNumbers, {5, 1, 12, 0, 0, 0, 0, 0, 0, 0});
     b.byte(mem::ExpanderFaultMask, 0x05).byte(mem::FirstZoneNumber, 1);
     for (int z = 1; z <= mem::kZoneCount; ++z) {
         b.byte(mem::zoneType(z), std::uint8_t(z % 3 == 0 ? 0x2F : 0x0D)).bytes(mem::zoneEventCode(z), {0x01, 0x30});

@@ -15,7 +15,10 @@
 #include "support/TestLog.h"
 
 struct LinkFixture {
-    LinkFixture() { received.fill(0); config.fill(0); }
+    LinkFixture() {
+        received.fill(0);
+        config.fill(0);
+    }
 
     // Runs `n` engine ticks.
     void ticks(int n) {
@@ -51,6 +54,4 @@ struct LinkFixture {
     ModuleLink link{received, config, jobs, serial, host, log};
 };
 
-inline std::vector<std::uint8_t> bytesOf(std::string_view s) {
-    return std::vector<std::uint8_t>(s.begin(), s.end());
-}
+inline std::vector<std::uint8_t> bytesOf(std::string_view s) { return std::vector<std::uint8_t>(s.begin(), s.end()); }

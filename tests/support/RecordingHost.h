@@ -48,8 +48,8 @@ public:
     // The current text of status panel 1.
     const std::u16string& progress() const { return status[1]; }
 
-    bool active = false;     // the server is listening
-    bool connected = true;   // a module is connected (frames can be sent)
+    bool active = false;    // the server is listening
+    bool connected = true;  // a module is connected (frames can be sent)
     std::array<std::u16string, 3> status;
     std::array<std::vector<std::u16string>, 3> statusHistory;
     std::vector<int> badPanels;
@@ -58,7 +58,7 @@ public:
     int readStarts = 0;
     std::vector<std::vector<WriteJob>> completedWrites;  // the jobs of each completed write
     std::vector<LinkOutcome> readOutcomes;
-    std::vector<LinkOutcome> writeOutcomes;   // every write's end, completed or not
+    std::vector<LinkOutcome> writeOutcomes;  // every write's end, completed or not
     std::vector<LinkOutcome> passwordOutcomes;
     std::vector<std::vector<std::uint8_t>> remoteFrames;
 };

@@ -13,9 +13,9 @@
 
 #include "app/MainWindow.h"
 #include "app/PasswordDialog.h"
-#include "widgets/Prompts.h"
 #include "support/FakeSerial.h"
 #include "support/LinkFixture.h"
+#include "widgets/Prompts.h"
 
 struct TestWindow {
     struct Setup {
@@ -37,7 +37,8 @@ struct TestWindow {
         o.biasMinutes = setup.biasMinutes;
         o.serverPort = setup.serverPort;
         o.serverLoopbackOnly = true;
-        o.historyDirectory = setup.historyDirectory.isEmpty() ? dir.filePath(QStringLiteral("history")) : setup.historyDirectory;
+        o.historyDirectory =
+            setup.historyDirectory.isEmpty() ? dir.filePath(QStringLiteral("history")) : setup.historyDirectory;
         form = std::make_unique<MainWindow>(o);
         if (setup.writesEnabled) form->SpeedButton5Click();
     }

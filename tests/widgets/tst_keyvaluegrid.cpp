@@ -41,18 +41,36 @@ void TestKeyValueGrid::typedEntry_data() {
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::addRow("six digits") << "000000" << "123456" << "123456";
-    QTest::addRow("digits refuse letters") << "0000" << "1a2b" << "12";
-    QTest::addRow("partly filled keeps what was typed") << "0000" << "12" << "12";
-    QTest::addRow("letters or digits") << "AAAA" << "A1b2" << "A1b2";
-    QTest::addRow("letters or digits refuse signs") << "AAAA" << "-+A*" << "A";
-    QTest::addRow("full address keeps its dots") << "000.000.000.000" << "192168001010"
+    QTest::addRow("six digits") << "000000"
+                                << "123456"
+                                << "123456";
+    QTest::addRow("digits refuse letters") << "0000"
+                                           << "1a2b"
+                                           << "12";
+    QTest::addRow("partly filled keeps what was typed") << "0000"
+                                                        << "12"
+                                                        << "12";
+    QTest::addRow("letters or digits") << "AAAA"
+                                       << "A1b2"
+                                       << "A1b2";
+    QTest::addRow("letters or digits refuse signs") << "AAAA"
+                                                    << "-+A*"
+                                                    << "A";
+    QTest::addRow("full address keeps its dots") << "000.000.000.000"
+                                                 << "192168001010"
                                                  << "192.168.001.010";
-    QTest::addRow("short groups jump on the dot, blanks keep their places")
-        << "000.000.000.000" << "10.0.0.1" << "10 .0  .0  .1  ";
-    QTest::addRow("half-typed address") << "000.000.000.000" << "10.0" << "10 .0  .   .   ";
-    QTest::addRow("one digit") << "0" << "78" << "7";
-    QTest::addRow("no mask") << "" << "internet.mts.ru" << "internet.mts.ru";
+    QTest::addRow("short groups jump on the dot, blanks keep their places") << "000.000.000.000"
+                                                                            << "10.0.0.1"
+                                                                            << "10 .0  .0  .1  ";
+    QTest::addRow("half-typed address") << "000.000.000.000"
+                                        << "10.0"
+                                        << "10 .0  .   .   ";
+    QTest::addRow("one digit") << "0"
+                               << "78"
+                               << "7";
+    QTest::addRow("no mask") << ""
+                             << "internet.mts.ru"
+                             << "internet.mts.ru";
 }
 
 void TestKeyValueGrid::typedEntry() {
@@ -97,7 +115,7 @@ void TestKeyValueGrid::ellipsisRowIsReadOnlyAndEmitsItsRow() {
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.at(0).at(0).toInt(), 2);
     QCOMPARE(grid.currentRow(), 2);
-    grid.clickEditButton(0); // no button on that row
+    grid.clickEditButton(0);  // no button on that row
     QCOMPARE(spy.size(), 1);
     // The keyboard reaches the dialog too.
     grid.setCurrentCell(2, 1);

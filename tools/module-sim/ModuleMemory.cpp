@@ -4,37 +4,36 @@
 #include <QFile>
 #include <QSaveFile>
 
-
 namespace {
 
 // The module's own layout, as far as the simulator needs it. Kept apart from the
 // program's memory map on purpose: the simulator must not inherit its mistakes.
 namespace at {
-constexpr int ObjectNumber = 0;      // 6 text bytes
-constexpr int ReceiverNumber = 6;    // 4
-constexpr int LineNumber = 10;       // 4
-constexpr int GsmNumbers = 14;       // 10 x 10
+constexpr int ObjectNumber = 0;    // 6 text bytes
+constexpr int ReceiverNumber = 6;  // 4
+constexpr int LineNumber = 10;     // 4
+constexpr int GsmNumbers = 14;     // 10 x 10
 constexpr int CountryCode = 114;
-constexpr int IpPort1 = 115;         // 4
-constexpr int IpAddress1 = 119;      // 15
-constexpr int ApnName = 134;         // 41, ";"-terminated
-constexpr int GprsUser = 175;        // 21
-constexpr int GprsPassword = 196;    // 21
+constexpr int IpPort1 = 115;       // 4
+constexpr int IpAddress1 = 119;    // 15
+constexpr int ApnName = 134;       // 41, ";"-terminated
+constexpr int GprsUser = 175;      // 21
+constexpr int GprsPassword = 196;  // 21
 constexpr int ModuleVersion = 217;
-constexpr int RearmCodes = 218;      // 8 x 3 packed digits
+constexpr int RearmCodes = 218;  // 8 x 3 packed digits
 constexpr int RearmCodeIndex = 242;
 constexpr int Code99Partitions = 243;
-constexpr int ReadPassword = 244;    // big-endian
-constexpr int EventLog = 246;        // 50 x 9
+constexpr int ReadPassword = 244;  // big-endian
+constexpr int EventLog = 246;      // 50 x 9
 constexpr int InputAlarmKey1 = 734;
 constexpr int InputAlarmKey2 = 746;
-constexpr int GsmFunctions = 750;    // slot n % 10
+constexpr int GsmFunctions = 750;  // slot n % 10
 constexpr int CodeDigitCount = 760;
 constexpr int IpAttempts = 763;
 constexpr int IpAttemptTime = 765;
 constexpr int IpPort2 = 768;
 constexpr int IpAddress2 = 772;
-constexpr int SmsTexts1 = 788;       // 10 x 20, UTF-16LE padded with 0xFF
+constexpr int SmsTexts1 = 788;  // 10 x 20, UTF-16LE padded with 0xFF
 constexpr int LedPartitions = 989;
 constexpr int PartitionObjects = 990;  // 16 x 2, first digit in the high nibble
 constexpr int SimPin = 1022;
@@ -42,30 +41,30 @@ constexpr int SecondIpMode = 1026;
 constexpr int GsmPartitions = 1028;
 constexpr int GsmCodeNumbers = 1038;
 constexpr int FirstZoneNumber = 1050;
-constexpr int ZoneTypes = 1050;      // zone z at 1050 + z
+constexpr int ZoneTypes = 1050;  // zone z at 1050 + z
 constexpr int OutputModes = 1083;
 constexpr int OutputPartitions = 1085;
 constexpr int EntryDelay = 1087;
 constexpr int ExitDelay = 1088;
-constexpr int ZoneEventCodes = 1087; // zone z at 1087 + 2z
+constexpr int ZoneEventCodes = 1087;  // zone z at 1087 + 2z
 constexpr int LastCode = 1156;
 constexpr int CodeBypassLow = 1159;
 constexpr int PartitionStates = 1161;
-constexpr int CodePartitions = 1162; // code n at 1162 + n
-constexpr int UserCodes = 1195;      // codes 1..16, 3 bytes each
-constexpr int ZonePartitions = 1242; // zone z at 1242 + z
+constexpr int CodePartitions = 1162;  // code n at 1162 + n
+constexpr int UserCodes = 1195;       // codes 1..16, 3 bytes each
+constexpr int ZonePartitions = 1242;  // zone z at 1242 + z
 constexpr int SmsTexts2 = 1307;
 constexpr int OptionFlags = 1508;
 constexpr int DeviceAddresses = 1509;
-constexpr int DeviceClock = 1525;    // little-endian seconds since 1900
+constexpr int DeviceClock = 1525;  // little-endian seconds since 1900
 constexpr int NtpServer = 1529;
 constexpr int NtpInterval = 1544;
 constexpr int SirenTime = 1577;
-constexpr int PollTime = 1579;       // little-endian minutes
+constexpr int PollTime = 1579;  // little-endian minutes
 constexpr int DeviceOnBusMask = 1581;
 constexpr int ProgServer = 1588;
 constexpr int ZoneDebounce = 1641;
-constexpr int ZoneSmsMask = 1666;    // zone z at 1666 + z
+constexpr int ZoneSmsMask = 1666;  // zone z at 1666 + z
 constexpr int SystemSmsMask = 1699;
 constexpr int FirstUnused = 1707;
 }  // namespace at
@@ -99,9 +98,7 @@ void putLittle32(QByteArray& m, int address, quint32 v) {
     for (int i = 0; i < 4; ++i) m[address + i] = char((v >> (8 * i)) & 0xFF);
 }
 
-quint32 deviceTimeNow() {
-    return quint32(QDateTime::currentSecsSinceEpoch()) + kSecondsFrom1900To1970;
-}
+quint32 deviceTimeNow() { return quint32(QDateTime::currentSecsSinceEpoch()) + kSecondsFrom1900To1970; }
 
 // Settings every image starts from; the default image adds a lived-in module.
 QByteArray baseImage() {
@@ -140,7 +137,7 @@ QByteArray baseImage() {
     m[at::EntryDelay] = 30;
     m[at::ExitDelay] = 30;
     for (int z = 1; z <= 32; ++z) {
-        m[at::ZoneEventCodes + 2 * z] = 0x01;      // Contact ID 130, burglary
+        m[at::ZoneEventCodes + 2 * z] = 0x01;  // Contact ID 130, burglary
         m[at::ZoneEventCodes + 2 * z + 1] = 0x30;
     }
     for (int d = 0; d < 16; ++d) m[at::DeviceAddresses + d] = char(0xFF);
@@ -187,8 +184,8 @@ QByteArray ModuleMemory::defaultImage() {
     m[at::GsmCodeNumbers + 1] = 1;
     m[at::SecondIpMode] = 1;
 
-    const QString sms[] = {QStringLiteral("Тревога"), QStringLiteral("Пожар"), QStringLiteral("Снят"),
-                           QStringLiteral("Взят"), QStringLiteral("Нет 220В"), QStringLiteral("Есть 220В")};
+    const QString sms[] = {QStringLiteral("Тревога"), QStringLiteral("Пожар"),    QStringLiteral("Снят"),
+                           QStringLiteral("Взят"),    QStringLiteral("Нет 220В"), QStringLiteral("Есть 220В")};
     for (int i = 0; i < 6; ++i) putSms(m, at::SmsTexts1 + 20 * i, sms[i]);
     putSms(m, at::SmsTexts2, QStringLiteral("Дверь"));
 
@@ -336,6 +333,4 @@ QByteArray ModuleMemory::objectNumber() const {
     return digits.rightJustified(4, '0');
 }
 
-void ModuleMemory::factoryReset() {
-    bytes_ = factoryImage();
-}
+void ModuleMemory::factoryReset() { bytes_ = factoryImage(); }

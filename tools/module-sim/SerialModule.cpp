@@ -27,8 +27,8 @@ constexpr int kIncompleteMs = 1000;
 
 bool isMarkerByte(char c) {
     // Garbage must never form an answer or start a block's data.
-    return c == ',' || c == ';' || c == kCr || c == '~' || c == '=' || c == 'P' || c == 'S' || c == 'W' ||
-           c == 'K' || c == 'I' || c == 'L';
+    return c == ',' || c == ';' || c == kCr || c == '~' || c == '=' || c == 'P' || c == 'S' || c == 'W' || c == 'K' ||
+           c == 'I' || c == 'L';
 }
 
 }  // namespace
@@ -45,7 +45,8 @@ SerialModule::~SerialModule() {
 bool SerialModule::start(const QString& linkPath, QString* error) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
-        *error = QStringLiteral("cannot create a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        *error =
+            QStringLiteral("cannot create a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     const char* name = ::ptsname(master_);
@@ -116,7 +117,8 @@ void SerialModule::parse() {
         if (start < 0) {
             // Keep a tail that may be the beginning of "IP~".
             const int keep = inbox_.endsWith("IP") ? 2 : inbox_.endsWith('I') ? 1 : 0;
-            if (inbox_.size() > keep) simLog(QStringLiteral("ignored %1").arg(hexBytes(inbox_.left(inbox_.size() - keep))));
+            if (inbox_.size() > keep)
+                simLog(QStringLiteral("ignored %1").arg(hexBytes(inbox_.left(inbox_.size() - keep))));
             inbox_ = inbox_.right(keep);
             return;
         }

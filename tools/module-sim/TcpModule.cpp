@@ -45,9 +45,7 @@ void TcpModule::start() {
     socket_.connectToHost(options_.host, options_.port);
 }
 
-void TcpModule::onConnected() {
-    simLog(QStringLiteral("ready connected from port %1").arg(socket_.localPort()));
-}
+void TcpModule::onConnected() { simLog(QStringLiteral("ready connected from port %1").arg(socket_.localPort())); }
 
 void TcpModule::onDisconnected() {
     simLog(QStringLiteral("disconnected"));
@@ -205,9 +203,7 @@ void TcpModule::handleFrame(const QByteArray& frame) {
         afterWrite();
         reply(head + ';');
         break;
-    default:
-        simLog(QStringLiteral("unknown command, no reply"));
-        break;
+    default: simLog(QStringLiteral("unknown command, no reply")); break;
     }
 }
 

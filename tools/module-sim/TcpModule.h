@@ -19,7 +19,7 @@ struct TcpOptions {
     int dropCount = -1;      // with dropAfter: close it this many times only (-1: every time)
     bool reconnect = false;  // connect again after the connection ends
     int exitAfterWrites = 0;
-    int ignoreWriteAt = -1;    // a write to this address is acknowledged but not stored
+    int ignoreWriteAt = -1;  // a write to this address is acknowledged but not stored
 };
 
 class TcpModule : public QObject {

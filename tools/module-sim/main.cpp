@@ -14,8 +14,8 @@
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <limits>
 #include <cstdio>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -64,12 +64,14 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(QStringLiteral("Simulated GSM/GPRS communicator module"));
     parser.addHelpOption();
     const auto option = [&](const char* name, const char* help, const char* value = nullptr) {
-        parser.addOption(value ? QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(help),
-                                                    QString::fromLatin1(value))
-                               : QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(help)));
+        parser.addOption(
+            value ? QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(help), QString::fromLatin1(value))
+                  : QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(help)));
     };
-    option("memory", "Project file (.prg, 4096 bytes) holding the module's memory; created from the "
-                     "default image when missing, rewritten after every write.", "file");
+    option("memory",
+           "Project file (.prg, 4096 bytes) holding the module's memory; created from the "
+           "default image when missing, rewritten after every write.",
+           "file");
     option("link", "Serial mode: make PATH a symbolic link to the module's pseudo-terminal.", "path");
     option("tcp", "Remote mode: connect to the program's server at HOST:PORT.", "host:port");
     option("silent", "Never answer (remote: frames are lost).");
