@@ -47,7 +47,9 @@ public:
     void ValueListEditor9EditButtonClick(int row);
     // Row 0..7: re-arm codes 1..8 of the hidden grid.
     void ValueListEditor4EditButtonClick(int row);
+    // "Кол-во знаков в кодах пользователей": selects the same item in ComboBox9.
     void RadioGroup1Click();
+    // The hidden code length ("4" / "6"): the code rows' mask and the code dialog's limit.
     void ComboBox9Change();
     bool sixDigits() const;
 

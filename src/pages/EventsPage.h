@@ -49,7 +49,9 @@ public:
 
     // The event editor for the selected row; nothing without a selection.
     void ListView1DblClick();
+    // The LED indication mode ("по таймеру сирены" / "по снятию объекта"): marks it changed.
     void ComboBox3Change();
+    // The indication partitions: marks them changed and packs the eight checks.
     void CheckListBox2ClickCheck(int index);
 
     const EventPageChanges& changes() const { return changes_; }

@@ -57,6 +57,8 @@ public:
     void ValueListEditor5StringsChange(int row);
     // Recipient dialog of event k (0..7); Button1Click ... Button8Click call it.
     void systemEventButtonClick(int k);
+    // The buttons beside the system events "Снятие" ... "Прибор Закр." (Button8 is
+    // "Восст. АКБ", the sixth).
     void Button1Click() { systemEventButtonClick(0); }
     void Button2Click() { systemEventButtonClick(1); }
     void Button3Click() { systemEventButtonClick(2); }

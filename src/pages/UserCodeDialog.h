@@ -26,5 +26,6 @@ public:
     QPushButton* BitBtn1;  // "Отмена"
     QPushButton* BitBtn2;  // OK
 
+    // The code's partitions: for code 99 a single choice.
     void CheckListBox1ClickCheck(int index);
 };

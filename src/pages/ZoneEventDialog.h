@@ -50,7 +50,9 @@ public:
     // Zone mode: the code edit only for a 24-hour type, "Передавать Восст."
     // only with "Передавать Восстановление".
     void FormShow();
+    // The zone type picked: its Contact ID code and "Сирена" follow it.
     void ComboBox10Change();
+    // "Передавать Восстановление": "Передавать Восст." only while it is checked.
     void CheckBox3Click();
     // The GSM check list's popup "Очистить".
     void N1Click();

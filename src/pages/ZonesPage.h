@@ -52,6 +52,7 @@ public:
     // A siren mode (items 3 and 4) unchecks and disables the output's
     // partitions and shows its siren pattern in their place.
     void ComboBox6Change();
+    // "Режим выход 2": the same for output 2 (CheckListBox4, RadioGroup4).
     void ComboBox8Change();
 
     QGroupBox* GroupBox8;  // "Настройки режима работы"

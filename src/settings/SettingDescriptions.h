@@ -9,8 +9,12 @@
 // A description of a repeated row (ten GSM numbers, 32 zones ...) has one
 // place per row, each with its index 1..N, its row's caption and its bytes.
 //
-// Adding a setting of a kind the pages already show: a description here, and
-// the widget on its page (which reads its items and limits from here).
+// Adding a setting of a kind the pages already show: a description here and
+// the widget on its page (which reads its items and limits from here); the
+// catalogue, the comparison, `korvan show`/`diff`, the search field and the
+// commissioning sheet follow from the description. Its bytes still need a
+// field in the memory map, a member of PageValues and a line each in the
+// decoder, the page write and the full encoder (docs/ARCHITECTURE.md).
 
 #include <cstdint>
 #include <string>
