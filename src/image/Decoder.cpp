@@ -19,7 +19,6 @@ std::uint8_t byteAt(const Image& image, mem::Field field) { return image[field.a
 std::u16string decimal(unsigned value) { return u16(std::to_string(value)); }
 
 // An up-down shows a value outside its range at the nearest end.
-int clamped(int value, int low, int high) { return std::clamp(value, low, high); }
 
 bool isCharacterUnit(const std::u16string& units, std::size_t i) {
     const char16_t u = units[i];
@@ -164,10 +163,10 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
     // The hidden input alarm settings, the code digit count and the poll time.
     gsm.inputAlarmGsm1 = ItemOrNone(byteAt(r, mem::InputAlarmGsm1), 11);
     gsm.inputAlarmGsm2 = ItemOrNone(byteAt(r, mem::InputAlarmGsm2), 11);
-    gsm.inputAlarmKey1 = clamped(byteAt(r, mem::InputAlarmKey1), 1, 2);
-    gsm.inputAlarmKey2 = clamped(byteAt(r, mem::InputAlarmKey2), 1, 2);
+    gsm.inputAlarmKey1 = kInputAlarmKeyRange.clamp(byteAt(r, mem::InputAlarmKey1));
+    gsm.inputAlarmKey2 = kInputAlarmKeyRange.clamp(byteAt(r, mem::InputAlarmKey2));
     codes.codeDigitCount = byteAt(r, mem::CodeDigitCount);
-    object.pollTime = clamped(r[mem::PollTime.address] | r[mem::PollTime.address + 1] << 8, 0, 32767);
+    object.pollTime = kPollTimeRange.clamp(r[mem::PollTime.address] | r[mem::PollTime.address + 1] << 8);
 
     // The event routing table: it overlays the event log; ListView1 is rebuilt from it.
     EventsPageValues& events = pages.events;
@@ -224,11 +223,11 @@ void DecodeImage(DecodeVariant variant, const Image& received, Image& config, Pa
     // Delays, IP attempts, the siren time and the zone debounce.
     zones.entryDelay = byteAt(r, mem::EntryDelay);
     zones.exitDelay = byteAt(r, mem::ExitDelay);
-    object.ipAttemptTime = clamped(byteAt(r, mem::IpAttemptTime), 10, 100);
-    object.ipAttempts1 = clamped((byteAt(r, mem::IpAttempts) & 0x0F) + 1, 1, 15);
-    object.ipAttempts2 = clamped((byteAt(r, mem::IpAttempts) >> 4) + 1, 1, 15);
+    object.ipAttemptTime = kIpAttemptTimeRange.clamp(byteAt(r, mem::IpAttemptTime));
+    object.ipAttempts1 = kIpAttemptsRange.clamp((byteAt(r, mem::IpAttempts) & 0x0F) + 1);
+    object.ipAttempts2 = kIpAttemptsRange.clamp((byteAt(r, mem::IpAttempts) >> 4) + 1);
     zones.sirenTime = byteAt(r, mem::SirenTime);
-    zones.debounce = clamped(byteAt(r, mem::ZoneDebounce), 0, 100);
+    zones.debounce = kZoneDebounceRange.clamp(byteAt(r, mem::ZoneDebounce));
 
     // The option flags.
     object.gprsOff = options & mem::kOptGprsOff;

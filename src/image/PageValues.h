@@ -17,6 +17,20 @@
 inline int ItemOrNone(int value, int itemCount) { return value >= 0 && value < itemCount ? value : -1; }
 inline std::uint8_t IndexByte(int index) { return index < 0 ? 0xFF : std::uint8_t(index > 255 ? 255 : index); }
 
+// A number's range: what its up-down offers and what a decoded value is kept
+// in, one pair for both, so a value read from a module is one the page can
+// show and step from.
+struct ValueRange {
+    int minimum;
+    int maximum;
+    constexpr int clamp(int value) const { return value < minimum ? minimum : value > maximum ? maximum : value; }
+};
+inline constexpr ValueRange kPollTimeRange{0, 32767};      // "Время Опроса, мин"
+inline constexpr ValueRange kIpAttemptsRange{1, 15};       // "Кол-во попыток IP1" / "IP2"
+inline constexpr ValueRange kIpAttemptTimeRange{10, 100};  // "Время попытки, сек."
+inline constexpr ValueRange kZoneDebounceRange{0, 100};    // "Количество сработок по зоне"
+inline constexpr ValueRange kInputAlarmKeyRange{1, 2};     // the TCLIP alarm key of an input
+
 // Tab "Объект" (ValueListEditor1, ValueListEditor2 and the timing/PIN controls).
 struct ObjectPageValues {
     std::u16string objectNumber;     // ValueListEditor1 row 1 "Объект №"

@@ -139,6 +139,7 @@ SettingDescription& ranged(SettingDescription& d, int minimum, int maximum) {
     d.maximum = maximum;
     return d;
 }
+SettingDescription& ranged(SettingDescription& d, ValueRange range) { return ranged(d, range.minimum, range.maximum); }
 
 void objectPage(Descriptions& out) {
     PageDescriptions p(out, u"Объект", "TabSheet1");
@@ -180,18 +181,20 @@ void objectPage(Descriptions& out) {
         .read = shownAddress<&O::ipAddress2>;
     cell("object.ipPort2", u"IP порт 2", {"IpPort2", mem::IpPort2}, "ValueListEditor2", 6, u"0000", mem::IpPort2.size)
         .read = objectText<&O::ipPort2>;
-    const auto number = [&](std::string key, std::u16string label, FieldBytes bytes, const char* edit, int minimum,
-                            int maximum) -> SettingDescription& {
-        return ranged(p.single(std::move(key), std::move(label), Kind::Number, F::Edit, {bytes}, edit), minimum,
-                      maximum);
+    const auto number = [&](std::string key, std::u16string label, FieldBytes bytes, const char* edit,
+                            ValueRange range) -> SettingDescription& {
+        return ranged(p.single(std::move(key), std::move(label), Kind::Number, F::Edit, {bytes}, edit), range);
     };
-    number("object.pollTime", u"Время Опроса, мин", {"PollTime", mem::PollTime}, "Edit4", 0, 32767).read =
+    number("object.pollTime", u"Время Опроса, мин", {"PollTime", mem::PollTime}, "Edit4", kPollTimeRange).read =
         objectNumber<&O::pollTime>;
-    number("object.ipAttempts1", u"Кол-во попыток IP1", {"IpAttempts", mem::IpAttempts, 0x0F}, "Edit9", 1, 15).read =
-        objectNumber<&O::ipAttempts1>;
-    number("object.ipAttempts2", u"Кол-во попыток IP2", {"IpAttempts", mem::IpAttempts, 0xF0}, "Edit10", 1, 15).read =
-        objectNumber<&O::ipAttempts2>;
-    number("object.ipAttemptTime", u"Время попытки, сек.", {"IpAttemptTime", mem::IpAttemptTime}, "Edit8", 10, 100)
+    number("object.ipAttempts1", u"Кол-во попыток IP1", {"IpAttempts", mem::IpAttempts, 0x0F}, "Edit9",
+           kIpAttemptsRange)
+        .read = objectNumber<&O::ipAttempts1>;
+    number("object.ipAttempts2", u"Кол-во попыток IP2", {"IpAttempts", mem::IpAttempts, 0xF0}, "Edit10",
+           kIpAttemptsRange)
+        .read = objectNumber<&O::ipAttempts2>;
+    number("object.ipAttemptTime", u"Время попытки, сек.", {"IpAttemptTime", mem::IpAttemptTime}, "Edit8",
+           kIpAttemptTimeRange)
         .read = objectNumber<&O::ipAttemptTime>;
     p.single("object.gprsOff", u"Отключить GPRS канал", Kind::Switch, F::Check,
              {{"OptionFlags", mem::OptionFlags, mem::kOptGprsOff}}, "CheckBox2");
@@ -265,7 +268,7 @@ void gsmPage(Descriptions& out) {
         return num(at.index == 1 ? s.pages.gsm.inputAlarmGsm1 : s.pages.gsm.inputAlarmGsm2);
     };
     auto& key = p.add("gsm.inputAlarmKey", u"Ключ тревоги", Kind::Number, F::Edit);
-    ranged(key, 1, 2);
+    ranged(key, kInputAlarmKeyRange);
     key.maxLength = 2;
     key.read = [](const SettingSource& s, const SettingPlace& at) {
         return num(at.index == 1 ? s.pages.gsm.inputAlarmKey1 : s.pages.gsm.inputAlarmKey2);
@@ -537,7 +540,7 @@ void zonesPage(Descriptions& out) {
              {{"OptionFlags", mem::OptionFlags, mem::kOptBuzzerOff}}, "CheckBox5");
     ranged(p.single("zones.debounce", u"Количество сработок по зоне (антидребезг)", Kind::Number, F::Edit,
                     {{"ZoneDebounce", mem::ZoneDebounce}}, "Edit14"),
-           0, 100)
+           kZoneDebounceRange)
         .read = zonesNumber<&ZP::debounce>;
     p.setHidden(true);
     auto& first = p.single("zones.firstZoneNumber", u"Начальный № зоны", Kind::Choice, F::Combo,
