@@ -7,6 +7,7 @@
 #include "image/Encoder.h"
 #include "image/MemoryMap.h"
 #include "support/ImageBuilder.h"
+#include "support/ImageBytes.h"
 
 namespace {
 
@@ -229,44 +230,14 @@ private slots:
                                    << "" << int(mem::smsText(1).address) << QByteArray(20, '\xFF');
         QTest::addRow("SMS of ten") << "sms20"
                                     << "0123456789" << int(mem::smsText(20).address)
-                                    << QByteArray("0\0"
-                                                  "1\0"
-                                                  "2\0"
-                                                  "3\0"
-                                                  "4\0"
-                                                  "5\0"
-                                                  "6\0"
-                                                  "7\0"
-                                                  "8\0"
-                                                  "9\0",
-                                                  20);
-        QTest::addRow("SMS of twelve is cut") << "sms20"
-                                              << "0123456789AB" << int(mem::smsText(20).address)
-                                              << QByteArray("0\0"
-                                                            "1\0"
-                                                            "2\0"
-                                                            "3\0"
-                                                            "4\0"
-                                                            "5\0"
-                                                            "6\0"
-                                                            "7\0"
-                                                            "8\0"
-                                                            "9\0",
-                                                            20) +
-                                                     "\xEE";  // reserved byte after it stays
+                                    << utf16Bytes(QStringLiteral("0123456789"));
+        QTest::addRow("SMS of twelve is cut")
+            << "sms20"
+            << "0123456789AB" << int(mem::smsText(20).address)
+            << utf16Bytes(QStringLiteral("0123456789")) + "\xEE";  // reserved byte after it stays
         QTest::addRow("SMS cut inside a surrogate pair")
             << "sms1" << QString("012345678") + QString::fromUcs4(U"\U0001F600") << int(mem::smsText(1).address)
-            << QByteArray("0\0"
-                          "1\0"
-                          "2\0"
-                          "3\0"
-                          "4\0"
-                          "5\0"
-                          "6\0"
-                          "7\0"
-                          "8\0",
-                          18) +
-                   QByteArray(2, '\xFF');
+            << utf16Bytes(QStringLiteral("012345678")) + QByteArray(2, '\xFF');
         QTest::addRow("Тревога") << "sms11"
                                  << "Тревога" << int(mem::smsText(11).address)
                                  << QByteArray("\x22\x04\x40\x04\x35\x04\x32\x04\x3E\x04\x33\x04\x30\x04") +

@@ -5,6 +5,7 @@
 #include "image/Encoder.h"
 #include "image/MemoryMap.h"
 #include "image/PageWrites.h"
+#include "support/ImageBytes.h"
 #include "support/TestLog.h"
 
 namespace {
@@ -362,31 +363,11 @@ private slots:
         page.smsBackupNumber = -1;
         StoreSmsPage(page, f.received, f.target());
         QCOMPARE(f.at(mem::smsText(1)).toHex(), (hex("2204400435043204 3e0433043004") + filled(6, char(0xFF))).toHex());
-        QCOMPARE(f.at(mem::smsText(2)), QByteArray("0\0"
-                                                   "1\0"
-                                                   "2\0"
-                                                   "3\0"
-                                                   "4\0"
-                                                   "5\0"
-                                                   "6\0"
-                                                   "7\0"
-                                                   "8\0"
-                                                   "9\0",
-                                                   20));
+        QCOMPARE(f.at(mem::smsText(2)), utf16Bytes(QStringLiteral("0123456789")));
         QCOMPARE(f.at(mem::smsText(3)), filled(20, char(0xFF)));
         QCOMPARE(f.at(mem::smsText(11)), QByteArray("a\0b\0c\0", 6) + filled(14, char(0xFF)));
         QCOMPARE(f.at(mem::smsText(12)), f.at(mem::smsText(2)));
-        QCOMPARE(f.at(mem::smsText(13)), QByteArray("0\0"
-                                                    "1\0"
-                                                    "2\0"
-                                                    "3\0"
-                                                    "4\0"
-                                                    "5\0"
-                                                    "6\0"
-                                                    "7\0"
-                                                    "8\0",
-                                                    18) +
-                                             filled(2, char(0xFF)));
+        QCOMPARE(f.at(mem::smsText(13)), utf16Bytes(QStringLiteral("012345678")) + filled(2, char(0xFF)));
         QCOMPARE(f.at(mem::SystemSmsHigh), f.receivedAt(mem::SystemSmsHigh));
         QCOMPARE(f.at(mem::SystemSmsMask), f.receivedAt(mem::SystemSmsMask));
         QCOMPARE(f.at(mem::SmsBackupNumber.address, 2), hex("ff81"));

@@ -14,6 +14,7 @@
 #include "pages/GsmSelectionDialog.h"
 #include "pages/SmsPage.h"
 #include "pages/SmsTextDialog.h"
+#include "support/ImageBytes.h"
 #include "support/PromptScript.h"
 #include "widgets/CheckListBox.h"
 #include "widgets/KeyValueGrid.h"
@@ -256,17 +257,7 @@ void TestSmsPage::writeStoresThePageFromTheWidgets() {
              QByteArray::fromHex("22044004350432043e0433043004ffffffffffff").toHex());
     QCOMPARE(f.config(config, mem::smsText(2)), QByteArray("x\0", 2) + QByteArray(18, char(0xFF)));
     QCOMPARE(f.config(config, mem::smsText(3)), QByteArray(20, char(0xFF)));
-    QCOMPARE(f.config(config, mem::smsText(20)), QByteArray("0\0"
-                                                            "1\0"
-                                                            "2\0"
-                                                            "3\0"
-                                                            "4\0"
-                                                            "5\0"
-                                                            "6\0"
-                                                            "7\0"
-                                                            "8\0"
-                                                            "9\0",
-                                                            20));
+    QCOMPARE(f.config(config, mem::smsText(20)), utf16Bytes(QStringLiteral("0123456789")));
     QCOMPARE(config[1700], std::uint8_t(0x02));
     QCOMPARE(config[1583], std::uint8_t(0x20));
     QCOMPARE(config[1603], std::uint8_t(3));
